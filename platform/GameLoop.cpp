@@ -1,0 +1,70 @@
+#include "platform/GameLoop.h"
+
+#include <algorithm>
+
+namespace th {
+
+GameLoop::GameLoop() = default;
+GameLoop::~GameLoop() { UnloadScene(); }
+
+void GameLoop::RegisterScene(const std::string& name, SceneBuilder builder) {
+  builders_[name] = std::move(builder);
+}
+
+void GameLoop::UnloadScene() { scene_.reset(); }
+
+bool GameLoop::LoadScene(const std::string& name) {
+  auto it = builders_.find(name);
+  if (it == builders_.end()) return false;
+  for (auto& hook : beforeSceneLoad) hook();
+  UnloadScene();
+  scaledAccumulator_ = 0;
+  scene_ = std::make_unique<Scene>(name, time_);
+  scene_->BeginBuild();
+  it->second(*scene_);
+  scene_->EndBuild();
+  scene_->RunPendingStarts();
+  scene_->FlushDestroys();
+  for (auto& hook : afterSceneLoad) hook();
+  return true;
+}
+
+void GameLoop::Frame(double realDt) {
+  realDt = std::clamp(realDt, 0.0, kMaxFrame);
+  time_.BeginFrame(realDt);
+  if (scene_) {
+    if (time_.timeScale > 0) {
+      scaledAccumulator_ += realDt * time_.timeScale;
+      constexpr double kStep = GameTime::kFixedStep;
+      while (scaledAccumulator_ + 1e-9 >= kStep) {
+        if (time_.timeScale <= 0) {  // paused from inside a step
+          scaledAccumulator_ = 0;
+          break;
+        }
+        scene_->FixedStep();
+        scaledAccumulator_ -= kStep;
+      }
+    }
+    scene_->Frame(realDt);
+  }
+  for (auto& hook : onFrameEnd) hook();
+  if (!pendingLoad_.empty()) {
+    std::string name;
+    name.swap(pendingLoad_);
+    LoadScene(name);
+  }
+}
+
+void GameLoop::Advance(double seconds, double frameLength) {
+  if (frameLength <= 0) frameLength = kDefaultFrame;
+  // Count whole frames so that 1 s at 1/60 is exactly 60 frames.
+  long frames = static_cast<long>(seconds / frameLength + 0.5);
+  for (long i = 0; i < frames; ++i) Frame(frameLength);
+}
+
+void GameLoop::RunFixedSteps(int n) {
+  if (!scene_) return;
+  for (int i = 0; i < n; ++i) scene_->FixedStep();
+}
+
+}  // namespace th

@@ -1,0 +1,126 @@
+#pragma once
+// A scene object: name, tag, shown or hidden, a parent and ordered children
+// (child positions are part of what the game relies on), a local transform, and
+// the components that give it behaviour. Objects are owned by their scene and
+// destroyed only through it.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Entity.h"
+#include "platform/Math.h"
+
+namespace th {
+
+class Scene;
+
+class GameObject : public Entity {
+ public:
+  std::string name;
+  std::string tag;
+
+  Scene& scene() const { return *scene_; }
+
+  // Shown / hidden.
+  bool activeSelf() const { return active_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool on) { active_ = on; }
+  bool destroyed() const { return destroyPending_; }
+
+  // Hierarchy.
+  GameObject* parent() const { return parent_; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  int childCount() const { return static_cast<int>(children_.size()); }
+  // Child at a position; nullptr when out of range.
+  GameObject* GetChild(int index) const;
+  // Follows child positions from this object, e.g. {0, 3}; nullptr if any is missing.
+  GameObject* FindByPath(const std::vector<int>& path) const;
+  // Moves the object under another parent (nullptr: the scene root), keeping its
+  // world position and rotation when worldPositionStays.
+  void SetParent(GameObject* parent, bool worldPositionStays = true);
+  void DetachFromParent() { SetParent(nullptr, true); }
+  int SiblingIndex() const;
+
+  // Local transform, relative to the parent.
+  Vec3 localPosition() const { return localPosition_; }
+  Quat localRotation() const { return localRotation_; }
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+  void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
+
+  // World transform.
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossyScale() const;
+  void SetPosition(Vec3 world);
+  void SetRotation(Quat world);
+  Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+  void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
+  Vec3 forward() const { return rotation() * Vec3::Forward(); }
+  Vec3 right() const { return rotation() * Vec3::Right(); }
+  Vec3 up() const { return rotation() * Vec3::Up(); }
+  void LookAt(Vec3 worldTarget, Vec3 up = Vec3::Up());
+  // World point of a local point, and the reverse.
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+
+  // Components.
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    Attach(std::move(c));
+    return raw;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  // This object first, then its descendants depth first (hidden ones too when includeHidden).
+  template <class T>
+  T* GetComponentInChildren(bool includeHidden = false) const {
+    if (auto* t = GetComponent<T>()) return t;
+    for (GameObject* child : children_) {
+      if (!includeHidden && !child->activeSelf()) continue;
+      if (auto* t = child->GetComponentInChildren<T>(includeHidden)) return t;
+    }
+    return nullptr;
+  }
+  // This object first, then its ancestors.
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const GameObject* o = this; o; o = o->parent_) {
+      if (auto* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class Scene;
+  GameObject(Scene* scene, std::string name);
+  ~GameObject() override;
+  void Attach(std::unique_ptr<Component> c);
+  void RemoveChild(GameObject* child);
+
+  Scene* scene_;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Vec3 localPosition_;
+  Quat localRotation_;
+  Vec3 localScale_ = Vec3::One();
+  bool active_ = true;
+  bool destroyPending_ = false;
+  int rootIndex_ = -1;
+};
+
+}  // namespace th
