@@ -1,0 +1,18 @@
+#pragma once
+// Turns its object at a fixed angular speed per axis, in degrees per (game)
+// second, every frame while enabled.
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace th {
+
+class AutoRotate : public Component {
+ public:
+  AutoRotate() : Component(kFrame) {}
+  Vec3 degreesPerSecond;
+
+  const char* ClassName() const override { return "AutoRotate"; }
+  void Update() override;
+};
+
+}  // namespace th

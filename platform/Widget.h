@@ -1,0 +1,36 @@
+#pragma once
+// The screen rectangle of a widget object (panels, buttons, labels, images are
+// all widget objects; their parts are child objects at fixed child positions).
+// Layout follows anchors: the rectangle sits between anchorMin and anchorMax of
+// the parent's rectangle (fractions), offset by anchoredPosition, sized by
+// sizeDelta beyond the anchored span, around its pivot. Units are reference
+// pixels of the portrait layout (1080 × 1920, origin bottom left).
+#include <functional>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace th {
+
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;  // x, y: bottom left corner
+  bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+};
+
+class Widget : public Component {
+ public:
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 anchoredPosition;
+  Vec2 sizeDelta{100, 100};
+  // Whether pointer input stops here (images and buttons) or passes through (labels).
+  bool raycastTarget = true;
+
+  const char* ClassName() const override { return "Widget"; }
+  // The rectangle on screen, from the anchors of this widget and its widget ancestors.
+  Rect ScreenRect() const;
+};
+
+}  // namespace th
