@@ -1,0 +1,67 @@
+#pragma once
+// The player's progress: 32-bit integers and floats by exact, case-sensitive key. Reads come
+// from memory; every change marks the store dirty, and the game loop's EndFrame writes the
+// whole store once if anything changed during the frame, so a burst of writes costs one save.
+//
+// A damaged save never stops the game and never silently costs progress: every intact record
+// is kept, the damaged bytes are kept aside by the backend, one line goes to the log, and the
+// next write puts a clean save in place. A save that cannot be read at all is left untouched:
+// the session then plays on without saving rather than overwrite it.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/SaveBackend.h"
+#include "platform/SaveFileFormat.h"
+
+namespace th {
+
+class SaveStore {
+ public:
+  using LogSink = std::function<void(const std::string&)>;  // one line per call
+
+  // Reads the saved progress from backend at once. Log lines go to log, or to the debug log
+  // (standard error unless redirected) if log is empty.
+  explicit SaveStore(std::unique_ptr<SaveBackend> backend, LogSink log = {});
+  ~SaveStore();  // writes what is still unsaved
+  SaveStore(const SaveStore&) = delete;
+  SaveStore& operator=(const SaveStore&) = delete;
+
+  // A key holds one type: reading it as the other type gives the default.
+  int32_t GetInt(const std::string& key, int32_t def = 0) const;
+  void SetInt(const std::string& key, int32_t v);
+  float GetFloat(const std::string& key, float def = 0.f) const;
+  void SetFloat(const std::string& key, float v);
+  bool Has(const std::string& key) const { return values_.count(key) != 0; }
+
+  // Called by the game loop once per frame: saves if anything changed since the last save.
+  void EndFrame();
+  // Saves now if anything is unsaved (scene load, exit).
+  void Flush();
+
+  // Every entry, in key order.
+  std::vector<SaveEntry> Entries() const;
+
+  // False once the save could not be read (or its damaged bytes could not be kept aside):
+  // nothing will be written over it this session.
+  bool Writable() const { return writable_; }
+
+ private:
+  void Load();
+  void Set(const std::string& key, SaveValue v);
+  void Write();
+  void Report(const std::string& line) const;
+
+  std::unique_ptr<SaveBackend> backend_;
+  LogSink log_;
+  std::map<std::string, SaveValue, std::less<>> values_;
+  std::string buffer_;  // reused by every write
+  bool dirty_ = false;
+  bool writable_ = true;
+  bool lastWriteFailed_ = false;
+};
+
+}  // namespace th
