@@ -1,0 +1,629 @@
+#include "content/DataLoader.h"
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+namespace th {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string NumberText(double v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+// A position inside one parsed data file. Every read names its field path,
+// so a failure can say exactly where the data is wrong.
+class Node {
+ public:
+  Node(const Json& value, const std::string& file, std::string path)
+      : value_(&value), file_(&file), path_(std::move(path)) {}
+
+  const std::string& Path() const { return path_; }
+  const std::string& File() const { return *file_; }
+
+  [[noreturn]] void Fail(const std::string& problem) const { throw DataError(*file_, path_, problem); }
+
+  bool Has(const char* key) const {
+    RequireObject();
+    return value_->contains(key);
+  }
+
+  // A required field of this object.
+  Node operator[](const char* key) const {
+    RequireObject();
+    std::string childPath = path_.empty() ? std::string(key) : path_ + "." + key;
+    auto it = value_->find(key);
+    if (it == value_->end()) throw DataError(*file_, childPath, "missing field");
+    return Node(*it, *file_, childPath);
+  }
+
+  // Element of this array; only after Size() has checked the length.
+  Node At(size_t index) const {
+    if (!value_->is_array()) Fail("expected an array");
+    if (index >= value_->size()) Fail("has no entry " + std::to_string(index));
+    return Node((*value_)[index], *file_, path_ + "[" + std::to_string(index) + "]");
+  }
+
+  // The length of this array, which must lie in [minCount, maxCount].
+  size_t Size(size_t minCount, size_t maxCount = std::numeric_limits<size_t>::max()) const {
+    if (!value_->is_array()) Fail("expected an array");
+    size_t n = value_->size();
+    if (minCount == maxCount && n != minCount) {
+      Fail("expected exactly " + std::to_string(minCount) + " entries (has " + std::to_string(n) + ")");
+    }
+    if (n < minCount) {
+      Fail("expected at least " + std::to_string(minCount) + " entries (has " + std::to_string(n) + ")");
+    }
+    if (n > maxCount) {
+      Fail("expected at most " + std::to_string(maxCount) + " entries (has " + std::to_string(n) + ")");
+    }
+    return n;
+  }
+
+  std::string String() const {
+    if (!value_->is_string()) Fail("expected a string");
+    return value_->get<std::string>();
+  }
+
+  std::string Text() const {
+    std::string s = String();
+    if (s.empty()) Fail("must not be empty");
+    return s;
+  }
+
+  int32_t Int(int64_t minValue = std::numeric_limits<int32_t>::min(),
+              int64_t maxValue = std::numeric_limits<int32_t>::max()) const {
+    int64_t v = 0;
+    if (value_->is_number_unsigned()) {
+      uint64_t u = value_->get<uint64_t>();
+      if (u > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+        Fail("integer too large");
+      }
+      v = static_cast<int64_t>(u);
+    } else if (value_->is_number_integer()) {
+      v = value_->get<int64_t>();
+      if (v < std::numeric_limits<int32_t>::min()) Fail("integer too small");
+    } else {
+      Fail("expected an integer");
+    }
+    if (v < minValue) {
+      Fail("must be at least " + std::to_string(minValue) + " (is " + std::to_string(v) + ")");
+    }
+    if (v > maxValue) {
+      Fail("must be at most " + std::to_string(maxValue) + " (is " + std::to_string(v) + ")");
+    }
+    return static_cast<int32_t>(v);
+  }
+
+  double Number() const {
+    if (!value_->is_number()) Fail("expected a number");
+    double v = value_->get<double>();
+    if (!std::isfinite(v)) Fail("expected a finite number");
+    return v;
+  }
+
+  double NumberAtLeast(double minValue) const {
+    double v = Number();
+    if (v < minValue) Fail("must be at least " + NumberText(minValue) + " (is " + NumberText(v) + ")");
+    return v;
+  }
+
+  double Positive() const {
+    double v = Number();
+    if (!(v > 0.0)) Fail("must be greater than 0 (is " + NumberText(v) + ")");
+    return v;
+  }
+
+  double Fraction() const {
+    double v = Number();
+    if (v < 0.0 || v > 1.0) Fail("must lie between 0 and 1 (is " + NumberText(v) + ")");
+    return v;
+  }
+
+  float Float() const { return static_cast<float>(Number()); }
+  float PositiveFloat() const { return static_cast<float>(Positive()); }
+
+  Vec3 Triple() const {
+    Size(3, 3);
+    return Vec3{At(0).Float(), At(1).Float(), At(2).Float()};
+  }
+
+  Vec3 PositiveTriple() const {
+    Size(3, 3);
+    return Vec3{At(0).PositiveFloat(), At(1).PositiveFloat(), At(2).PositiveFloat()};
+  }
+
+ private:
+  void RequireObject() const {
+    if (!value_->is_object()) Fail("expected an object");
+  }
+
+  const Json* value_;
+  const std::string* file_;
+  std::string path_;
+};
+
+// A parsed data file; the Node cursors point into it.
+struct DataFile {
+  std::string name;  // as shown in messages, e.g. "data/upgrades.json"
+  Json json;
+
+  Node Root() const { return Node(json, name, ""); }
+};
+
+DataFile ReadFile(const std::string& dir, const char* fileName) {
+  DataFile file;
+  file.name = dir.empty() ? std::string(fileName) : dir + "/" + fileName;
+  std::ifstream in(file.name, std::ios::binary);
+  if (!in) throw DataError(file.name, "", "cannot open the file");
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  const std::string text = buffer.str();
+  try {
+    file.json = Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    // Report a line and column (in characters); the library counts bytes.
+    size_t offset = e.byte > 0 ? static_cast<size_t>(e.byte) - 1 : 0;
+    if (offset > text.size()) offset = text.size();
+    size_t line = 1;
+    size_t column = 1;
+    for (size_t i = 0; i < offset; ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+        ++column;  // not a UTF-8 continuation byte
+      }
+    }
+    throw DataError(file.name, "",
+                    "invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column));
+  }
+  if (!file.json.is_object()) throw DataError(file.name, "", "expected a JSON object at the top");
+  return file;
+}
+
+// ---------------------------------------------------------------- upgrades
+
+UpgradeData ReadUpgrade(const Node& n) {
+  UpgradeData u;
+  u.name = n["name"].Text();
+  u.price = n["price"].Int(0);
+  u.priceInGame = n["priceInGame"].Int(0);
+  // A negative increment would drive prices below zero after enough levels.
+  u.priceIncrementInGame = n["priceIncrementInGame"].NumberAtLeast(0.0);
+  u.initvalue = n["initvalue"].Number();
+  u.valueIncrement = n["valueIncrement"].Number();
+  u.maxValue = n["maxValue"].Number();
+  u.desc = n["desc"].Text();
+  return u;
+}
+
+std::vector<UpgradeData> ReadUpgradeList(const Node& list, size_t minCount) {
+  std::vector<UpgradeData> out;
+  size_t n = list.Size(minCount);
+  for (size_t i = 0; i < n; ++i) out.push_back(ReadUpgrade(list.At(i)));
+  return out;
+}
+
+UpgradeCatalogueData ReadUpgrades(const DataFile& file) {
+  Node root = file.Root();
+  UpgradeCatalogueData data;
+  data.atk = ReadUpgradeList(root["atk"], UpgradeCatalogueData::kMinAtk);
+  data.def = ReadUpgradeList(root["def"], UpgradeCatalogueData::kMinDef);
+  data.util = ReadUpgradeList(root["util"], UpgradeCatalogueData::kMinUtil);
+  return data;
+}
+
+// ------------------------------------------------------------------- cards
+
+CardCatalogueData ReadCards(const DataFile& file) {
+  Node root = file.Root();
+  CardCatalogueData data;
+  data.newCardUnlockCost = root["newCardUnlockCost"].Int(1);
+  Node list = root["cards"];
+  size_t n = list.Size(CardCatalogueData::kCardCount, CardCatalogueData::kCardCount);
+  for (size_t i = 0; i < n; ++i) {
+    Node c = list.At(i);
+    CardData card;
+    card.name = c["name"].Text();
+    card.image = c["image"].Text();
+    card.desc = c["desc"].Text();
+    card.typeStr = c["typeStr"].Text();
+    data.cards.push_back(card);
+  }
+  // The rarity colour follows the index band, so the rarity text must too:
+  // one text per band, and different bands have different texts.
+  const int bandStart[3] = {0, CardCatalogueData::kFirstRareCard, CardCatalogueData::kFirstLegendCard};
+  for (int band = 0; band < 3; ++band) {
+    int first = bandStart[band];
+    int last = band < 2 ? bandStart[band + 1] - 1 : CardCatalogueData::kCardCount - 1;
+    const std::string& text = data.cards[static_cast<size_t>(first)].typeStr;
+    for (int i = first + 1; i <= last; ++i) {
+      if (data.cards[static_cast<size_t>(i)].typeStr != text) {
+        list.At(static_cast<size_t>(i))["typeStr"].Fail("must be \"" + text + "\" like every card from " +
+                                                        std::to_string(first) + " to " +
+                                                        std::to_string(last));
+      }
+    }
+    if (band > 0 && text == data.cards[static_cast<size_t>(bandStart[band - 1])].typeStr) {
+      list.At(static_cast<size_t>(first))["typeStr"].Fail(
+          "must differ from the rarity text of the cards before index " + std::to_string(first));
+    }
+  }
+  return data;
+}
+
+// ---------------------------------------------------------------- workshop
+
+std::vector<WorkshopUnlockStep> ReadSteps(const Node& list, size_t count) {
+  std::vector<WorkshopUnlockStep> out;
+  list.Size(count, count);
+  for (size_t i = 0; i < count; ++i) {
+    Node s = list.At(i);
+    WorkshopUnlockStep step;
+    step.name = s["name"].Text();
+    step.price = s["price"].Int(0);
+    // A step reveals one group of two items; announcing more would name
+    // items of a group that is still hidden.
+    step.announceCount = s["announceCount"].Int(0, WorkshopData::kItemsPerGroup);
+    out.push_back(step);
+  }
+  return out;
+}
+
+WorkshopData ReadWorkshop(const DataFile& file) {
+  Node root = file.Root();
+  WorkshopData data;
+  data.atk = ReadSteps(root["atk"], WorkshopData::kAtkSteps);
+  data.def = ReadSteps(root["def"], WorkshopData::kDefSteps);
+  data.util = ReadSteps(root["util"], WorkshopData::kUtilSteps);
+  return data;
+}
+
+// ------------------------------------------------------------------- waves
+
+std::vector<int32_t> ReadQuota(const Node& root, const char* key) {
+  Node list = root[key];
+  list.Size(WaveQuotas::kWaveCount, WaveQuotas::kWaveCount);
+  std::vector<int32_t> out;
+  for (size_t i = 0; i < static_cast<size_t>(WaveQuotas::kWaveCount); ++i) out.push_back(list.At(i).Int(0));
+  return out;
+}
+
+WaveQuotas ReadWaves(const DataFile& file) {
+  Node root = file.Root();
+  WaveQuotas w;
+  w.fighterPerWave = ReadQuota(root, "fighterPerWave");
+  w.tankPerWave = ReadQuota(root, "tankPerWave");
+  w.shotgunPerWave = ReadQuota(root, "shotgunPerWave");
+  w.shieldBearerPerWave = ReadQuota(root, "shieldBearerPerWave");
+  w.sniperPerWave = ReadQuota(root, "sniperPerWave");
+  w.bossPerWave = ReadQuota(root, "bossPerWave");
+  w.fighterSpecialPerWave = ReadQuota(root, "fighterSpecialPerWave");
+  for (int i = 0; i < WaveQuotas::kWaveCount; ++i) {
+    if (w.EnemiesAt(i) < 1) {
+      throw DataError(
+          file.name, "*PerWave[" + std::to_string(i) + "]",
+          "wave index " + std::to_string(i) + " has no enemy in any quota array, so it would never end");
+    }
+  }
+  return w;
+}
+
+// ------------------------------------------------------ enemies, projectiles
+
+std::vector<ProjectileTemplateData> ReadProjectiles(const Node& list) {
+  std::vector<ProjectileTemplateData> out;
+  std::set<std::string> names;
+  size_t n = list.Size(1);
+  for (size_t i = 0; i < n; ++i) {
+    Node p = list.At(i);
+    ProjectileTemplateData d;
+    d.name = p["name"].Text();
+    if (!names.insert(d.name).second)
+      p["name"].Fail("another projectile already has the name \"" + d.name + "\"");
+    d.tag = p["tag"].Text();
+    if (d.tag != "bullet" && d.tag != "bulletEnemy") p["tag"].Fail("must be \"bullet\" or \"bulletEnemy\"");
+    d.bulletType = p["bulletType"].Int(0, 1);
+    d.speed = p["speed"].PositiveFloat();
+    d.radius = p["radius"].PositiveFloat();
+    out.push_back(d);
+  }
+  return out;
+}
+
+const char* KindName(int enemyType) {
+  static const char* const kNames[] = {"melee",        "shooter", "tank",  "shotgun",
+                                       "specialMelee", "boss",    "sniper"};
+  return kNames[enemyType];
+}
+
+EnemyTemplateData ReadEnemy(const Node& e, int expectedType,
+                            const std::vector<ProjectileTemplateData>& projectiles) {
+  EnemyTemplateData d;
+  d.name = e["name"].Text();
+  d.enemyType = e["enemyType"].Int(0, 6);
+  if (d.enemyType != expectedType) {
+    e["enemyType"].Fail("must be " + std::to_string(expectedType) + " (" + KindName(expectedType) +
+                        ") for this template");
+  }
+  d.speed = e["speed"].PositiveFloat();
+  d.rotationSpeed = e["rotationSpeed"].PositiveFloat();
+  d.damage = static_cast<float>(e["damage"].NumberAtLeast(0.0));
+  d.attackDelayMax = e["attackDelayMax"].PositiveFloat();
+  d.colliderSize = e["colliderSize"].PositiveTriple();
+  d.colliderCenter = e["colliderCenter"].Triple();
+  d.modelScale = e["modelScale"].PositiveFloat();
+  if (d.IsRanged()) {
+    // Without a shooting range a ranged enemy would walk up and never attack.
+    d.shootRangeRadius = e["shootRangeRadius"].PositiveFloat();
+    d.shootPos = e["shootPos"].Triple();
+    Node bullet = e["bullet"];
+    d.bullet = bullet.Text();
+    bool found = false;
+    for (const ProjectileTemplateData& p : projectiles) {
+      if (p.name != d.bullet) continue;
+      if (p.tag != "bulletEnemy")
+        bullet.Fail("projectile \"" + d.bullet + "\" is not an enemy projectile (tag \"bulletEnemy\")");
+      found = true;
+    }
+    if (!found) bullet.Fail("no projectile named \"" + d.bullet + "\"");
+  }
+  return d;
+}
+
+void ReadEnemies(const DataFile& file, GameData& data) {
+  Node root = file.Root();
+  data.projectiles = ReadProjectiles(root["projectiles"]);
+  Node enemies = root["enemies"];
+  EnemyTemplates& t = data.enemies;
+  Node fighters = enemies["fighters"];
+  size_t n = fighters.Size(1);
+  for (size_t i = 0; i < n; ++i) t.fighters.push_back(ReadEnemy(fighters.At(i), 0, data.projectiles));
+  t.shieldBearer = ReadEnemy(enemies["shieldBearer"], 1, data.projectiles);
+  t.tank = ReadEnemy(enemies["tank"], 2, data.projectiles);
+  t.shotgun = ReadEnemy(enemies["shotgun"], 3, data.projectiles);
+  t.fighterSpecial = ReadEnemy(enemies["fighterSpecial"], 4, data.projectiles);
+  t.boss = ReadEnemy(enemies["boss"], 5, data.projectiles);
+  t.sniper = ReadEnemy(enemies["sniper"], 6, data.projectiles);
+}
+
+// -------------------------------------------------------------------- maps
+
+bool IsHexColour(const std::string& s) {
+  if (s.size() != 7 || s[0] != '#') return false;
+  for (size_t i = 1; i < s.size(); ++i) {
+    char c = s[i];
+    bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (!hex) return false;
+  }
+  return true;
+}
+
+std::vector<MapData> ReadMaps(const DataFile& file) {
+  Node list = file.Root()["maps"];
+  // Maps 1, 2 and 3 unlock after 10, 20 and 30 waves on the map before.
+  size_t n = list.Size(4);
+  std::vector<MapData> out;
+  for (size_t i = 0; i < n; ++i) {
+    Node m = list.At(i);
+    MapData d;
+    d.name = m["name"].Text();
+    int expected = static_cast<int>(i) * 10;
+    d.unlockWave = m["unlockWave"].Int();
+    if (d.unlockWave != expected) {
+      m["unlockWave"].Fail("must be " + std::to_string(expected) + " (the map index times 10)");
+    }
+    d.groundColor = m["groundColor"].String();
+    if (!IsHexColour(d.groundColor)) m["groundColor"].Fail("expected a colour \"#rrggbb\"");
+    out.push_back(d);
+  }
+  return out;
+}
+
+// ------------------------------------------------------------------- scene
+
+VolumeData ReadVolume(const Node& v, const std::string& tag) {
+  VolumeData d;
+  d.tag = tag;
+  std::string shape = v["shape"].String();
+  if (shape == "sphere") {
+    d.shape = VolumeShape::sphere;
+    d.radius = v["radius"].PositiveFloat();
+  } else if (shape == "box") {
+    d.shape = VolumeShape::box;
+    d.size = v["size"].PositiveTriple();
+  } else {
+    v["shape"].Fail("must be \"sphere\" or \"box\"");
+  }
+  if (v.Has("center")) d.center = v["center"].Triple();
+  return d;
+}
+
+// The tags through which a scene object acts on enemies.
+bool IsEnemyVolumeTag(const std::string& tag) {
+  return tag == "mine" || tag == "orb" || tag == "thornfence" || tag == "knockbackradius" ||
+         tag == "shockwaveradius" || tag == "playerRadius";
+}
+
+CardObjectValues ReadCardObject(const Node& n) {
+  CardObjectValues d;
+  Node tag = n["tag"];
+  std::string t = tag.Text();
+  if (!IsEnemyVolumeTag(t)) {
+    tag.Fail("must be one of mine, orb, thornfence, knockbackradius, shockwaveradius, playerRadius");
+  }
+  d.volume = ReadVolume(n, t);
+  d.orbitRadius = static_cast<float>(n["orbitRadius"].NumberAtLeast(0.0));
+  d.spinSpeed = n["spinSpeed"].Float();
+  return d;
+}
+
+std::vector<Vec3> ReadPoints(const Node& list, size_t minCount) {
+  size_t n = list.Size(minCount);
+  std::vector<Vec3> out;
+  for (size_t i = 0; i < n; ++i) out.push_back(list.At(i).Triple());
+  return out;
+}
+
+std::vector<std::string> ReadClipPool(const Node& list) {
+  size_t n = list.Size(1);
+  std::vector<std::string> out;
+  for (size_t i = 0; i < n; ++i) out.push_back(list.At(i).Text());
+  return out;
+}
+
+SoundClips ReadSounds(const Node& s) {
+  SoundClips c;
+  c.firePistol = s["firePistol"].Text();
+  c.tankExplosion = s["tankExplosion"].Text();
+  c.unlockSkill = s["unlockSkill"].Text();
+  c.upgradeSkill = s["upgradeSkill"].Text();
+  c.gameStart = s["gameStart"].Text();
+  c.waveStart = s["waveStart"].Text();
+  c.btnTap = s["btnTap"].Text();
+  c.btnTapLight = s["btnTapLight"].Text();
+  c.coinFlyToStorage = s["coinFlyToStorage"].Text();
+  c.towerDestroy = s["towerDestroy"].Text();
+  c.rewardSFX = s["rewardSFX"].Text();
+  c.catchFishSFX = ReadClipPool(s["catchFishSFX"]);
+  c.suckMetalSFX = ReadClipPool(s["suckMetalSFX"]);
+  c.suckPlasticSFX = ReadClipPool(s["suckPlasticSFX"]);
+  return c;
+}
+
+float HorizontalDistance(const Vec3& a, const Vec3& b) {
+  float dx = a.x - b.x;
+  float dz = a.z - b.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+SceneValues ReadScene(const DataFile& file) {
+  Node root = file.Root();
+  SceneValues s;
+  s.startingCoins = root["startingCoins"].Int(0);
+
+  Node tower = root["tower"];
+  s.tower.position = tower["position"].Triple();
+  s.tower.colliderSize = tower["colliderSize"].PositiveTriple();
+  s.tower.colliderCenter = tower["colliderCenter"].Triple();
+
+  Node gun = root["gun"];
+  s.gun.rotationSpeed = gun["rotationSpeed"].PositiveFloat();
+  s.gun.muzzleHeight = gun["muzzleHeight"].PositiveFloat();
+  s.gun.bullet = gun["bullet"].Text();
+  s.gun.rangeColliderRadius = gun["rangeColliderRadius"].PositiveFloat();
+  s.gun.rangeBaseScale = gun["rangeBaseScale"].PositiveFloat();
+
+  Node volumes = root["defenceVolumes"];
+  s.defenceVolumes.mine = ReadVolume(volumes["mine"], "mine");
+  s.defenceVolumes.orb = ReadVolume(volumes["orb"], "orb");
+  s.defenceVolumes.thornfence = ReadVolume(volumes["thornfence"], "thornfence");
+  s.defenceVolumes.knockbackradius = ReadVolume(volumes["knockbackradius"], "knockbackradius");
+  s.defenceVolumes.shockwaveradius = ReadVolume(volumes["shockwaveradius"], "shockwaveradius");
+  s.defenceVolumes.playerRadius = ReadVolume(volumes["playerRadius"], "playerRadius");
+  s.firstAidKit = ReadVolume(root["firstAidKit"], "health");
+
+  Node orbs = root["orbs"];
+  s.orbs.ringRadius = orbs["ringRadius"].PositiveFloat();
+  s.orbs.height = orbs["height"].Float();
+  s.orbs.count = orbs["count"].Int(OrbRingValues::kOrbCount, OrbRingValues::kOrbCount);
+
+  // The spawner needs four points (the helicopter starts at point 3), and
+  // enemies must walk into the gun's range rather than appear inside it.
+  Node spawn = root["spawnPoints"];
+  s.spawnPoints = ReadPoints(spawn, 4);
+  for (size_t i = 0; i < s.spawnPoints.size(); ++i) {
+    float d = HorizontalDistance(s.spawnPoints[i], s.tower.position);
+    if (d <= s.gun.BaseRange()) {
+      spawn.At(i).Fail("lies " + NumberText(d) + " units from the tower, inside the gun's base range of " +
+                       NumberText(s.gun.BaseRange()));
+    }
+  }
+  s.firstAidPoints = ReadPoints(root["firstAidPoints"], 1);
+
+  Node camera = root["camera"];
+  s.camera.rigPosition = camera["rigPosition"].Triple();
+  s.camera.offset = camera["offset"].Triple();
+  s.camera.autoRotateSpeed = camera["autoRotateSpeed"].Triple();
+
+  Node cards = root["cardObjects"];
+  s.cardObjects.lightningBall = ReadCardObject(cards["lightningBall"]);
+  s.cardObjects.deathRay = ReadCardObject(cards["deathRay"]);
+  s.cardObjects.wings = ReadCardObject(cards["wings"]);
+
+  s.sounds = ReadSounds(root["sounds"]);
+
+  Node ads = root["adService"];
+  s.adService.rewardedFillRate = ads["rewardedFillRate"].Fraction();
+  s.adService.interstitialFillRate = ads["interstitialFillRate"].Fraction();
+  s.adService.rewardedSeconds = ads["rewardedSeconds"].PositiveFloat();
+  s.adService.interstitialSeconds = ads["interstitialSeconds"].PositiveFloat();
+  s.adService.rewardLockSeconds = static_cast<float>(ads["rewardLockSeconds"].NumberAtLeast(0.0));
+  return s;
+}
+
+// -------------------------------------------------------- across the files
+
+// The gun only targets enemies that entered its range volume, so a ranged
+// enemy that stops farther away could never be shot and its wave would never
+// end. Checked against the tower's corner, the farthest point it may stop at.
+void CheckRangedEnemiesStopInRange(const DataFile& enemiesFile, const GameData& data) {
+  const Vec3& tower = data.scene.tower.colliderSize;
+  float towerReach = std::sqrt(tower.x * tower.x + tower.z * tower.z) * 0.5f;
+  float range = data.scene.gun.BaseRange();
+  struct Entry {
+    const char* key;
+    const EnemyTemplateData* enemy;
+  };
+  const Entry ranged[] = {{"shieldBearer", &data.enemies.shieldBearer},
+                          {"tank", &data.enemies.tank},
+                          {"shotgun", &data.enemies.shotgun},
+                          {"sniper", &data.enemies.sniper}};
+  Node enemies = enemiesFile.Root()["enemies"];
+  for (const Entry& e : ranged) {
+    float stop = e.enemy->shootRangeRadius + towerReach;
+    if (stop >= range) {
+      enemies[e.key]["shootRangeRadius"].Fail("the enemy would stop up to " + NumberText(stop) +
+                                              " units from the tower, outside the gun's base range of " +
+                                              NumberText(range) +
+                                              " (scene.json gun), and could never be shot");
+    }
+  }
+}
+
+void CheckGunBullet(const DataFile& sceneFile, const GameData& data) {
+  const ProjectileTemplateData* p = data.FindProjectile(data.scene.gun.bullet);
+  Node bullet = sceneFile.Root()["gun"]["bullet"];
+  if (p == nullptr) bullet.Fail("no projectile named \"" + data.scene.gun.bullet + "\" in enemies.json");
+  if (p->tag != "bullet") bullet.Fail("projectile \"" + p->name + "\" must carry the tag \"bullet\"");
+}
+
+}  // namespace
+
+GameData LoadGameData(const std::string& dir) {
+  GameData data;
+  data.upgrades = ReadUpgrades(ReadFile(dir, "upgrades.json"));
+  data.cards = ReadCards(ReadFile(dir, "cards.json"));
+  data.workshop = ReadWorkshop(ReadFile(dir, "workshop.json"));
+  data.waves = ReadWaves(ReadFile(dir, "waves.json"));
+  DataFile enemiesFile = ReadFile(dir, "enemies.json");
+  ReadEnemies(enemiesFile, data);
+  data.maps = ReadMaps(ReadFile(dir, "maps.json"));
+  DataFile sceneFile = ReadFile(dir, "scene.json");
+  data.scene = ReadScene(sceneFile);
+  CheckGunBullet(sceneFile, data);
+  CheckRangedEnemiesStopInRange(enemiesFile, data);
+  return data;
+}
+
+}  // namespace th
