@@ -2,9 +2,11 @@
 // A text label. The text may carry the colour mark-up
 // "<color=yellow>" … "</color>" (also green and red, or #rrggbb).
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/RichText.h"
 
 namespace th {
 
@@ -18,6 +20,8 @@ class Label : public Component {
   const char* ClassName() const override { return "Label"; }
   // The text without the colour mark-up.
   std::string PlainText() const;
+  // The text as coloured runs: untagged text in `color`, tagged text in its tag's colour.
+  std::vector<RichTextSpan> Spans() const;
 };
 
 }  // namespace th

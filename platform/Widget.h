@@ -4,7 +4,8 @@
 // Layout follows anchors: the rectangle sits between anchorMin and anchorMax of
 // the parent's rectangle (fractions), offset by anchoredPosition, sized by
 // sizeDelta beyond the anchored span, around its pivot. Units are reference
-// pixels of the portrait layout (1080 × 1920, origin bottom left).
+// pixels of the portrait layout (1080 × 1920, origin bottom left); a widget
+// with no widget above it is laid out in that whole screen.
 #include <functional>
 #include <vector>
 
@@ -25,12 +26,19 @@ class Widget : public Component {
   Vec2 pivot{0.5f, 0.5f};
   Vec2 anchoredPosition;
   Vec2 sizeDelta{100, 100};
-  // Whether pointer input stops here (images and buttons) or passes through (labels).
+  // Whether pointer input stops here (images and buttons) or passes through
+  // (labels, and containers that only group and place their children).
   bool raycastTarget = true;
 
   const char* ClassName() const override { return "Widget"; }
   // The rectangle on screen, from the anchors of this widget and its widget ancestors.
   Rect ScreenRect() const;
+  // This widget's rectangle inside a given parent rectangle (one layout step).
+  Rect RectIn(const Rect& parent) const;
+  // The nearest widget among the object's ancestors; nullptr at the top.
+  Widget* ParentWidget() const;
+  // The whole reference screen, the rectangle of the widgets at the top.
+  static Rect RootRect();
 };
 
 }  // namespace th

@@ -1,0 +1,38 @@
+#include "platform/Widget.h"
+
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+
+namespace th {
+
+Rect Widget::RootRect() { return {0, 0, Camera::kReferenceWidth, Camera::kReferenceHeight}; }
+
+Widget* Widget::ParentWidget() const {
+  if (!gameObject()) return nullptr;
+  for (GameObject* o = gameObject()->parent(); o; o = o->parent()) {
+    if (auto* w = o->GetComponent<Widget>()) return w;
+  }
+  return nullptr;
+}
+
+Rect Widget::ScreenRect() const {
+  const Widget* parent = ParentWidget();
+  return RectIn(parent ? parent->ScreenRect() : RootRect());
+}
+
+Rect Widget::RectIn(const Rect& parent) const {
+  // The anchored span: from anchorMin to anchorMax of the parent (a point when they meet).
+  float minX = parent.x + anchorMin.x * parent.width;
+  float maxX = parent.x + anchorMax.x * parent.width;
+  float minY = parent.y + anchorMin.y * parent.height;
+  float maxY = parent.y + anchorMax.y * parent.height;
+  float width = maxX - minX + sizeDelta.x;
+  float height = maxY - minY + sizeDelta.y;
+  // anchoredPosition places the pivot relative to the point of the span that
+  // sits at the pivot's own fractions.
+  float pivotX = minX + (maxX - minX) * pivot.x + anchoredPosition.x;
+  float pivotY = minY + (maxY - minY) * pivot.y + anchoredPosition.y;
+  return {pivotX - pivot.x * width, pivotY - pivot.y * height, width, height};
+}
+
+}  // namespace th
