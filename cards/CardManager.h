@@ -1,0 +1,65 @@
+#pragma once
+// The card state of the whole game: the catalogue's display data, which cards
+// are unlocked and equipped (loaded from the saved state at creation), and the
+// state of the cards that act on timers of their own.
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Entity.h"
+#include "platform/GameObject.h"
+#include "run/SavedState.h"
+
+namespace th {
+
+class CardManager : public Component {
+ public:
+  static inline Ref<CardManager> instance;
+
+  std::vector<std::string> cardName;
+  std::vector<std::string> cardImg;  // sprite names
+  std::vector<std::string> cardDesc;
+  std::vector<std::string> cardTypeStr;
+
+  std::string cardStatusKey = SavedState::kCardStatus;
+  std::vector<int> cardUnlockStatus;
+  std::string cardActiveStatusKey = SavedState::kCardActiveStatus;
+  std::vector<int> cardActiveStatus;
+  std::string slotFillStatusKey = SavedState::kSlotFillStatus;
+  std::string currentCardKey = SavedState::kCurrentCard;
+
+  Ref<GameObject> quicksandFX;
+  Ref<GameObject> lightningBall;
+  bool plasmaShot = false;
+  int critEnergyChance = 15;
+  Ref<GameObject> deathRay;
+  float deathRayOnTime = 0;
+  float deathRayTimeMax = 3;
+  float deathRayDelay = 0;
+  float deathRayDelayMax = 12;
+  bool stunShot = false;
+  Ref<GameObject> capacitorFX;
+  bool usingCapacitorPower = false;
+  Ref<GameObject> ankhShield;
+  bool canUseAnkhPower = false;
+  bool ankhShielded = false;
+  Ref<GameObject> wingParent;
+  bool wingShielded = false;
+
+  static constexpr int kCardCount = 21;
+
+  const char* ClassName() const override { return "CardManager"; }
+  void Awake() override;
+
+  void GetCardStatus();
+  void GetCardActiveStatus();
+
+  // Card n acts while equipped.
+  bool IsActive(int card) const {
+    return card >= 0 && card < static_cast<int>(cardActiveStatus.size()) && cardActiveStatus[card] == 1;
+  }
+  // Whether card n is equipped, for any caller that may run without a card state.
+  static bool CardActive(int card) { return instance && instance->IsActive(card); }
+};
+
+}  // namespace th

@@ -1,0 +1,147 @@
+#pragma once
+// The run controller: currencies, wave counters and per-wave enemy quotas, the
+// per-kind spawn and kill counters, the run statistics, the map choice and map
+// records, and the run-wide bonuses derived from upgrade levels and cards. One
+// lives for one home-screen visit plus at most one run.
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Entity.h"
+#include "platform/GameObject.h"
+#include "platform/Template.h"
+#include "run/SavedState.h"
+
+namespace th {
+
+class UIManager;
+
+class GameManager : public Component {
+ public:
+  static inline Ref<GameManager> instance;
+
+  GameManager() : Component(kFixedStep) {}
+
+  // Links and run flags.
+  Ref<UIManager> um;
+  bool isGameStart = false;
+  bool isGameOver = false;
+  bool lastChanceUsed = false;
+  bool lastChanceUsedAdWatched = false;
+  bool surviveIntWatched = false;
+  bool mapUnlocked = false;
+
+  // Currencies.
+  float coinAmount = 0;
+  float thunderAmount = 0;
+  int gemAmount = 0;
+  float ingameThunderAmount = 0;
+  int ingameGemAmount = 0;
+
+  // Derived run bonuses.
+  float coinBonus = 0;
+  float waveBonus = 0;
+  float interestFactor = 0;
+  float thunderBonus = 0;
+  int waveThunderBonus = 0;
+  float freeAtkChance = 0, freeDefChance = 0, freeUtilChance = 0;
+  float firstaidChance = 0;
+  float firstaidFactor = 0;
+  float mineChance = 0;
+  float knockbackChance = 0;
+  float knockbackDistance = 0;
+  int knockbackChecker = 0;
+  float shockwaveFrequency = 0;
+  float shockwaveTime = 0;
+  float waveSkipChance = 9;
+
+  // Wave state.
+  int waveCount = 0;
+  int waveCountTemp = 0;
+  int waveCountHighest = 0;
+  int enemyPerWave = 0;
+  int enemySpawnedThisWave = 0;
+  int enemyKilledThisWave = 0;
+  float timeSurvived = 0;
+  float timeSurvivedIntAdCheck = 0;
+
+  // Per-wave quotas, indexed by waveCount.
+  std::vector<int> fighterPerWave, tankPerWave, shotgunPerWave, shieldBearerPerWave, sniperPerWave,
+      bossPerWave, fighterSpecialPerWave;
+
+  // The fourteen per-wave counters, kept together and cleared as one block.
+  int fighterSpawned = 0, tankSpawned = 0, shotgunSpawned = 0, shieldbearerSpawned = 0, bossSpawned = 0,
+      sniperSpawned = 0, fighterSpecialSpawned = 0;
+  int fighterKilled = 0, tankKilled = 0, shotgunKilled = 0, shieldbearerKilled = 0, bossKilled = 0,
+      sniperKilled = 0, fighterSpecialKilled = 0;
+
+  // Run statistics, never reset during a run.
+  int killFigh = 0, killTank = 0, killShot = 0, killShie = 0, killSnip = 0, killBoss = 0;
+
+  // Orbs and maps.
+  int orbCount = 0;
+  std::vector<Ref<GameObject>> orbObjects;
+  Ref<GameObject> orbParent;
+  int currentMapIndex = 0;
+  std::vector<Ref<GameObject>> mapObjects;
+  std::vector<std::string> mapNames;
+  std::vector<int> mapUnlockStatus;
+  std::vector<int> mapBestWaves;
+
+  // Scene objects and templates used by the battle.
+  Ref<GameObject> player;
+  Ref<GameObject> towerBase;
+  std::vector<Ref<GameObject>> tower1Parts;
+  const Template* coinTemplate = nullptr;          // the coin drop
+  const Template* thunderTemplate = nullptr;       // the thunder drop
+  const Template* coinPopupTemplate = nullptr;     // the floating coin label
+  const Template* thunderPopupTemplate = nullptr;  // the floating thunder label
+  const Template* shootSmokeFX = nullptr;
+  const Template* bloodFX = nullptr;
+  const Template* towerHitsmallFX = nullptr;
+  const Template* towerTankBlastFX = nullptr;
+  const Template* towerHitBigFX = nullptr;
+  const Template* enemySpawnFX = nullptr;
+  const Template* mineTemplate = nullptr;
+  const Template* firstAidTemplate = nullptr;
+  const Template* helicopterTemplate = nullptr;
+  Ref<GameObject> upgradeFX;
+  std::string enemydeathMat = "enemyDeath";
+  std::vector<Ref<GameObject>> firstAidPos;
+  Ref<GameObject> fence;
+  Ref<GameObject> knockbackCircle;
+  Ref<GameObject> knockbackFX;
+  Ref<GameObject> shockwaveCircle;
+  Ref<GameObject> shockwaveFX;
+  Ref<GameObject> lobbyDemoGun;
+  Ref<GameObject> mainGun;
+
+  // Keys.
+  std::string thunderAmountKey = SavedState::kThunderAmount;
+  std::string gemAmountKey = SavedState::kGemAmount;
+  std::string waveCountHighestkey = SavedState::kWaveCountHighest;
+  std::string orbCountkey = SavedState::kOrbCount;
+  std::string currentMapIndexKey = SavedState::kCurrentMapIndex;
+  std::string mapUnlockStatusKey = SavedState::kMapUnlockStatus;
+  std::string mapBestWavesKey = SavedState::kMapBestWaves;
+
+  const char* ClassName() const override { return "GameManager"; }
+  // Its start-up runs before the screen manager's and the workshop's.
+  int StartOrder() const override { return -100; }
+  void Awake() override;
+  void Start() override;
+
+  void GetOrbStatus();
+  void GetMapBestWaves();
+  // Coin, thunder and gem labels: two decimals, K / M / B from a thousand up.
+  static std::string KMBMaker(double num);
+
+  // Sum of the seven quotas at a wave index.
+  int QuotaTotal(int wave) const;
+  int mapCount() const { return static_cast<int>(mapObjects.size()); }
+
+ private:
+  void ComputeDerivedBonuses();
+};
+
+}  // namespace th

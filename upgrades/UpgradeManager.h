@@ -1,0 +1,84 @@
+#pragma once
+// The upgrade catalogue: the items of the three categories (attack, defence,
+// utility) from their data assets, one level per item, and the unlock steps
+// taken in the workshop. Every value and price in the game is computed from here.
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Entity.h"
+#include "run/SavedState.h"
+#include "upgrades/UpgradeData.h"
+
+namespace th {
+
+class UpgradeManager : public Component {
+ public:
+  static inline Ref<UpgradeManager> instance;
+
+  std::vector<UpgradeData> atkData, defData, utilData;
+
+  std::string atkItemParentStatusKey = SavedState::kAtkItemParentStatus;
+  std::vector<int> atkItemParentStatus;
+  std::string defItemParentStatusKey = SavedState::kDefItemParentStatus;
+  std::vector<int> defItemParentStatus;
+  std::string utilItemParentStatusKey = SavedState::kUtilItemParentStatus;
+  std::vector<int> utilItemParentStatus;
+
+  std::string atkLevelKey = SavedState::kAtkLevel;
+  std::vector<int> atkLevels, atkLevelsTemp;
+  std::string defLevelKey = SavedState::kDefLevel;
+  std::vector<int> defLevels, defLevelsTemp;
+  std::string utilLevelKey = SavedState::kUtilLevel;
+  std::vector<int> utilLevels, utilLevelsTemp;
+
+  std::vector<std::string> atkNames, defNames, utilNames;
+  std::vector<double> atkValue, defValue, utilValue;
+  std::vector<int> atkCost, defCost, utilCost;
+  std::vector<double> atkValueInc, defValueInc, utilValueInc;
+  std::vector<double> atkCostInc, defCostInc, utilCostInc;
+  std::vector<int> atkCostHome, defCostHome, utilCostHome;
+  std::vector<std::string> atkDesc, defDesc, utilDesc;
+
+  std::string atkUnlockedKey = SavedState::kAtkUnlocked;
+  int atkUnlockCount = 0;
+  std::string defUnlockedKey = SavedState::kDefUnlocked;
+  int defUnlockCount = 0;
+  std::string utilUnlockedKey = SavedState::kUtilUnlocked;
+  int utilUnlockCount = 0;
+
+  // Unlock steps per category in all, and the parent-status arrays' lengths.
+  static constexpr int kAtkUnlockSteps = 4;
+  static constexpr int kDefUnlockSteps = 7;
+  static constexpr int kUtilUnlockSteps = 4;
+
+  const char* ClassName() const override { return "UpgradeManager"; }
+  void Awake() override;
+
+  void GetAtkData();
+  void GetDefData();
+  void GetUtilData();
+  void GetUnlockStatus();
+  void GetUpgradeLevel();
+
+  // Current value of an item: value + increment × level, in double precision.
+  double AtkValue(int i) const { return atkValue[i] + atkValueInc[i] * atkLevels[i]; }
+  double DefValue(int i) const { return defValue[i] + defValueInc[i] * defLevels[i]; }
+  double UtilValue(int i) const { return utilValue[i] + utilValueInc[i] * utilLevels[i]; }
+  // In-run price in coins: starts from the asset's price every run.
+  double AtkPriceInGame(int i) const { return atkCost[i] + atkCostInc[i] * atkLevelsTemp[i]; }
+  double DefPriceInGame(int i) const { return defCost[i] + defCostInc[i] * defLevelsTemp[i]; }
+  double UtilPriceInGame(int i) const { return utilCost[i] + utilCostInc[i] * utilLevelsTemp[i]; }
+  // Workshop price in thunder: grows with the permanent level.
+  double AtkPriceHome(int i) const { return atkCostHome[i] + atkCostInc[i] * atkLevels[i]; }
+  double DefPriceHome(int i) const { return defCostHome[i] + defCostInc[i] * defLevels[i]; }
+  double UtilPriceHome(int i) const { return utilCostHome[i] + utilCostInc[i] * utilLevels[i]; }
+
+  // Group g (from 1) holds items 2g − 2 and 2g − 1; whether it is shown for an unlock count.
+  static bool AtkGroupShown(int group, int unlockCount) { return group <= 2 || unlockCount >= group - 2; }
+  static bool DefGroupShown(int group, int unlockCount) { return group <= 1 || unlockCount >= group - 1; }
+  static bool UtilGroupShown(int group, int unlockCount) { return group <= 1 || unlockCount >= group - 1; }
+  static int GroupOfItem(int index) { return index / 2 + 1; }
+};
+
+}  // namespace th
