@@ -1,0 +1,12 @@
+// This subsystem's fields and operations, by name (its classes register here as they are built).
+#include "app/GameRegistry.h"
+#include "platform/FieldRegistry.h"
+
+namespace th {
+
+void RegisterScreenFields(FieldRegistry& r, GameLoop& loop) {
+  (void)r;
+  (void)loop;
+}
+
+}  // namespace th
