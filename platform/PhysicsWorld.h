@@ -1,8 +1,106 @@
 #pragma once
-// Placeholder until the physics world lands: the scene steps it once per fixed step.
+// The scene's physics world. Every fixed step, after every component's own
+// fixed step, it lets the rigid bodies fall and then reports new contacts: a
+// pair of colliders that overlaps now, did not overlap in the previous step and
+// has a trigger on at least one side is reported once, through OnTriggerEnter,
+// to every component of both colliders' objects. The pair stays in contact while
+// it overlaps; once it separates, or either collider is disabled, hidden or
+// destroyed, a later overlap is a new entry.
+//
+// Finding the pairs is a sweep and prune along the world axis on which the
+// colliders are most spread out: sorted by where their bounds begin, each
+// collider is tested only against those whose bounds it reaches along that axis,
+// and only where a trigger is involved. Its buffers live as long as the world,
+// so a steady scene steps without allocating.
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "platform/Collider.h"
+#include "platform/Math.h"
+#include "platform/RaycastHit.h"
+
 namespace th {
+
+class Rigidbody;
+
 class PhysicsWorld {
  public:
-  void FixedStep(float dt) { (void)dt; }
+  static constexpr float kGravity = 9.81f;
+  // Distance for a cast without limit.
+  static constexpr float kNoLimit = std::numeric_limits<float>::infinity();
+
+  // Falling bodies stop where their object's position comes down to this height; none by default.
+  std::optional<float> groundHeight;
+
+  PhysicsWorld() = default;
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // One fixed step of `dt` game seconds: bodies move, then new contacts are reported.
+  void FixedStep(float dt);
+
+  // The nearest collider along the ray within maxDistance (kNoLimit for none),
+  // among enabled colliders on shown objects, triggers included unless told
+  // otherwise. A collider that already contains the ray's start is not hit.
+  // `hit` may be nullptr when only the answer matters.
+  bool Raycast(const Ray& ray, float maxDistance, RaycastHit* hit, bool includeTriggers = true) const;
+  // The nearest collider crossing the line from `from` to `to`; distance is measured from `from`.
+  bool Linecast(Vec3 from, Vec3 to, RaycastHit* hit, bool includeTriggers = true) const;
+
+  // Figures for benchmarks and soak runs.
+  size_t ColliderCount() const { return colliders_.size(); }
+  size_t BodyCount() const { return bodies_.size(); }
+  // Pairs in contact after the last step.
+  size_t ContactCount() const { return previous_.size(); }
+
+  // Membership, kept by the colliders and bodies themselves (creation step and destruction).
+  void Add(Collider* collider);
+  void Remove(Collider* collider);
+  void Add(Rigidbody* body);
+  void Remove(Rigidbody* body);
+
+ private:
+  // A collider's bounds, its extent along the sweep axis first, kept together so
+  // that the sweep rejects most candidates without touching the shapes.
+  struct Proxy {
+    float lo, hi;              // along the sweep axis
+    float lo1, hi1, lo2, hi2;  // along the other two
+    uint32_t slot;
+    bool trigger;
+  };
+  // Two colliders in contact; A has the lower serial. The key (serial A, serial B)
+  // orders contacts and survives the colliders themselves.
+  struct Contact {
+    uint64_t key;
+    uint32_t slotA, slotB;
+  };
+
+  void MoveBodies(float dt);
+  void FindContacts();
+  void SweepAgainst(std::vector<uint32_t>& active, const Proxy& p);
+  void TestPair(const Proxy& a, const Proxy& b);
+  void ReportEntries();
+  void ForgetBrokenContacts();
+  // The collider in `slot` if it is still the one with `serial`.
+  Collider* Resolve(uint32_t slot, uint32_t serial) const;
+  static void Report(Collider* self, Collider* other);
+
+  std::vector<Collider*> colliders_;
+  std::vector<Rigidbody*> bodies_;
+  uint32_t nextSerial_ = 1;
+
+  // Per-step buffers, reused.
+  std::vector<ColliderShape> shapes_;  // by collider slot
+  std::vector<Proxy> proxies_;
+  std::vector<uint32_t> activeTriggers_;  // proxy indices whose extent the sweep is still inside
+  std::vector<uint32_t> activeSolids_;
+  std::vector<Contact> contacts_;   // this step, sorted by key
+  std::vector<Contact> previous_;   // the step before, sorted by key
+  std::vector<uint32_t> entries_;   // indices into contacts_ of the new ones
 };
+
 }  // namespace th

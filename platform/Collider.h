@@ -1,0 +1,69 @@
+#pragma once
+// The physical shape of an object: a sphere or a box that follows the object's
+// world position, rotation and scale. A collider joins its scene's physics world
+// at its creation step and leaves it when it is destroyed. While it is enabled
+// and its object is shown it can be hit by ray and line casts; when it or the
+// collider it touches is a trigger, both objects hear of the contact once
+// through OnTriggerEnter (the gun's range volume, the tower's defences, mines).
+#include <cstdint>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace th {
+
+class PhysicsWorld;
+
+// A collider's shape in world space, as the physics world tests it. Boxes are
+// oriented: they turn with their object (a parent's non-uniform scale on a
+// rotated child is taken per local axis, without shear).
+struct ColliderShape {
+  enum class Kind : uint8_t { kSphere, kBox };
+  Kind kind = Kind::kSphere;
+  Vec3 center;
+  float radius = 0;                   // sphere
+  Vec3 axis[3];                       // box: its local x, y and z axes in world space (unit length)
+  Vec3 halfSize;                      // box: half its size along those axes
+  Vec3 boundsMin, boundsMax;          // the world-aligned box around the shape
+};
+
+class Collider : public Component {
+ public:
+  ~Collider() override;
+
+  bool isTrigger = false;
+
+  // Where the shape is now.
+  virtual ColliderShape WorldShape() const = 0;
+  // Takes part in contacts and casts: enabled, on a shown object that is not being destroyed.
+  bool participates() const;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  friend class PhysicsWorld;
+  PhysicsWorld* world_ = nullptr;
+  uint32_t slot_ = 0;    // position in the world's list
+  uint32_t serial_ = 0;  // never reused, so a remembered contact cannot name a newcomer
+};
+
+class SphereCollider : public Collider {
+ public:
+  Vec3 center;  // in the object's own space
+  float radius = 0.5f;  // scaled by the object's largest scale axis
+
+  const char* ClassName() const override { return "SphereCollider"; }
+  ColliderShape WorldShape() const override;
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 center;            // in the object's own space
+  Vec3 size = Vec3::One();  // edge lengths in the object's own space
+
+  const char* ClassName() const override { return "BoxCollider"; }
+  ColliderShape WorldShape() const override;
+};
+
+}  // namespace th

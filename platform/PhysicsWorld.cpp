@@ -1,0 +1,372 @@
+#include "platform/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/GameObject.h"
+#include "platform/Rigidbody.h"
+
+namespace th {
+namespace {
+
+float Axis(Vec3 v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
+
+bool SpheresOverlap(const ColliderShape& a, const ColliderShape& b) {
+  float r = a.radius + b.radius;
+  return (a.center - b.center).SqrLength() <= r * r;
+}
+
+bool SphereBoxOverlap(const ColliderShape& s, const ColliderShape& b) {
+  // Distance from the sphere's centre to the nearest point of the box.
+  Vec3 d = s.center - b.center;
+  float h[3] = {b.halfSize.x, b.halfSize.y, b.halfSize.z};
+  float outside = 0;
+  for (int i = 0; i < 3; ++i) {
+    float p = Dot(d, b.axis[i]);
+    float excess = std::fabs(p) - h[i];
+    if (excess > 0) outside += excess * excess;
+  }
+  return outside <= s.radius * s.radius;
+}
+
+// Separating axis test of two oriented boxes: their 3 + 3 face axes and the 9
+// cross products of their edges.
+bool BoxesOverlap(const ColliderShape& a, const ColliderShape& b) {
+  constexpr float kEpsilon = 1e-6f;  // keeps near-parallel edge axes from reporting a false gap
+  float ea[3] = {a.halfSize.x, a.halfSize.y, a.halfSize.z};
+  float eb[3] = {b.halfSize.x, b.halfSize.y, b.halfSize.z};
+  float r[3][3], absR[3][3];
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      r[i][j] = Dot(a.axis[i], b.axis[j]);
+      absR[i][j] = std::fabs(r[i][j]) + kEpsilon;
+    }
+  }
+  Vec3 d = b.center - a.center;
+  float t[3] = {Dot(d, a.axis[0]), Dot(d, a.axis[1]), Dot(d, a.axis[2])};
+  for (int i = 0; i < 3; ++i) {
+    float rb = eb[0] * absR[i][0] + eb[1] * absR[i][1] + eb[2] * absR[i][2];
+    if (std::fabs(t[i]) > ea[i] + rb) return false;
+  }
+  for (int j = 0; j < 3; ++j) {
+    float ra = ea[0] * absR[0][j] + ea[1] * absR[1][j] + ea[2] * absR[2][j];
+    float dist = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+    if (std::fabs(dist) > ra + eb[j]) return false;
+  }
+  for (int i = 0; i < 3; ++i) {
+    int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+    for (int j = 0; j < 3; ++j) {
+      int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+      float ra = ea[i1] * absR[i2][j] + ea[i2] * absR[i1][j];
+      float rb = eb[j1] * absR[i][j2] + eb[j2] * absR[i][j1];
+      float dist = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+      if (std::fabs(dist) > ra + rb) return false;
+    }
+  }
+  return true;
+}
+
+bool ShapesOverlap(const ColliderShape& a, const ColliderShape& b) {
+  using Kind = ColliderShape::Kind;
+  if (a.kind == Kind::kSphere && b.kind == Kind::kSphere) return SpheresOverlap(a, b);
+  if (a.kind == Kind::kSphere) return SphereBoxOverlap(a, b);
+  if (b.kind == Kind::kSphere) return SphereBoxOverlap(b, a);
+  return BoxesOverlap(a, b);
+}
+
+// Where a ray starting outside the shape first meets it, no further than maxDistance.
+bool RaySphere(const Ray& ray, const ColliderShape& s, float maxDistance, float* distance, Vec3* normal) {
+  Vec3 m = ray.origin - s.center;
+  float c = m.SqrLength() - s.radius * s.radius;
+  if (c <= 0) return false;  // starts inside
+  float b = Dot(m, ray.direction);
+  if (b > 0) return false;  // points away
+  float disc = b * b - c;
+  if (disc < 0) return false;
+  float t = -b - std::sqrt(disc);
+  if (t > maxDistance) return false;
+  *distance = t;
+  *normal = (ray.GetPoint(t) - s.center).Normalized();
+  return true;
+}
+
+bool RayBox(const Ray& ray, const ColliderShape& b, float maxDistance, float* distance, Vec3* normal) {
+  Vec3 m = ray.origin - b.center;
+  float h[3] = {b.halfSize.x, b.halfSize.y, b.halfSize.z};
+  float o[3], d[3];
+  bool inside = true;
+  for (int i = 0; i < 3; ++i) {
+    o[i] = Dot(m, b.axis[i]);
+    d[i] = Dot(ray.direction, b.axis[i]);
+    if (std::fabs(o[i]) > h[i]) inside = false;
+  }
+  if (inside) return false;
+  float tMin = 0, tMax = maxDistance;
+  int faceAxis = -1;
+  float faceSign = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (std::fabs(d[i]) < 1e-9f) {
+      if (std::fabs(o[i]) > h[i]) return false;  // parallel to this slab and outside it
+      continue;
+    }
+    float t1 = (-h[i] - o[i]) / d[i];
+    float t2 = (h[i] - o[i]) / d[i];
+    if (t1 > t2) std::swap(t1, t2);
+    if (t1 > tMin) {
+      tMin = t1;
+      faceAxis = i;
+      faceSign = d[i] > 0 ? -1.0f : 1.0f;
+    }
+    tMax = std::min(tMax, t2);
+    if (tMin > tMax) return false;
+  }
+  if (faceAxis < 0) return false;
+  *distance = tMin;
+  *normal = b.axis[faceAxis] * faceSign;
+  return true;
+}
+
+}  // namespace
+
+PhysicsWorld::~PhysicsWorld() {
+  for (Collider* c : colliders_) c->world_ = nullptr;
+  for (Rigidbody* b : bodies_) b->world_ = nullptr;
+}
+
+void PhysicsWorld::Add(Collider* collider) {
+  collider->world_ = this;
+  collider->slot_ = static_cast<uint32_t>(colliders_.size());
+  collider->serial_ = nextSerial_++;
+  colliders_.push_back(collider);
+}
+
+void PhysicsWorld::Remove(Collider* collider) {
+  uint32_t slot = collider->slot_;
+  if (slot < colliders_.size() && colliders_[slot] == collider) {
+    colliders_[slot] = colliders_.back();
+    colliders_[slot]->slot_ = slot;
+    colliders_.pop_back();
+  }
+  collider->world_ = nullptr;
+}
+
+void PhysicsWorld::Add(Rigidbody* body) {
+  body->world_ = this;
+  body->slot_ = static_cast<uint32_t>(bodies_.size());
+  bodies_.push_back(body);
+}
+
+void PhysicsWorld::Remove(Rigidbody* body) {
+  uint32_t slot = body->slot_;
+  if (slot < bodies_.size() && bodies_[slot] == body) {
+    bodies_[slot] = bodies_.back();
+    bodies_[slot]->slot_ = slot;
+    bodies_.pop_back();
+  }
+  body->world_ = nullptr;
+}
+
+Collider* PhysicsWorld::Resolve(uint32_t slot, uint32_t serial) const {
+  if (slot >= colliders_.size()) return nullptr;
+  Collider* c = colliders_[slot];
+  return c->serial_ == serial ? c : nullptr;
+}
+
+void PhysicsWorld::FixedStep(float dt) {
+  MoveBodies(dt);
+  FindContacts();
+  ReportEntries();
+  ForgetBrokenContacts();
+  std::swap(contacts_, previous_);
+}
+
+void PhysicsWorld::MoveBodies(float dt) {
+  for (Rigidbody* b : bodies_) {
+    if (!b->simulated()) continue;
+    GameObject* o = b->gameObject();
+    if (b->useGravity) b->velocity.y -= kGravity * dt;
+    Vec3 p = o->position() + b->velocity * dt;
+    if (groundHeight && p.y < *groundHeight) {
+      // Landed: a falling piece lies where it came down.
+      p.y = *groundHeight;
+      b->velocity = {};
+      b->angularVelocity = {};
+    }
+    o->SetPosition(p);
+    if (!b->freezeRotation && b->angularVelocity.SqrLength() > 0) {
+      float degrees = b->angularVelocity.Length() * dt;
+      o->SetRotation(Quat::AngleAxis(degrees, b->angularVelocity) * o->rotation());
+    }
+  }
+}
+
+void PhysicsWorld::FindContacts() {
+  // The shapes of everything taking part, and how spread out they are along each axis.
+  if (shapes_.size() < colliders_.size()) shapes_.resize(colliders_.size());
+  proxies_.clear();
+  double sum[3] = {0, 0, 0}, sumSq[3] = {0, 0, 0};
+  for (uint32_t slot = 0; slot < colliders_.size(); ++slot) {
+    Collider* c = colliders_[slot];
+    if (!c->participates()) continue;
+    ColliderShape& s = shapes_[slot];
+    s = c->WorldShape();
+    // An object moved to a non-number touches nothing (and must not upset the sort).
+    if (!(s.boundsMin.x <= s.boundsMax.x && s.boundsMin.y <= s.boundsMax.y && s.boundsMin.z <= s.boundsMax.z)) {
+      continue;
+    }
+    proxies_.push_back({0, 0, 0, 0, 0, 0, slot, c->isTrigger});
+    Vec3 mid = (s.boundsMin + s.boundsMax) * 0.5f;
+    float m[3] = {mid.x, mid.y, mid.z};
+    for (int a = 0; a < 3; ++a) {
+      sum[a] += m[a];
+      sumSq[a] += static_cast<double>(m[a]) * m[a];
+    }
+  }
+  int axis = 0;
+  double best = -1;
+  for (int a = 0; a < 3; ++a) {
+    double spread = sumSq[a] - sum[a] * sum[a] / std::max<size_t>(proxies_.size(), 1);
+    if (spread > best) {
+      best = spread;
+      axis = a;
+    }
+  }
+  int axis1 = (axis + 1) % 3, axis2 = (axis + 2) % 3;
+  for (Proxy& p : proxies_) {
+    const ColliderShape& s = shapes_[p.slot];
+    p.lo = Axis(s.boundsMin, axis);
+    p.hi = Axis(s.boundsMax, axis);
+    p.lo1 = Axis(s.boundsMin, axis1);
+    p.hi1 = Axis(s.boundsMax, axis1);
+    p.lo2 = Axis(s.boundsMin, axis2);
+    p.hi2 = Axis(s.boundsMax, axis2);
+  }
+  std::sort(proxies_.begin(), proxies_.end(),
+            [](const Proxy& a, const Proxy& b) { return a.lo < b.lo || (a.lo == b.lo && a.slot < b.slot); });
+
+  // The sweep: a trigger is tested against every collider it reaches, a solid
+  // collider only against triggers; two solids never make a contact.
+  activeTriggers_.clear();
+  activeSolids_.clear();
+  contacts_.clear();
+  for (uint32_t i = 0; i < proxies_.size(); ++i) {
+    const Proxy& p = proxies_[i];
+    SweepAgainst(activeTriggers_, p);
+    if (p.trigger) SweepAgainst(activeSolids_, p);
+    (p.trigger ? activeTriggers_ : activeSolids_).push_back(i);
+  }
+  std::sort(contacts_.begin(), contacts_.end(), [](const Contact& a, const Contact& b) { return a.key < b.key; });
+}
+
+void PhysicsWorld::SweepAgainst(std::vector<uint32_t>& active, const Proxy& p) {
+  for (size_t k = 0; k < active.size();) {
+    const Proxy& q = proxies_[active[k]];
+    if (q.hi < p.lo) {  // the sweep has passed it for good
+      active[k] = active.back();
+      active.pop_back();
+      continue;
+    }
+    TestPair(q, p);
+    ++k;
+  }
+}
+
+void PhysicsWorld::TestPair(const Proxy& p, const Proxy& q) {
+  // The sweep has seen their extents meet along its own axis; the other two decide the bounds.
+  if (p.lo1 > q.hi1 || q.lo1 > p.hi1 || p.lo2 > q.hi2 || q.lo2 > p.hi2) return;
+  uint32_t slotA = p.slot, slotB = q.slot;
+  if (!ShapesOverlap(shapes_[slotA], shapes_[slotB])) return;
+  uint32_t serialA = colliders_[slotA]->serial_;
+  uint32_t serialB = colliders_[slotB]->serial_;
+  if (serialA > serialB) {
+    std::swap(serialA, serialB);
+    std::swap(slotA, slotB);
+  }
+  contacts_.push_back({(static_cast<uint64_t>(serialA) << 32) | serialB, slotA, slotB});
+}
+
+void PhysicsWorld::ReportEntries() {
+  // New contacts: in this step's sorted list and not in the previous one.
+  entries_.clear();
+  size_t j = 0;
+  for (uint32_t i = 0; i < contacts_.size(); ++i) {
+    uint64_t key = contacts_[i].key;
+    while (j < previous_.size() && previous_[j].key < key) ++j;
+    if (j < previous_.size() && previous_[j].key == key) continue;
+    entries_.push_back(i);
+  }
+  // A report may destroy objects (deferred), hide them, disable colliders or
+  // create new ones: a contact whose collider an earlier report took out is not
+  // reported at all, and one that has begun is told to both sides.
+  for (uint32_t e : entries_) {
+    const Contact c = contacts_[e];
+    uint32_t serialA = static_cast<uint32_t>(c.key >> 32);
+    uint32_t serialB = static_cast<uint32_t>(c.key);
+    Collider* a = Resolve(c.slotA, serialA);
+    Collider* b = Resolve(c.slotB, serialB);
+    if (!a || !b || !a->participates() || !b->participates()) continue;
+    Report(a, b);
+    a = Resolve(c.slotA, serialA);
+    b = Resolve(c.slotB, serialB);
+    if (a && b) Report(b, a);
+  }
+}
+
+void PhysicsWorld::Report(Collider* self, Collider* other) {
+  // Every component of the collider's own object; one added by a report waits for the next contact.
+  const auto& components = self->gameObject()->components();
+  size_t n = components.size();
+  for (size_t k = 0; k < n && k < components.size(); ++k) components[k]->OnTriggerEnter(other);
+}
+
+void PhysicsWorld::ForgetBrokenContacts() {
+  // A contact whose collider a report disabled, hid or destroyed has ended, so
+  // the pair enters afresh if it overlaps again once the collider is back.
+  size_t kept = 0;
+  for (const Contact& c : contacts_) {
+    Collider* a = Resolve(c.slotA, static_cast<uint32_t>(c.key >> 32));
+    Collider* b = Resolve(c.slotB, static_cast<uint32_t>(c.key));
+    if (a && b && a->participates() && b->participates()) contacts_[kept++] = c;
+  }
+  contacts_.resize(kept);
+}
+
+bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, RaycastHit* hit, bool includeTriggers) const {
+  Ray r{ray.origin, ray.direction.Normalized()};
+  if (r.direction.SqrLength() == 0 || !(maxDistance >= 0)) return false;
+  Collider* nearest = nullptr;
+  float nearestDistance = maxDistance;
+  Vec3 nearestNormal;
+  for (Collider* c : colliders_) {
+    if ((!includeTriggers && c->isTrigger) || !c->participates()) continue;
+    ColliderShape s = c->WorldShape();
+    float distance;
+    Vec3 normal;
+    bool hitShape = s.kind == ColliderShape::Kind::kSphere ? RaySphere(r, s, nearestDistance, &distance, &normal)
+                                                            : RayBox(r, s, nearestDistance, &distance, &normal);
+    // Strictly nearer only, so that of two equally near colliders the earlier one wins.
+    if (hitShape && (!nearest || distance < nearestDistance)) {
+      nearest = c;
+      nearestDistance = distance;
+      nearestNormal = normal;
+    }
+  }
+  if (!nearest) return false;
+  if (hit) {
+    hit->collider = nearest;
+    hit->distance = nearestDistance;
+    hit->point = r.GetPoint(nearestDistance);
+    hit->normal = nearestNormal;
+  }
+  return true;
+}
+
+bool PhysicsWorld::Linecast(Vec3 from, Vec3 to, RaycastHit* hit, bool includeTriggers) const {
+  Vec3 d = to - from;
+  float length = d.Length();
+  if (length <= 0) return false;
+  return Raycast(Ray{from, d / length}, length, hit, includeTriggers);
+}
+
+}  // namespace th
