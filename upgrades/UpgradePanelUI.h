@@ -1,0 +1,168 @@
+#pragma once
+// The in-run upgrade panel: three tabs (attack, defence, utility) where coins,
+// an advertisement or a free roll at a wave advance buy upgrade levels for the
+// rest of the run. It writes every name, value and price label from the
+// catalogue, keeps the buy buttons in step with the coin balance, hides the
+// groups the workshop has not opened yet, and applies each purchase to the
+// live gun, tower and run at once.
+//
+// What the scene must give the panel (the content builder follows this):
+//
+//   upgradePanelParent            the panel's root (the tower hides it when the run is lost)
+//   parentAtk/parentDef/parentUtil the three tab pages, one shown at a time
+//   btnOpenAtk/btnOpenDef/btnOpenUtil
+//                                 the tab buttons (Button); child 0 carries a ShineEffect
+//   atkItemParent1..6, defItemParent1..8, utilsItemParent1..5
+//                                 the item groups; group g holds items 2g-2 and 2g-1:
+//     group  child 0 / child 1    the two item rows, lower index first
+//     row    child 0              name label (Label)
+//            child 1              value label (Label)
+//            child 2              price holder; its child 0 is the price label (Label).
+//                                 The price holder may be the buy button itself, so that
+//                                 the price is the button's text.
+//   atkBtns/defBtns/utilBtns      per item index i, the buy button (Button): 12, 16, 10 entries;
+//                                 child 0 is its text label (Label), coloured white when
+//                                 affordable, dark red (attack) or red (defence, utility) when not
+//   atkBtnsAd/defBtnsAd/utilBtnsAd
+//                                 per item index, the advertisement button (Button), shown in
+//                                 place of the buy button while the item is not affordable;
+//                                 at least as many entries as the buy lists
+//
+// The panel binds every button itself at start-up and attaches an UpgradeSlot
+// (hold to repeat) to each buy and advertisement button; the scene binds none.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Entity.h"
+#include "platform/GameObject.h"
+#include "platform/Math.h"
+#include "platform/Tween.h"
+
+namespace th {
+
+class UpgradeManager;
+class PlayerShoot;
+class PlayerHealth;
+class GameManager;
+
+class UpgradePanelUI : public Component {
+ public:
+  static inline Ref<UpgradePanelUI> instance;
+
+  Ref<UpgradeManager> um;
+  Ref<PlayerShoot> ps;
+  Ref<PlayerHealth> ph;
+  Ref<GameManager> gm;
+
+  Ref<GameObject> upgradePanelParent;
+  Ref<GameObject> parentAtk, parentDef, parentUtil;
+  Ref<GameObject> btnOpenAtk, btnOpenDef, btnOpenUtil;
+
+  Ref<GameObject> atkItemParent1, atkItemParent2, atkItemParent3, atkItemParent4, atkItemParent5,
+      atkItemParent6;
+  std::vector<Ref<GameObject>> atkBtns, atkBtnsAd;
+
+  Ref<GameObject> defItemParent1, defItemParent2, defItemParent3, defItemParent4, defItemParent5,
+      defItemParent6, defItemParent7, defItemParent8;
+  std::vector<Ref<GameObject>> defBtns, defBtnsAd;
+
+  Ref<GameObject> utilsItemParent1, utilsItemParent2, utilsItemParent3, utilsItemParent4, utilsItemParent5;
+  std::vector<Ref<GameObject>> utilBtns, utilBtnsAd;
+
+  int upgradeIndex = 0;
+
+  // Text colours of a buy button's label.
+  static constexpr Color kAffordable{1, 1, 1, 1};
+  static constexpr Color kAtkUnaffordable{0.54901963f, 0, 0, 1};
+  static constexpr Color kUnaffordable{1, 0, 0, 1};
+  // The most orbs the tower can carry.
+  static constexpr int kMaxOrbs = 6;
+  static constexpr int kOrbItem = 9;
+
+  const char* ClassName() const override { return "UpgradePanelUI"; }
+  void Awake() override;
+  void Start() override;
+
+  void OpenAtk();
+  void OpenDef();
+  void OpenUtil();
+  void GetUpgradeStats();
+  void GetUpgradeCostStatus();
+  void GetUpgradeUnlockStatus();
+
+  // The three ways to buy: coins (false, false), an advertisement (false, true)
+  // or a free roll at a wave advance (true, false).
+  void UpgradeAttack(int i, bool free, bool ad);
+  void UpgradeDefense(int i, bool free, bool ad);
+  void UpgradeUtil(int i, bool free, bool ad);
+
+  // The item rows by category and index (nullptr when the scene lacks one); for the
+  // panel, the content checks and tests.
+  GameObject* AtkRow(int i) const { return Row(atkGroups(), i); }
+  GameObject* DefRow(int i) const { return Row(defGroups(), i); }
+  GameObject* UtilRow(int i) const { return Row(utilGroups(), i); }
+  static GameObject* ValueLabel(GameObject* row) { return row ? row->GetChild(1) : nullptr; }
+  static GameObject* PriceLabel(GameObject* row);
+
+ private:
+  enum class Category { Atk, Def, Util };
+
+  void UpgradeAtk(int i);
+  void UpgradeDef(int i);
+  void UpgradeUtil(int i);
+  void OnFinishAdUpgradeAtkSkill(bool Success);
+  void OnFinishAdUpgradeDefSkill(bool Success);
+  void OnFinishAdUpgradeUtilSkill(bool Success);
+
+  // The steps the three categories share.
+  void Purchase(Category c, int i, bool free, bool ad);
+  void RequestAdUpgrade(Category c, int i);
+  void FinishAdUpgrade(Category c, bool success, const char* placement);
+  void Upgrade(Category c, int i);
+  void PurchaseFeedback();
+  void BindCategory(Category c);
+  void RefreshCategory(Category c);
+  void WriteStartLabels(Category c);
+  void OpenTab(int tab);
+
+  double PriceInGame(Category c, int i) const;
+  std::vector<Ref<GameObject>>& Buttons(Category c);
+  std::vector<Ref<GameObject>>& AdButtons(Category c);
+  GameObject* RowOf(Category c, int i) const;
+
+  // The per-item effects on the live battle objects.
+  void ApplyAtk(int i);
+  void ApplyDef(int i);
+  void ApplyUtil(int i);
+  void BuyOrb();
+  bool OrbsFull() const;
+  void ShowOrbMax();
+  void RefreshHealthDisplay();
+
+  // Grows an object's scale (or the camera's view) by a step over a time; a step
+  // bought while the previous one is still animating continues from that one's
+  // end, so every purchase adds its full step.
+  struct Growth {
+    Tween tween;
+    Vec3 target;
+    float fovTarget = 0;
+  };
+  void GrowScale(Growth& g, GameObject* object, float step, float duration);
+  void GrowFieldOfView(Growth& g, float step, float duration);
+
+  std::array<const Ref<GameObject>*, 6> atkGroups() const;
+  std::array<const Ref<GameObject>*, 8> defGroups() const;
+  std::array<const Ref<GameObject>*, 5> utilGroups() const;
+  template <size_t N>
+  static GameObject* Row(const std::array<const Ref<GameObject>*, N>& groups, int i) {
+    if (i < 0 || i / 2 >= static_cast<int>(N)) return nullptr;
+    GameObject* group = groups[i / 2]->get();
+    return group ? group->GetChild(i % 2) : nullptr;
+  }
+
+  Growth rangeGrowth_, fovGrowth_, shockwaveGrowth_;
+};
+
+}  // namespace th
