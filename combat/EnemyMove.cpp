@@ -1,0 +1,133 @@
+#include "combat/EnemyMove.h"
+
+#include "cards/CardManager.h"
+#include "combat/EnemyAttack.h"
+#include "combat/EnemyHealth.h"
+#include "combat/PlayerShoot.h"
+#include "platform/Animator.h"
+#include "platform/Camera.h"
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Scene.h"
+#include "platform/Tweens.h"
+#include "run/GameManager.h"
+#include "services/SoundManager.h"
+
+namespace th {
+
+void EnemyMove::Start() {
+  gm = GameManager::instance;
+  eh = gameObject()->GetComponent<EnemyHealth>();
+  ea = gameObject()->GetComponent<EnemyAttack>();
+  if (gm) {
+    target = gm->towerBase;
+    if (gm->player) playerShoot = gm->player->GetComponent<PlayerShoot>();
+  }
+  if (!ea) return;
+  Animator* anim = gameObject()->GetComponentInChildren<Animator>(true);
+  if (!anim) return;
+  switch (ea->enemyType) {
+    case EnemyType::melee:
+    case EnemyType::shooter:
+    case EnemyType::shotgun:
+    case EnemyType::sniper: anim->SetTrigger("run"); break;
+    case EnemyType::boss: anim->speed = 0.25f; break;
+    default: break;
+  }
+}
+
+bool EnemyMove::Alive() const { return eh && eh->health > 0; }
+
+bool EnemyMove::IsBoss() const { return ea && ea->enemyType == EnemyType::boss; }
+
+void EnemyMove::FixedUpdate() {
+  if (!Alive() || canAttack || eh->stunned) return;
+  if (!gm || gm->isGameOver) return;
+  Move();
+}
+
+void EnemyMove::Move() {
+  if (!target) return;
+  GameObject* self = gameObject();
+  float step = Time().fixedDeltaTime();
+  Vec3 goal = target->position();
+
+  // Turn: heading only, so the enemy stays upright on slopes and near the tower.
+  Vec3 look = Quat::LookRotation(goal - self->position()).EulerAngles();
+  self->SetRotation(Nlerp(self->rotation(), Quat::Euler(0, look.y, 0), rotationSpeed * step));
+
+  // Walk on the horizontal plane at the enemy's own height.
+  Vec3 pos = self->position();
+  self->SetPosition(MoveTowards(pos, Vec3{goal.x, pos.y, goal.z}, speed * step));
+
+  if (Distance(self->position(), goal) < kMeleeReach && ea && IsMeleeKind(ea->enemyType) && !canAttack) {
+    canAttack = true;
+  }
+}
+
+void EnemyMove::CheckNearestEnemy() {
+  if (!playerShoot || !playerShoot->target || !target) return;
+  Vec3 base = target->position();
+  float mine = Distance(gameObject()->position(), base);
+  float current = Distance(playerShoot->target->position(), base);
+  if (mine < current && Alive()) playerShoot->target = gameObject();
+}
+
+void EnemyMove::OnTriggerEnter(Collider* other) {
+  // A dead enemy ignores every volume.
+  if (!Alive()) return;
+  const std::string& tag = other->gameObject()->tag;
+  if (tag == "mine") {
+    if (!IsBoss()) MineExplodes(other);
+  } else if (tag == "orb") {
+    if (!IsBoss()) {
+      if (GameObject* burst = other->gameObject()->GetChild(1)) {
+        if (auto* p = burst->GetComponent<ParticleEffect>()) p->Play();
+      }
+      KillInstantly();
+    }
+  } else if (tag == "thornfence") {
+    if (!IsBoss()) KillInstantly();
+  } else if (tag == "knockbackradius") {
+    if (!gm) return;
+    gm->knockbackChecker = Rng().Range(0, 101);
+    if (gm->knockbackChecker >= 1 && gm->knockbackChance >= static_cast<float>(gm->knockbackChecker)) {
+      if (gm->knockbackFX) {
+        if (auto* p = gm->knockbackFX->GetComponent<ParticleEffect>()) p->Play();
+      }
+      PushBack(gm->knockbackDistance);
+    }
+  } else if (tag == "shockwaveradius") {
+    PushBack(kShockwavePush);
+  } else if (tag == "playerRadius") {
+    if (CardManager::CardActive(7)) speed = speed - kQuicksandSlow * speed;
+  }
+}
+
+void EnemyMove::KillInstantly() {
+  eh->health = 0;
+  eh->EnemyDeath();
+}
+
+void EnemyMove::PushBack(float distance) {
+  // Along the enemy's own facing; an enemy already attacking goes on attacking from there.
+  GameObject* self = gameObject();
+  self->SetPosition(self->position() - self->forward() * distance);
+}
+
+void EnemyMove::MineExplodes(Collider* mineCollider) {
+  GameObject* mine = mineCollider->gameObject();
+  mineCollider->SetEnabled(false);
+  if (GameObject* blast = mine->GetChild(0)) {
+    blast->SetActive(true);
+    if (auto* p = blast->GetComponent<ParticleEffect>()) p->Play();
+    blast->DetachFromParent();
+  }
+  scene().Destroy(mine, 0.1);
+  if (Camera* cam = scene().mainCamera()) Tweens::ShakePosition(cam->gameObject(), 0.25f, 0.35f, 10, 90, true);
+  KillInstantly();
+  if (SoundManager* sm = SoundManager::Instance.get()) sm->PlaySFX(sm->tankExplosion);
+}
+
+}  // namespace th

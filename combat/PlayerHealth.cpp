@@ -1,0 +1,210 @@
+#include "combat/PlayerHealth.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "cards/CardManager.h"
+#include "combat/Bullet.h"
+#include "combat/EnemyMove.h"
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/Rigidbody.h"
+#include "platform/Scene.h"
+#include "platform/WidgetAccess.h"
+#include "run/GameManager.h"
+#include "screens/UIManager.h"
+#include "services/SoundManager.h"
+#include "upgrades/UpgradeManager.h"
+#include "upgrades/UpgradePanelUI.h"
+
+namespace th {
+namespace {
+
+// A float in general form, as the health maximum is shown (up to 7 significant digits).
+std::string General(float v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
+  return buf;
+}
+
+std::string TwoDecimals(float v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+  return buf;
+}
+
+bool HitsIgnored() {
+  CardManager* cm = CardManager::instance.get();
+  return cm && cm->ankhShielded && cm->wingShielded;
+}
+
+}  // namespace
+
+std::string PlayerHealth::HealthText(float current, float max) { return TwoDecimals(current) + "/" + General(max); }
+
+double PlayerHealth::DefValueOf(int i) const {
+  const UpgradeManager* u = um.get();
+  if (!u || i < 0 || i >= static_cast<int>(u->defValue.size()) || i >= static_cast<int>(u->defValueInc.size()) ||
+      i >= static_cast<int>(u->defLevels.size()))
+    return 0.0;
+  return u->DefValue(i);
+}
+
+void PlayerHealth::Start() {
+  um = UpgradeManager::instance;
+  uim = UIManager::instance;
+  maxHeatlh = static_cast<float>(static_cast<int>(DefValueOf(0)));
+  if (CardManager::CardActive(2)) maxHeatlh *= 1.5f;
+  currentHealth = maxHeatlh;
+  if (Image* bar = ImageOf(healthBar)) bar->fillAmount = maxHeatlh > 0 ? currentHealth / maxHeatlh : 0.0f;
+  if (uim) SetText(uim->txtHealthAmount, General(currentHealth) + "/" + General(maxHeatlh));
+  canShowHurtFrame = true;
+  deathDefyChance = static_cast<float>(DefValueOf(15));
+  defensePercent = static_cast<float>(DefValueOf(2));
+  absDefense = static_cast<float>(DefValueOf(3));
+  if (CardManager::CardActive(10)) defensePercent += 5;
+}
+
+void PlayerHealth::FixedUpdate() {
+  if (currentHealth < maxHeatlh) HealthRegenerate();
+}
+
+void PlayerHealth::ShowHealth() {
+  if (Image* bar = ImageOf(healthBar)) bar->fillAmount = maxHeatlh > 0 ? currentHealth / maxHeatlh : 0.0f;
+  UIManager* ui = uim ? uim.get() : UIManager::instance.get();
+  if (ui) SetText(ui->txtHealthAmount, HealthText(currentHealth, maxHeatlh));
+}
+
+void PlayerHealth::CapHealth() { currentHealth = std::min(currentHealth, maxHeatlh); }
+
+void PlayerHealth::HealthRegenerate() {
+  perSecondChecker += Time().fixedDeltaTime();
+  if (perSecondChecker < 1) return;
+  currentHealth += static_cast<float>(DefValueOf(1));
+  if (CardManager::CardActive(3)) currentHealth += 0.2f;
+  CapHealth();
+  ShowHealth();
+  perSecondChecker = 0;
+}
+
+void PlayerHealth::LifeSteal() {
+  if (!(currentHealth < maxHeatlh)) return;
+  currentHealth += static_cast<float>(DefValueOf(5) * 0.05);
+  CapHealth();
+  ShowHealth();
+}
+
+void PlayerHealth::TakeMedkit() {
+  GameManager* gm = GameManager::instance.get();
+  float factor = gm ? gm->firstaidFactor : 0.0f;
+  currentHealth += maxHeatlh * factor / 100;
+  CapHealth();
+  ShowHealth();
+}
+
+void PlayerHealth::RestoreHealth() {
+  currentHealth = maxHeatlh;
+  ShowHealth();
+}
+
+void PlayerHealth::TakeDamage(float damage) {
+  GameManager* gm = GameManager::instance.get();
+  // Once the tower has fallen, fire still in the air changes nothing: the last
+  // chance (or the game over) is already under way and must not start again.
+  if (gm && gm->isGameOver) return;
+
+  UIManager* ui = uim ? uim.get() : UIManager::instance.get();
+  if (canShowHurtFrame && ui) ui->StartRoutine(ui->HurtPanel());
+
+  // The defences take a fixed amount off every hit; a hit smaller than that does nothing.
+  float taken = damage - defensePercent / 100 - absDefense / 100;
+  currentHealth -= std::max(0.0f, taken);
+  ShowHealth();
+  if (currentHealth > 0) return;
+
+  // Death defy: a roll of 0 always defies.
+  int roll = Rng().Range(0, 101);
+  if (deathDefyChance >= static_cast<float>(roll)) {
+    currentHealth += damage;
+    ShowHealth();
+    return;
+  }
+
+  CardManager* cm = CardManager::instance.get();
+  if (cm && cm->IsActive(19) && cm->canUseAnkhPower) {
+    cm->StartRoutine(cm->AnkhShieldRoutine());
+    currentHealth += static_cast<float>(static_cast<int>(maxHeatlh) / 2);
+    CapHealth();
+    ShowHealth();
+    return;
+  }
+
+  if (!gm) return;
+  gm->isGameOver = true;
+  if (!gm->lastChanceUsed) {
+    StartRoutine(LastChanceRoutine());
+    return;
+  }
+  PlayerDeath();
+}
+
+void PlayerHealth::OnTriggerEnter(Collider* other) {
+  GameObject* o = other->gameObject();
+  if (o->tag == "enemyShootRadius") {
+    // A ranged enemy has come within shooting range of the tower.
+    if (auto* move = o->GetComponentInParent<EnemyMove>()) move->canAttack = true;
+  } else if (o->tag == "bulletEnemy") {
+    GameManager* gm = GameManager::instance.get();
+    Bullet* shot = o->GetComponent<Bullet>();
+    if (gm && shot) {
+      const Template* fx =
+          shot->bulletType == BulletType::enemyTankBullet ? gm->towerTankBlastFX : gm->towerHitsmallFX;
+      if (fx) scene().Destroy(scene().Instantiate(*fx, o->position()), 2.0);
+    }
+    if (shot && !HitsIgnored()) TakeDamage(shot->damage);
+    scene().Destroy(o);
+  }
+}
+
+Routine PlayerHealth::LastChanceRoutine() {
+  UIManager* ui = uim ? uim.get() : UIManager::instance.get();
+  Ref<GameObject> panel = ui ? ui->panelLastChance : Ref<GameObject>();
+  SetShown(panel, true);
+  Time().timeScale = 1;
+  // The countdown label is the fourth child of the panel's first child.
+  Ref<GameObject> countdown = panel ? panel->FindByPath({0, 3}) : nullptr;
+  SetText(countdown, "5");
+  static constexpr const char* kCount[] = {"4", "3", "2", "1"};
+  for (const char* n : kCount) {
+    co_await WaitForSeconds(1);
+    SetText(countdown, n);
+  }
+  co_await WaitForSeconds(1);
+  GameManager* gm = GameManager::instance.get();
+  if (gm && !gm->lastChanceUsedAdWatched) PlayerDeath();
+}
+
+void PlayerHealth::PlayerDeath() {
+  if (towerDestroyed_) return;
+  towerDestroyed_ = true;
+  UIManager* ui = uim ? uim.get() : UIManager::instance.get();
+  if (ui) SetShown(ui->panelLastChance, false);
+  DestroyTower();
+  if (ui) ui->StartGameover(true);
+  if (UpgradePanelUI* panel = UpgradePanelUI::instance.get()) SetShown(panel->upgradePanelParent, false);
+}
+
+void PlayerHealth::DestroyTower() {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return;
+  for (const Ref<GameObject>& part : gm->tower1Parts) {
+    if (part && !part->GetComponent<Rigidbody>()) part->AddComponent<Rigidbody>();
+  }
+  if (gm->towerHitBigFX && gm->towerBase) {
+    scene().Destroy(scene().Instantiate(*gm->towerHitBigFX, gm->towerBase->position()), 2.0);
+  }
+  if (UIManager::instance && UIManager::instance->canVibrate) Vibration().Vibrate(20);
+  if (SoundManager* sm = SoundManager::Instance.get()) sm->PlaySFX(sm->towerDestroy);
+}
+
+}  // namespace th

@@ -1,0 +1,188 @@
+#include "combat/PlayerShoot.h"
+
+#include "cards/CardManager.h"
+#include "combat/EnemyHealth.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Scene.h"
+#include "platform/Tweens.h"
+#include "platform/WidgetAccess.h"
+#include "run/GameManager.h"
+#include "screens/UIManager.h"
+#include "services/SoundManager.h"
+#include "upgrades/UpgradeManager.h"
+
+namespace th {
+namespace {
+
+// Attack item i at its current level; 0 for an item the catalogue lacks.
+double AtkValueOf(const UpgradeManager* u, int i) {
+  if (!u || i < 0 || i >= static_cast<int>(u->atkValue.size()) || i >= static_cast<int>(u->atkValueInc.size()) ||
+      i >= static_cast<int>(u->atkLevels.size()))
+    return 0.0;
+  return u->AtkValue(i);
+}
+
+bool Rolled(float chance, int roll) { return roll >= 1 && chance >= static_cast<float>(roll); }
+
+void PlayEffect(GameObject* fx) {
+  if (!fx) return;
+  fx->SetActive(true);
+  if (auto* p = fx->GetComponent<ParticleEffect>()) p->Play();
+}
+
+}  // namespace
+
+PlayerShoot::PlayerShoot() : Component(kFixedStep) {
+  // Room for a crowded wave, so registering enemies does not allocate in play.
+  targetsInRange.reserve(128);
+}
+
+Quat PlayerShoot::RestPose() { return Quat::AngleAxis(180.0f * kRadToDeg, Vec3::Up()); }
+
+void PlayerShoot::Start() {
+  um = UpgradeManager::instance;
+  canShoot = true;
+  Tweens::Rotate(gameObject(), RestPose(), 0.2f);
+
+  const UpgradeManager* u = um.get();
+  damage = static_cast<float>(static_cast<int>(AtkValueOf(u, 0)));
+  if (CardManager::CardActive(0)) damage *= 1.25f;
+
+  // Only the increment of the fire-rate item counts: each level takes half of it off the interval.
+  double rateInc = 0;
+  int rateLevel = 0;
+  if (u && u->atkValueInc.size() > 1 && u->atkLevels.size() > 1) {
+    rateInc = u->atkValueInc[1];
+    rateLevel = u->atkLevels[1];
+  }
+  fireRate = static_cast<float>(1.75 - 0.5 * rateInc * rateLevel);
+  if (CardManager::CardActive(1)) fireRate = fireRate - 0.125f * fireRate;
+  if (!(fireRate > 0)) fireRate = 0.25f;
+
+  criticalChance = static_cast<int>(AtkValueOf(u, 2));
+  if (CardManager::CardActive(8)) criticalChance += 5;
+  criticalFactor = static_cast<float>(AtkValueOf(u, 3));
+
+  multishotChance = static_cast<float>(AtkValueOf(u, 6));
+  multishotTargets = static_cast<int>(AtkValueOf(u, 7));
+  rapidFireChance = static_cast<float>(AtkValueOf(u, 8));
+  rapidFireDuration = static_cast<float>(AtkValueOf(u, 9));
+  bounceshotChance = static_cast<float>(AtkValueOf(u, 10));
+
+  if (CardManager::CardActive(20)) damage *= 3.0f;
+}
+
+void PlayerShoot::FixedUpdate() {
+  if (!canShoot || !target) return;
+  GameManager* gm = GameManager::instance.get();
+  if (gm && gm->isGameOver) return;
+  EnemyHealth* eh = target->GetComponent<EnemyHealth>();
+  if (!eh || !(eh->health > 0)) return;
+  Shoot();
+}
+
+void PlayerShoot::Shoot() {
+  if (!target) return;
+  float step = Time().fixedDeltaTime();
+  Aim(step);
+  fireDelay += step;
+  if (fireDelay >= fireRate) {
+    Fire();
+    fireDelay = 0;
+  }
+}
+
+void PlayerShoot::Aim(float step) {
+  GameObject* gun = gameObject();
+  Quat aim = Quat::LookRotation(target->position() - gun->position());
+  Vec3 e = aim.EulerAngles();
+  float t = Clamp01(rotationSpeed * step);
+  // The gun itself only turns about the vertical axis; the gunner leans half the
+  // pitch and stands a little to the side; the muzzle takes the full aim.
+  gun->SetRotation(Nlerp(gun->rotation(), Quat::Euler(0, e.y, 0), t));
+  if (playerSpine) {
+    playerSpine->SetRotation(Nlerp(playerSpine->rotation(), Quat::Euler(e.x * 0.5f, e.y + 40.0f, e.z), t));
+  }
+  if (shootParent) shootParent->SetRotation(Nlerp(shootParent->rotation(), aim, t));
+}
+
+void PlayerShoot::Fire() {
+  if (SoundManager* sm = SoundManager::Instance.get()) sm->PlaySFX(sm->firePistol);
+  if (UIManager::instance && UIManager::instance->canVibrate) Vibration().Vibrate(20);
+
+  criticalChecker = Rng().Range(0, 101);
+  RapidFireCheck();
+  MultishotCheck();
+
+  if (bulletTemplate && shootPos) {
+    scene().Instantiate(*bulletTemplate, shootPos->position(), shootPos->rotation());
+  }
+  PlayEffect(muzzleFlashFX.get());
+  ThrowCase();
+
+  GameManager* gm = GameManager::instance.get();
+  if (gm && gm->shootSmokeFX && shootPos) {
+    GameObject* smoke = scene().Instantiate(*gm->shootSmokeFX, shootPos->position());
+    if (weaponParent) smoke->SetParent(weaponParent.get(), true);
+    scene().Destroy(smoke, 1.5);
+  }
+}
+
+void PlayerShoot::ThrowCase() {
+  if (bulletCaseTemplate && casePos) {
+    GameObject* spent = scene().Instantiate(*bulletCaseTemplate, casePos->position());
+    if (weaponParent) {
+      if (auto* anim = weaponParent->GetComponentInChildren<Animator>(true)) anim->SetTrigger("recoil");
+    }
+    Vec3 e = spent->eulerAngles();
+    Tweens::Rotate(spent, Vec3{50.0f, e.y, e.z}, 1.0f);
+    float x = spent->position().x + Rng().Range(-2.5f, 2.5f);
+    Tweens::MoveX(spent, x, 0.5f);
+    scene().Destroy(spent, 7.0);
+  } else if (weaponParent) {
+    if (auto* anim = weaponParent->GetComponentInChildren<Animator>(true)) anim->SetTrigger("recoil");
+  }
+}
+
+void PlayerShoot::RapidFireCheck() {
+  rapidFireChecker = Rng().Range(0, 101);
+  if (Rolled(rapidFireChance, rapidFireChecker) && !rapidFireOn) {
+    fireRate *= 0.25f;
+    if (!(fireRate > 0)) fireRate = 0.25f;
+    StartRoutine(RapidFireOff());
+  }
+}
+
+Routine PlayerShoot::RapidFireOff() {
+  SetShown(rapidFireFX, true);
+  rapidFireOn = true;
+  co_await WaitForSeconds(rapidFireDuration);
+  SetShown(rapidFireFX, false);
+  rapidFireOn = false;
+  fireRate *= 4.0f;
+}
+
+void PlayerShoot::MultishotCheck() {
+  multishotChecker = Rng().Range(0, 101);
+  if (Rolled(multishotChance, multishotChecker) && !multishotOn) {
+    fireRate *= 0.25f;
+    if (!(fireRate > 0)) fireRate = 0.25f;
+    StartRoutine(MultishotOff());
+  }
+}
+
+Routine PlayerShoot::MultishotOff() {
+  multishotOn = true;
+  co_await WaitForSeconds(0.5);
+  multishotOn = false;
+  fireRate *= 4.0f;
+}
+
+bool PlayerShoot::BounceshotCheck() {
+  bounceshotChecker = Rng().Range(0, 101);
+  return Rolled(bounceshotChance, bounceshotChecker) && !bounceshotOn;
+}
+
+}  // namespace th
