@@ -3,12 +3,15 @@
 // per-kind spawn and kill counters, the run statistics, the map choice and map
 // records, and the run-wide bonuses derived from upgrade levels and cards. One
 // lives for one home-screen visit plus at most one run.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/Entity.h"
 #include "platform/GameObject.h"
+#include "platform/Math.h"
+#include "platform/Routine.h"
 #include "platform/Template.h"
 #include "run/SavedState.h"
 
@@ -125,23 +128,82 @@ class GameManager : public Component {
   std::string mapUnlockStatusKey = SavedState::kMapUnlockStatus;
   std::string mapBestWavesKey = SavedState::kMapBestWaves;
 
+  // The card screen sets this so that a gem gain refreshes its unlock button
+  // (its CheckGemAvailabilityForNewCard). It must reach the card screen through
+  // its instance slot and do nothing when there is none; empty until then.
+  static inline std::function<void()> checkGemAvailabilityForNewCard;
+
+  // Real seconds of un-paused play between two interstitials.
+  static constexpr float kInterstitialEvery = 45.0f;
+  // Defence unlock steps needed before shockwaves run.
+  static constexpr int kShockwaveUnlockSteps = 5;
+
   const char* ClassName() const override { return "GameManager"; }
   // Its start-up runs before the screen manager's and the workshop's.
   int StartOrder() const override { return -100; }
   void Awake() override;
   void Start() override;
+  // The run's clocks: survival time, the interstitial, the death ray, the shockwave.
+  void FixedUpdate() override;
 
   void GetOrbStatus();
   void GetMapBestWaves();
   // Coin, thunder and gem labels: two decimals, K / M / B from a thousand up.
   static std::string KMBMaker(double num);
+  // Completion of the interstitial shown after 45 s of play: the game resumes.
+  void OnInterDismissed(bool bSuccess);
 
+  // Wave advance: analytics, counters, quotas, bonus and interest, thunder and
+  // the side events (kit, helicopter, ankh, capacitor, map unlock, free upgrades).
+  void WaveIncrease();
+  // The wave notice with its sound and "波次N" text.
+  void WaveNotify();
+
+  // Currencies. Takes do not check the balance: every caller checks first.
+  void GiveCoin(float amount);
+  void TakeCoin(float amount);
+  void GiveThunder(float amount);
+  void TakeThunder(float amount);
+  void GiveGem(int amount);
+  void TakeGem(int amount);
+
+  // Chance of a first-aid kit at a first-aid point.
+  void SpawnMedkit();
+  // Chance of a mine where an enemy died (its object, or its position).
+  void SpawnMine(GameObject* pos);
+  void SpawnMine(Vec3 pos);
+  // The helicopter crossing the map from spawn point 3.
+  void SpawnHelicopter();
+  Routine ShockwaveRoutine();
+  // The camera swings into battle position at run start.
+  void StartCameraTransition();
+  void NewMapUIpopup();
+  void CheckUnlockNewMap();
+  void CheckFreeUpgrade();
+  // Fills the game-over labels and saves the best-wave records.
+  void GetGameoverStats();
+  void CheckIfHighestWaveReached();
+
+  // Survival time as hours:minutes:seconds without leading zeros (125.5 s: "0:2:5").
+  static std::string SurvivalTimeText(float seconds);
   // Sum of the seven quotas at a wave index.
   int QuotaTotal(int wave) const;
   int mapCount() const { return static_cast<int>(mapObjects.size()); }
 
+  // A wave index of 30 or more goes back to 20: the quota arrays are played
+  // 0..29, then 20..29 over and over.
+  static constexpr int kWaveIndexEnd = 30;
+  static constexpr int kWaveIndexLoop = 20;
+
  private:
   void ComputeDerivedBonuses();
+  void ApplyEquippedCards();
+  void RequestSurvivalInterstitial();
+  void ClearWaveCounters();
+  void UnlockMap(int index);
+  bool MapLocked(int index) const;
+  void RefreshThunderLabels();
+  void RefreshCoinLabel();
 };
 
 }  // namespace th

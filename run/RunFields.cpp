@@ -1,7 +1,9 @@
 // The run controller's and the spawner's fields and operations, by name.
 #include "app/GameRegistry.h"
 #include "platform/FieldRegistry.h"
+#include "run/EnemySpawner.h"
 #include "run/GameManager.h"
+#include "screens/UIManager.h"
 
 namespace th {
 
@@ -98,7 +100,41 @@ void RegisterRunFields(FieldRegistry& r, GameLoop& loop) {
   TH_FIELD(r, GameManager, mapUnlockStatusKey);
   TH_FIELD(r, GameManager, mapBestWavesKey);
   TH_OP(r, GameManager, GetOrbStatus);
+  TH_FIELD(r, GameManager, um);
   TH_OP(r, GameManager, GetMapBestWaves);
+  TH_OP(r, GameManager, OnInterDismissed);
+  TH_OP(r, GameManager, WaveIncrease);
+  TH_OP(r, GameManager, WaveNotify);
+  TH_OP(r, GameManager, GiveCoin);
+  TH_OP(r, GameManager, TakeCoin);
+  TH_OP(r, GameManager, GiveThunder);
+  TH_OP(r, GameManager, TakeThunder);
+  TH_OP(r, GameManager, GiveGem);
+  TH_OP(r, GameManager, TakeGem);
+  TH_OP(r, GameManager, SpawnMedkit);
+  TH_OP(r, GameManager, SpawnHelicopter);
+  TH_OP(r, GameManager, StartCameraTransition);
+  TH_OP(r, GameManager, NewMapUIpopup);
+  TH_OP(r, GameManager, CheckUnlockNewMap);
+  TH_OP(r, GameManager, CheckFreeUpgrade);
+  TH_OP(r, GameManager, GetGameoverStats);
+  TH_OP(r, GameManager, CheckIfHighestWaveReached);
+
+  TH_CLASS(r, EnemySpawner);
+  TH_FIELD(r, EnemySpawner, gm);
+  TH_FIELD(r, EnemySpawner, spawnPos);
+  TH_FIELD(r, EnemySpawner, spawnDelay);
+  TH_FIELD(r, EnemySpawner, spawnDelayMax);
+  TH_OP(r, EnemySpawner, Spawn);
+  TH_OP(r, EnemySpawner, FighterSpawn);
+  TH_OP(r, EnemySpawner, TankSpawn);
+  TH_OP(r, EnemySpawner, ShotgunSpawn);
+  TH_OP(r, EnemySpawner, ShieldBearerSpawn);
+  TH_OP(r, EnemySpawner, SniperSpawn);
+  TH_OP(r, EnemySpawner, BossSpawn);
+  TH_OP(r, EnemySpawner, FighterSpecialSpawn);
+  TH_OP(r, EnemySpawner, GeneralSpawnIncrease);
+  TH_OP(r, EnemySpawner, SpawnFX);
   (void)loop;
 }
 

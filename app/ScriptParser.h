@@ -1,0 +1,80 @@
+#pragma once
+// The scenario script language: one command per line, "#" starts a comment
+// (at the start of a line or after a blank, outside quotes), blank lines are
+// skipped. The parser checks each line's shape; whether the classes, fields
+// and operations it names exist is the runner's business.
+//
+//   load | reload
+//   save-set KEY int|float VALUE        print-save KEY int|float
+//   steps N                             advance SECONDS
+//   set Class.field[i] VALUE            (VALUE: the rest of the line; "…" keeps blanks)
+//   print Class.field[i] | Class.field.size | WIDGET.text|shown|visible|interactable|fill|color
+//   call Class.Operation ARG…           (an ARG in "…" may hold blanks)
+//   press|down|up|exit WIDGET           tap X Y
+//   ads fill|nofill|finish|abandon
+//
+// WIDGET is Class.field or Class.field[i], optionally followed by child
+// positions: UIManager.panelLastChance/0/3. The language grows by new commands
+// and new queries only; what a line means never changes.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/FieldRegistry.h"
+#include "platform/Math.h"
+
+namespace th {
+
+// A line that cannot be run. what() is the problem; line and text say where.
+class ScriptError : public std::runtime_error {
+ public:
+  ScriptError(int line, std::string text, const std::string& problem)
+      : std::runtime_error(problem), line_(line), text_(std::move(text)) {}
+  int line() const { return line_; }
+  const std::string& text() const { return text_; }
+
+ private:
+  int line_;
+  std::string text_;
+};
+
+// What a print asks of its target.
+enum class Query { Value, Size, Text, Shown, Visible, Interactable, Fill, Color };
+
+// Class.field[i]/c/c.query as written.
+struct ScriptTarget {
+  FieldAddress field;          // for call: className and the operation in field
+  std::vector<int> children;   // child positions below the field's object
+  Query query = Query::Value;  // what a print reads
+  bool IsWidgetQuery() const { return query != Query::Value && query != Query::Size; }
+};
+
+struct ScriptCommand {
+  enum class Verb { Load, Reload, SaveSet, PrintSave, Steps, Advance, Set, Print, Call, Press, Down, Up, Exit, Tap, Ads };
+  enum class SaveType { Int, Float };
+  enum class AdAnswer { Fill, NoFill, Finish, Abandon };
+
+  Verb verb = Verb::Load;
+  int line = 0;
+  std::string text;  // the line as written, for messages
+
+  std::string name;  // what a print echoes: the target or key as written
+  ScriptTarget target;
+  std::string key;  // save-set, print-save
+  SaveType saveType = SaveType::Int;
+  std::string value;              // set, save-set
+  std::vector<std::string> args;  // call
+  int steps = 0;
+  double seconds = 0;
+  Vec2 point;
+  AdAnswer ad = AdAnswer::Fill;
+};
+
+// One line; nullopt for a blank or comment line. Throws ScriptError.
+std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int lineNumber);
+// A whole script, in order. Throws ScriptError at the first malformed line.
+std::vector<ScriptCommand> ParseScript(std::string_view script);
+
+}  // namespace th

@@ -1,0 +1,206 @@
+#include "app/ScriptRunner.h"
+
+#include <ostream>
+
+#include "platform/Button.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/Scene.h"
+#include "platform/ValueFormat.h"
+
+namespace th {
+namespace {
+
+using Verb = ScriptCommand::Verb;
+
+bool IsWidgetVerb(Verb v) { return v == Verb::Press || v == Verb::Down || v == Verb::Up || v == Verb::Exit; }
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(ScriptHost host, std::ostream& out) : host_(std::move(host)), out_(out) {}
+
+void ScriptRunner::Fail(const ScriptCommand& c, const std::string& problem) {
+  throw ScriptError(c.line, c.text, problem);
+}
+
+int ScriptRunner::Run(std::string_view script, std::ostream& err) {
+  try {
+    std::vector<ScriptCommand> commands = ParseScript(script);
+    for (const ScriptCommand& c : commands) Check(c);
+    for (const ScriptCommand& c : commands) Execute(c);
+    return 0;
+  } catch (const ScriptError& e) {
+    err << "line " << e.line() << ": " << e.what() << ": " << e.text() << "\n";
+    return kScriptFailed;
+  }
+}
+
+void ScriptRunner::Check(const ScriptCommand& c) const {
+  const FieldRegistry& r = host_.fields;
+  const FieldAddress& a = c.target.field;
+  try {
+    if (c.verb == Verb::Set || c.verb == Verb::Print || IsWidgetVerb(c.verb)) {
+      r.CheckField(a.className, a.field);
+      if (a.index && !r.IsList(a.className, a.field)) Fail(c, a.className + "." + a.field + " is not a list");
+    }
+    switch (c.verb) {
+      case Verb::Set:
+        if (r.HoldsObjects(a.className, a.field)) Fail(c, a.ToString() + " holds an object and cannot be set by name");
+        break;
+      case Verb::Print:
+        if (c.target.query == Query::Size && !r.IsList(a.className, a.field))
+          Fail(c, a.className + "." + a.field + " is not a list");
+        if (c.target.IsWidgetQuery() && !r.HoldsObjects(a.className, a.field))
+          Fail(c, a.className + "." + a.field + " is not a widget");
+        break;
+      case Verb::Call: r.CheckOperation(a.className, a.field, c.args.size()); break;
+      case Verb::Press:
+      case Verb::Down:
+      case Verb::Up:
+      case Verb::Exit:
+        if (!r.HoldsObjects(a.className, a.field)) Fail(c, a.className + "." + a.field + " is not a widget");
+        break;
+      case Verb::Ads:
+        if (!host_.ads) Fail(c, "this program has no simulated advertisement provider");
+        break;
+      default: break;
+    }
+  } catch (const FieldError& e) {
+    Fail(c, e.what());
+  }
+}
+
+void ScriptRunner::Execute(const ScriptCommand& c) {
+  try {
+    switch (c.verb) {
+      case Verb::Load:
+      case Verb::Reload: Load(c); break;
+      case Verb::SaveSet: SaveSet(c); break;
+      case Verb::PrintSave: PrintSave(c); break;
+      case Verb::Steps: host_.loop.RunFixedSteps(c.steps); break;
+      case Verb::Advance: host_.loop.Advance(c.seconds); break;
+      case Verb::Set: host_.fields.Write(c.target.field, c.value); break;
+      case Verb::Print: Print(c); break;
+      case Verb::Call: host_.fields.Call(c.target.field.className, c.target.field.field, c.args); break;
+      case Verb::Press:
+      case Verb::Down:
+      case Verb::Up:
+      case Verb::Exit: Input(c); break;
+      case Verb::Tap:
+        if (!host_.loop.scene()) Fail(c, "no scene is loaded");
+        host_.input.TapAt(*host_.loop.scene(), c.point);
+        break;
+      case Verb::Ads:
+        if (!host_.ads) Fail(c, "this program has no simulated advertisement provider");
+        host_.ads(c.ad);
+        break;
+    }
+  } catch (const FieldError& e) {
+    Fail(c, e.what());
+  }
+}
+
+void ScriptRunner::Load(const ScriptCommand& c) {
+  if (!host_.loop.LoadScene(host_.sceneName)) Fail(c, "there is no scene '" + host_.sceneName + "'");
+}
+
+void ScriptRunner::SaveSet(const ScriptCommand& c) {
+  if (c.saveType == ScriptCommand::SaveType::Int) {
+    int32_t v = 0;
+    ParseInt32(c.value, v);
+    host_.save.SetInt(c.key, v);
+  } else {
+    float v = 0;
+    ParseFloat(c.value, v);
+    host_.save.SetFloat(c.key, v);
+  }
+}
+
+void ScriptRunner::PrintSave(const ScriptCommand& c) {
+  if (c.saveType == ScriptCommand::SaveType::Int) {
+    Emit(c.name, FormatInt(host_.save.GetInt(c.key)));
+  } else {
+    Emit(c.name, FormatFloat(host_.save.GetFloat(c.key)));
+  }
+}
+
+void ScriptRunner::Print(const ScriptCommand& c) {
+  const ScriptTarget& t = c.target;
+  switch (t.query) {
+    case Query::Value: Emit(c.name, host_.fields.Read(t.field)); break;
+    case Query::Size: Emit(c.name, FormatInt(static_cast<int64_t>(host_.fields.Size(t.field.className, t.field.field)))); break;
+    default: PrintWidget(c, Widget(c)); break;
+  }
+}
+
+void ScriptRunner::PrintWidget(const ScriptCommand& c, GameObject* w) {
+  switch (c.target.query) {
+    case Query::Text: {
+      auto* label = w->GetComponent<Label>();
+      if (!label) Fail(c, "widget '" + w->name + "' has no text");
+      Emit(c.name, label->text);
+      break;
+    }
+    case Query::Shown: Emit(c.name, FormatBool(w->activeSelf())); break;
+    case Query::Visible: Emit(c.name, FormatBool(w->activeInHierarchy())); break;
+    case Query::Interactable: {
+      auto* button = w->GetComponent<Button>();
+      if (!button) Fail(c, "widget '" + w->name + "' is not a button");
+      Emit(c.name, FormatBool(button->interactable));
+      break;
+    }
+    case Query::Fill: {
+      auto* image = w->GetComponent<Image>();
+      if (!image) Fail(c, "widget '" + w->name + "' has no image");
+      Emit(c.name, FormatFloat(image->fillAmount));
+      break;
+    }
+    case Query::Color: {
+      // A picture's tint, or a label's text colour.
+      if (auto* image = w->GetComponent<Image>()) {
+        Emit(c.name, FormatColor(image->color));
+      } else if (auto* label = w->GetComponent<Label>()) {
+        Emit(c.name, FormatColor(label->color));
+      } else {
+        Fail(c, "widget '" + w->name + "' has neither an image nor a text");
+      }
+      break;
+    }
+    default: break;
+  }
+}
+
+GameObject* ScriptRunner::Widget(const ScriptCommand& c) const {
+  const ScriptTarget& t = c.target;
+  GameObject* w = host_.fields.Object(t.field);
+  if (!w) Fail(c, t.field.ToString() + " is none");
+  std::string path = t.field.ToString();
+  for (int child : t.children) {
+    GameObject* next = w->GetChild(child);
+    if (!next)
+      Fail(c, path + " ('" + w->name + "') has no child " + std::to_string(child) + " (it has " +
+                  std::to_string(w->childCount()) + ")");
+    path += "/" + std::to_string(child);
+    w = next;
+  }
+  return w;
+}
+
+void ScriptRunner::Input(const ScriptCommand& c) {
+  GameObject* w = Widget(c);
+  // A hidden or non-interactable widget ignores the finger, as on a phone.
+  switch (c.verb) {
+    case Verb::Press: host_.input.Press(w); break;
+    case Verb::Down: host_.input.PointerDown(w); break;
+    case Verb::Up: host_.input.PointerUp(w); break;
+    case Verb::Exit: host_.input.PointerExit(w); break;
+    default: break;
+  }
+}
+
+void ScriptRunner::Emit(const std::string& name, const std::string& value) {
+  out_ << name << " = " << value << std::endl;
+}
+
+}  // namespace th

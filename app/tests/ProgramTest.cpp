@@ -1,0 +1,114 @@
+// The native program as a whole, run as a child process: exit statuses, what
+// goes to standard output and what to standard error.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace th {
+namespace {
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramTest() {
+    dir_ = fs::temp_directory_path() / ("th-program-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  ~ProgramTest() override { fs::remove_all(dir_); }
+
+  void SetUp() override {
+    if (!fs::exists(program_)) GTEST_SKIP() << "build the thunderhold program first: " << program_;
+  }
+
+  std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  fs::path Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    return dir_ / name;
+  }
+
+  Result Run(const std::string& args) {
+    std::string command = "'" + program_.string() + "' " + args + " >'" + (dir_ / "out").string() + "' 2>'" +
+                          (dir_ / "err").string() + "'";
+    int raw = std::system(command.c_str());
+    Result r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = Read(dir_ / "out");
+    r.err = Read(dir_ / "err");
+    return r;
+  }
+
+  fs::path program_ = fs::path(TH_BINARY_DIR) / "thunderhold";
+  fs::path data_ = fs::path(TH_SOURCE_DIR) / "data";
+  fs::path dir_;
+};
+
+TEST_F(ProgramTest, CheckDataAcceptsTheGameDataAndNamesTheFileOfABrokenOne) {
+  Result ok = Run("check-data '" + data_.string() + "'");
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_EQ(ok.out.rfind("ok: ", 0), 0u) << ok.out;
+
+  fs::copy(data_, dir_ / "data", fs::copy_options::recursive);
+  Write("data/cards.json", "{\"cards\": [");
+  Result bad = Run("check-data '" + (dir_ / "data").string() + "'");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_NE(bad.err.find("cards.json"), std::string::npos) << bad.err;
+
+  // play-script stops on the same problem before running anything.
+  fs::path script = Write("s.script", "print-save k int\n");
+  Result play = Run("play-script '" + script.string() + "' --save-dir '" + (dir_ / "save").string() +
+                    "' --seed 1 --data '" + (dir_ / "data").string() + "'");
+  EXPECT_EQ(play.status, 2);
+  EXPECT_EQ(play.out, "");
+  EXPECT_NE(play.err.find("cards.json"), std::string::npos) << play.err;
+}
+
+TEST_F(ProgramTest, AFailedScriptKeepsItsEarlierOutputAndItsSavedKeys) {
+  std::string save = "--save-dir '" + (dir_ / "save").string() + "' --seed 7";
+  fs::path first = Write("first.script", "save-set k int 5\nprint-save k int\ntap 1 2\nprint-save k int\n");
+  Result r = Run("play-script '" + first.string() + "' " + save);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "k = 5\n");
+  EXPECT_NE(r.err.find("line 3: no scene is loaded: tap 1 2"), std::string::npos) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ / "save" / "save.dat"));
+
+  fs::path second = Write("second.script", "print-save k int\n");
+  r = Run("play-script '" + second.string() + "' " + save);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "k = 5\n") << "the save was written at exit";
+}
+
+TEST_F(ProgramTest, BadCommandLinesAndLaterCommandsExitWithStatusTwo) {
+  fs::path script = Write("s.script", "print-save k int\n");
+  EXPECT_EQ(Run("play-script '" + script.string() + "' --seed 1").status, 2) << "no save directory";
+  EXPECT_EQ(Run("play-script '" + (dir_ / "missing.script").string() + "' --save-dir x --seed 1").status, 2);
+  EXPECT_EQ(Run("frobnicate").status, 2);
+  EXPECT_EQ(Run("sim").status, 2) << "sim needs --runs, --seed and --save-dir";
+  for (const char* later : {"replay --anything"}) {
+    Result r = Run(later);
+    EXPECT_EQ(r.status, 2) << later;
+    EXPECT_NE(r.err.find("not yet available"), std::string::npos) << later;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace th
