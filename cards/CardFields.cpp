@@ -36,6 +36,9 @@ void RegisterCardFields(FieldRegistry& r, GameLoop& loop) {
   TH_FIELD(r, CardManager, wingShielded);
   TH_OP(r, CardManager, GetCardStatus);
   TH_OP(r, CardManager, GetCardActiveStatus);
+  TH_OP(r, CardManager, DeathRayRoutine);
+  TH_OP(r, CardManager, CapacitorOn);
+  TH_OP(r, CardManager, CapacitorOff);
   (void)loop;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Component.h"
 #include "platform/Entity.h"
 #include "platform/GameObject.h"
+#include "platform/Routine.h"
 #include "run/SavedState.h"
 
 namespace th {
@@ -53,6 +54,22 @@ class CardManager : public Component {
 
   void GetCardStatus();
   void GetCardActiveStatus();
+
+  // The cards with timers of their own.
+  // One fixed step of the death ray (card 16): on for deathRayTimeMax, then off
+  // for deathRayDelayMax, over and over; the run controller calls it every fixed
+  // step of a run.
+  void DeathRayRoutine();
+  // The ankh shield (card 19) after the ankh has saved the tower: up for 10 game
+  // seconds. Start with StartRoutine(AnkhShieldRoutine()).
+  Routine AnkhShieldRoutine();
+  // The capacitor (card 18): double damage while on.
+  void CapacitorOn();
+  void CapacitorOff();
+  // Switches the capacitor on 25 game seconds after it starts; never cancelled,
+  // so an earlier delay still fires at its own time. Start with
+  // StartRoutine(StartCapacitorAfterDelay()).
+  Routine StartCapacitorAfterDelay();
 
   // Card n acts while equipped.
   bool IsActive(int card) const {
