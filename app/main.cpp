@@ -19,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "app/DataDir.h"
 #include "app/ScriptRunner.h"
@@ -126,10 +127,11 @@ int PlayScript(const std::string& file, const std::string& saveDir, uint64_t see
   th::RegisterGameScene(engine.loop, *data);
   th::RegisterGameFields(fields, engine.loop);
   th::WidgetInput input;
-  th::ScriptRunner runner(
-      th::ScriptHost{engine.loop, engine.save, fields, input,
-                     [&engine](th::ScriptCommand::AdAnswer a) { SetAdAnswer(engine.ads, a); }},
-      std::cout);
+  th::ScriptHost host{engine.loop, engine.save, fields, input,
+                      [&engine](th::ScriptCommand::AdAnswer a) { SetAdAnswer(engine.ads, a); }};
+  host.pointer = &engine.pointer;
+  host.events = &engine.events;
+  th::ScriptRunner runner(std::move(host), std::cout);
   int status = runner.Run(script.str(), std::cerr);
   // The engine unloads the scene and writes the save as it ends.
   return status;
