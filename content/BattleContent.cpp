@@ -215,7 +215,6 @@ GameObject* BuildTower(Scene& s, const GameData& d, const TemplateLibrary& t, Sc
   gm.knockbackFX = AddEffect(s, tower, "knockbackFX", "fx.knockback")->gameObject();
   gm.shockwaveCircle = BuildRing(s, tower, "shockwaveCircle", "ring.shockwave", dv.shockwaveradius);
   gm.shockwaveFX = AddEffect(s, tower, "shockwaveFX", "fx.shockwave")->gameObject();
-  gm.upgradeFX = Hidden(AddEffect(s, tower, "upgradeFX", "fx.upgrade")->gameObject());
   BuildOrbs(s, tower, d.scene, gm);
   BuildCardObjects(s, tower, player, d.scene, *m.cards);
   return tower;

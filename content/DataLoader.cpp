@@ -186,6 +186,11 @@ DataFile ReadFile(const std::string& dir, const char* fileName) {
     }
     throw DataError(file.name, "",
                     "invalid JSON at line " + std::to_string(line) + ", column " + std::to_string(column));
+  } catch (const Json::out_of_range& e) {
+    // A number beyond what a double holds (1e400) is refused by the parser itself:
+    // "[json.exception.out_of_range.406] number overflow parsing '1e400'".
+    const std::string what = e.what();
+    throw DataError(file.name, "", "invalid JSON: " + what.substr(what.find(']') + 2));
   }
   if (!file.json.is_object()) throw DataError(file.name, "", "expected a JSON object at the top");
   return file;

@@ -57,6 +57,7 @@ void ConfigureRun(GameManager& gm, const GameData& d, const TemplateLibrary& t) 
   gm.thunderPopupTemplate = &t.thunderPopup;
   gm.shootSmokeFX = &t.shootSmokeFX;
   gm.bloodFX = &t.bloodFX;
+  gm.upgradeFX = &t.upgradeFX;
   gm.towerHitsmallFX = &t.towerHitsmallFX;
   gm.towerTankBlastFX = &t.towerTankBlastFX;
   gm.towerHitBigFX = &t.towerHitBigFX;

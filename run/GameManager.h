@@ -108,7 +108,7 @@ class GameManager : public Component {
   const Template* mineTemplate = nullptr;
   const Template* firstAidTemplate = nullptr;
   const Template* helicopterTemplate = nullptr;
-  Ref<GameObject> upgradeFX;
+  const Template* upgradeFX = nullptr;  // played at the tower on every purchase
   std::string enemydeathMat = "enemyDeath";
   std::vector<Ref<GameObject>> firstAidPos;
   Ref<GameObject> fence;

@@ -83,7 +83,6 @@ void RegisterRunFields(FieldRegistry& r, GameLoop& loop) {
   TH_FIELD(r, GameManager, player);
   TH_FIELD(r, GameManager, towerBase);
   TH_FIELD(r, GameManager, tower1Parts);
-  TH_FIELD(r, GameManager, upgradeFX);
   TH_FIELD(r, GameManager, firstAidPos);
   TH_FIELD(r, GameManager, fence);
   TH_FIELD(r, GameManager, knockbackCircle);

@@ -131,7 +131,7 @@ TEST_F(GameSceneTest, TheRunControllerHasEveryObjectAndTemplateItUses) {
                             g.enemySpawnFX, g.mineTemplate, g.firstAidTemplate, g.helicopterTemplate}) {
     EXPECT_NE(t, nullptr);
   }
-  for (const Ref<GameObject>* r : {&g.player, &g.towerBase, &g.upgradeFX, &g.fence, &g.knockbackCircle,
+  for (const Ref<GameObject>* r : {&g.player, &g.towerBase, &g.fence, &g.knockbackCircle,
                                    &g.knockbackFX, &g.shockwaveCircle, &g.shockwaveFX, &g.lobbyDemoGun, &g.mainGun,
                                    &g.orbParent}) {
     EXPECT_TRUE(*r);
