@@ -192,6 +192,7 @@ GameObject* BuildTower(Scene& s, const GameData& d, const TemplateLibrary& t, Sc
   player->SetLocalPosition({0, d.scene.gun.muzzleHeight, 0});
   auto* shell = player->AddComponent<BoxCollider>();
   shell->size = tv.colliderSize;
+  shell->layer = Layers::kTower;
   shell->center = tv.colliderCenter - Vec3{0, d.scene.gun.muzzleHeight, 0};
   m.gun = player->AddComponent<PlayerShoot>();
   m.tower = player->AddComponent<PlayerHealth>();

@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces the scene content is assembled from: a drawn model, a volume
 // from its data, an effect object.
+#include <cstdint>
 #include <string>
 
 #include "content/GameData.h"
@@ -16,6 +17,13 @@ class Scene;
 // What the front-end draws for the object (see platform/Model.h).
 Model* AddModel(GameObject* object, const std::string& kind);
 // How a volume takes part in the physics.
+// Collision layers of the scene (bits of Collider::layer / collidesWith).
+namespace Layers {
+inline constexpr uint32_t kDefault = 1u << 0;
+inline constexpr uint32_t kTower = 1u << 1;       // the tower's own collider
+inline constexpr uint32_t kTowerSense = 1u << 2;  // volumes that only look for the tower
+}  // namespace Layers
+
 enum class VolumeUse {
   sensor,    // a trigger that only watches for what enters it; a finger's ray passes through
   tappable,  // a trigger the player can also tap (a mine)

@@ -132,6 +132,8 @@ EnemyParts BuildEnemyBody(Scene& s, const EnemyTemplateData& d) {
     sphere->radius = d.shootRangeRadius;
     sphere->isTrigger = true;
     sphere->ignoreRaycast = true;
+    sphere->layer = Layers::kTowerSense;
+    sphere->collidesWith = Layers::kTower;
   }
   return e;
 }

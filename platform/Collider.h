@@ -32,6 +32,14 @@ class Collider : public Component {
   ~Collider() override;
 
   bool isTrigger = false;
+  // Left out of ray and line casts while still sensing what enters it: a volume
+  // that only watches for enemies (a gun's range) must not catch a finger's ray.
+  bool ignoreRaycast = false;
+  // Collision layers: two colliders can touch only when each one's layer bit is
+  // in the other's mask. A volume that only cares about the tower (an enemy's
+  // shooting range) then never pairs with the crowd of enemies around it.
+  uint32_t layer = 1;
+  uint32_t collidesWith = ~0u;
 
   // Where the shape is now.
   virtual ColliderShape WorldShape() const = 0;

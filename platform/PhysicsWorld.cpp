@@ -215,7 +215,7 @@ void PhysicsWorld::FindContacts() {
     if (!(s.boundsMin.x <= s.boundsMax.x && s.boundsMin.y <= s.boundsMax.y && s.boundsMin.z <= s.boundsMax.z)) {
       continue;
     }
-    proxies_.push_back({0, 0, 0, 0, 0, 0, slot, c->isTrigger});
+    proxies_.push_back({0, 0, 0, 0, 0, 0, slot, c->isTrigger, c->layer, c->collidesWith});
     Vec3 mid = (s.boundsMin + s.boundsMax) * 0.5f;
     float m[3] = {mid.x, mid.y, mid.z};
     for (int a = 0; a < 3; ++a) {
@@ -273,6 +273,7 @@ void PhysicsWorld::SweepAgainst(std::vector<uint32_t>& active, const Proxy& p) {
 }
 
 void PhysicsWorld::TestPair(const Proxy& p, const Proxy& q) {
+  if (!(p.layer & q.mask) || !(q.layer & p.mask)) return;  // layers that never touch
   // The sweep has seen their extents meet along its own axis; the other two decide the bounds.
   if (p.lo1 > q.hi1 || q.lo1 > p.hi1 || p.lo2 > q.hi2 || q.lo2 > p.hi2) return;
   uint32_t slotA = p.slot, slotB = q.slot;
@@ -339,7 +340,7 @@ bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, RaycastHit* hit, b
   float nearestDistance = maxDistance;
   Vec3 nearestNormal;
   for (Collider* c : colliders_) {
-    if ((!includeTriggers && c->isTrigger) || !c->participates()) continue;
+    if ((!includeTriggers && c->isTrigger) || c->ignoreRaycast || !c->participates()) continue;
     ColliderShape s = c->WorldShape();
     float distance;
     Vec3 normal;

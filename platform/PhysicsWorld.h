@@ -44,8 +44,8 @@ class PhysicsWorld {
   void FixedStep(float dt);
 
   // The nearest collider along the ray within maxDistance (kNoLimit for none),
-  // among enabled colliders on shown objects, triggers included unless told
-  // otherwise. A collider that already contains the ray's start is not hit.
+  // among enabled colliders on shown objects that do not ignore casts, triggers
+  // included unless told otherwise. A collider that already contains the ray's start is not hit.
   // `hit` may be nullptr when only the answer matters.
   bool Raycast(const Ray& ray, float maxDistance, RaycastHit* hit, bool includeTriggers = true) const;
   // The nearest collider crossing the line from `from` to `to`; distance is measured from `from`.
@@ -71,6 +71,7 @@ class PhysicsWorld {
     float lo1, hi1, lo2, hi2;  // along the other two
     uint32_t slot;
     bool trigger;
+    uint32_t layer, mask;
   };
   // Two colliders in contact; A has the lower serial. The key (serial A, serial B)
   // orders contacts and survives the colliders themselves.
