@@ -1,0 +1,756 @@
+#include "workshop/UpgradeWorkshopPanel.h"
+
+#include <algorithm>
+
+#include "combat/PlayerHealth.h"
+#include "combat/PlayerShoot.h"
+#include "combat/PlayerShootRadius.h"
+#include "platform/AdService.h"
+#include "platform/AutoRotate.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Scene.h"
+#include "platform/Tweens.h"
+#include "platform/WidgetAccess.h"
+#include "platform/WidgetEffects.h"
+#include "run/GameManager.h"
+#include "run/SavedState.h"
+#include "screens/TutorialManager.h"
+#include "screens/UIManager.h"
+#include "services/AnalyticsService.h"
+#include "services/SoundManager.h"
+#include "upgrades/UpgradeManager.h"
+#include "upgrades/UpgradeNumberFormat.h"
+
+namespace th {
+namespace {
+
+// How an item's value label reads: a number format with an optional text before
+// and after it. Each item has one form at start-up and one after a purchase.
+enum class Fmt : uint8_t { Whole, Double, Float };
+struct LabelForm {
+  Fmt fmt;
+  const char* before;
+  const char* after;
+};
+struct ItemForms {
+  LabelForm atStart, afterPurchase;
+};
+
+constexpr ItemForms Same(LabelForm f) { return {f, f}; }
+constexpr LabelForm W(const char* after = "") { return {Fmt::Whole, "", after}; }
+constexpr LabelForm D(const char* after = "") { return {Fmt::Double, "", after}; }
+constexpr LabelForm F(const char* after = "") { return {Fmt::Float, "", after}; }
+constexpr LabelForm XD() { return {Fmt::Double, "x", ""}; }
+constexpr LabelForm XF() { return {Fmt::Float, "x", ""}; }
+
+constexpr ItemForms kAtkForms[] = {
+    Same(W()),    Same(F()), Same(D("%")), {XF(), XD()},   Same(D("m")), Same(D("%/m")),
+    Same(D("%")), Same(D()), Same(D("%")), Same(D("sec")), Same(D("%")), Same(D()),
+};
+constexpr ItemForms kDefForms[] = {
+    Same(W()),        Same(F("/秒")), Same(F("%")), Same(F()), Same(W("%")), Same(F("%")),
+    Same(W("%")),     Same(F()),      Same(W()),    Same(F()), {W(), F()},   Same(F("sec")),
+    {W("%"), F("%")}, Same(F("%")),   Same(W()),    {F("%"), W()},
+};
+constexpr ItemForms kUtilForms[] = {
+    Same(XD()),   Same(D()),    Same(XD()),   Same(D()),    Same(D("%")),
+    Same(D("%")), Same(D("%")), Same(D("%")), Same(D("%")), Same(D("%")),
+};
+
+template <size_t N>
+const ItemForms& FormsOf(const ItemForms (&table)[N], int i) {
+  // Items beyond the index table (extra assets) read as plain doubles.
+  static constexpr ItemForms kPlain = Same(D());
+  return i >= 0 && i < static_cast<int>(N) ? table[i] : kPlain;
+}
+
+// The label forms of item i of a category (0 attack, 1 defence, 2 utility).
+const ItemForms& FormsOf(int category, int i) {
+  return category == 0 ? FormsOf(kAtkForms, i) : category == 1 ? FormsOf(kDefForms, i) : FormsOf(kUtilForms, i);
+}
+
+std::string Written(const LabelForm& form, double v) {
+  std::string number;
+  switch (form.fmt) {
+    case Fmt::Whole: number = UpgradeNumberFormat::Whole(v); break;
+    case Fmt::Double: number = UpgradeNumberFormat::Double(v); break;
+    case Fmt::Float: number = UpgradeNumberFormat::Float(v); break;
+  }
+  return form.before + number + form.after;
+}
+
+// Per category: the title, the groups shown before any step, the steps in all,
+// the advertisement placement and the colour of an unaffordable price.
+struct CategoryRules {
+  const char* title;
+  int groupsAtStart;
+  int steps;
+  const char* placement;
+  Color unaffordable;
+};
+constexpr CategoryRules kRules[] = {
+    {"攻击升级", 2, UpgradeManager::kAtkUnlockSteps, "OnFinishAdUnlockNewAtkSkills",
+     UpgradeWorkshopPanel::kAtkUnaffordable},
+    {"防御升级", 1, UpgradeManager::kDefUnlockSteps, "OnFinishAdUnlockNewDefSkills",
+     UpgradeWorkshopPanel::kUnaffordable},
+    {"公用设施升级", 1, UpgradeManager::kUtilUnlockSteps, "OnFinishAdUnlockNewUtilSkills",
+     UpgradeWorkshopPanel::kUnaffordable},
+};
+
+template <class T>
+bool Has(const std::vector<T>& v, int i) {
+  return i >= 0 && i < static_cast<int>(v.size());
+}
+
+// A purchase button's text label (its child 0).
+Label* ButtonLabel(const Ref<GameObject>& button) {
+  GameObject* text = button ? button->GetChild(0) : nullptr;
+  return text ? text->GetComponent<Label>() : nullptr;
+}
+
+GameObject* ChildOf(GameObject* o, int i) { return o ? o->GetChild(i) : nullptr; }
+
+// Purchases and unlocks buzz for 10 ms unless vibration is switched off.
+void PurchaseVibration() {
+  if (UIManager::instance && UIManager::instance->canVibrate) th::Vibration().Vibrate(10);
+}
+
+}  // namespace
+
+void UpgradeWorkshopPanel::Awake() { instance = this; }
+
+void UpgradeWorkshopPanel::Start() {
+  um = UpgradeManager::instance;
+  gm = GameManager::instance;
+  if (gm && gm->player) {
+    ps = gm->player->GetComponent<PlayerShoot>();
+    ph = gm->player->GetComponent<PlayerHealth>();
+  }
+  Bind(btnOpenAtk, [this] { OpenAtk(); });
+  Bind(btnOpenDef, [this] { OpenDef(); });
+  Bind(btnOpenUtil, [this] { OpenUtil(); });
+  if (!um || !gm) return;  // a scene without the catalogue or the run has nothing to sell
+  GetUpgradeStats();
+  GetUpgradeCostStatus();
+  GetUpgradeUnlockStatus();
+  OpenAtk();
+  for (int n = 0; n < static_cast<int>(atkBtns.size()); ++n) Bind(atkBtns[n], [this, n] { UpgradeAttack(n); });
+  for (int n = 0; n < static_cast<int>(defBtns.size()); ++n) Bind(defBtns[n], [this, n] { UpgradeDefense(n); });
+  for (int n = 0; n < static_cast<int>(utilBtns.size()); ++n) Bind(utilBtns[n], [this, n] { UpgradeUtil(n); });
+}
+
+// ---- Tabs ----
+
+void UpgradeWorkshopPanel::OpenAtk() { OpenTab(Category::Atk); }
+void UpgradeWorkshopPanel::OpenDef() { OpenTab(Category::Def); }
+void UpgradeWorkshopPanel::OpenUtil() { OpenTab(Category::Util); }
+
+void UpgradeWorkshopPanel::OpenTab(Category c) {
+  SoundManager::Play(&SoundManager::btnTapLight);
+  SetText(txtUpgradeClass, kRules[static_cast<int>(c)].title);
+  const Ref<GameObject>* tabs[] = {&btnOpenAtk, &btnOpenDef, &btnOpenUtil};
+  const Ref<GameObject>* pages[] = {&parentAtk, &parentDef, &parentUtil};
+  for (int t = 0; t < 3; ++t) {
+    const bool chosen = t == static_cast<int>(c);
+    Tweens::ScaleY(tabs[t]->get(), chosen ? 1.15f : 1.0f, 0.1f);
+    SetShown(*pages[t], chosen);
+    if (GameObject* shineHolder = ChildOf(tabs[t]->get(), 0)) {
+      if (auto* shine = shineHolder->GetComponent<ShineEffect>()) shine->SetEnabled(chosen);
+    }
+  }
+}
+
+// ---- Labels ----
+
+void UpgradeWorkshopPanel::GetUpgradeStats() {
+  if (!um) return;
+  WriteStartLabels(Category::Atk);
+  WriteStartLabels(Category::Def);
+  WriteStartLabels(Category::Util);
+  // Six orbs owned already: the orb item is complete from the start.
+  if (OrbsFull()) ShowOrbMax();
+}
+
+void UpgradeWorkshopPanel::WriteStartLabels(Category c) {
+  const Items items = ItemsOf(c);
+  for (int n = 0; n < ItemCount(c); ++n) {
+    GameObject* row = RowOf(c, n);
+    if (!row) continue;
+    SetText(row->GetChild(0), (*items.names)[n]);
+    SetText(ValueLabel(row), Written(FormsOf(static_cast<int>(c), n).atStart, DisplayValue(c, n)));
+    SetText(CostLabel(row), UpgradeNumberFormat::Double(Cost(c, n)));
+  }
+}
+
+GameObject* UpgradeWorkshopPanel::CostLabel(GameObject* row) { return ChildOf(ChildOf(row, 2), 0); }
+
+// ---- Affordability ----
+
+void UpgradeWorkshopPanel::GetUpgradeCostStatus() {
+  if (!um || !gm) return;
+  RefreshCategory(Category::Atk);
+  RefreshCategory(Category::Def);
+  RefreshCategory(Category::Util);
+}
+
+void UpgradeWorkshopPanel::RefreshCategory(Category c) {
+  std::vector<Ref<GameObject>>& buttons = Buttons(c);
+  const Color unaffordable = kRules[static_cast<int>(c)].unaffordable;
+  const double balance = gm->thunderAmount;
+  const int n = std::min(static_cast<int>(buttons.size()), ItemCount(c));
+  for (int i = 0; i < n; ++i) {
+    if (c == Category::Def && i == kOrbItem && OrbsFull()) {
+      ShowOrbMax();
+      continue;
+    }
+    const bool affordable = Cost(c, i) <= balance;
+    if (Button* b = ButtonOf(buttons[i])) b->interactable = affordable;
+    if (Label* l = ButtonLabel(buttons[i])) l->color = affordable ? kAffordable : unaffordable;
+  }
+}
+
+// ---- Hidden groups and the start-up offers ----
+
+void UpgradeWorkshopPanel::GetUpgradeUnlockStatus() {
+  if (!um) return;
+  // A count outside the category's steps can only come from a damaged save: below
+  // zero reads as no step, above the last as every step.
+  um->atkUnlockCount = std::clamp(th::Save().GetInt(um->atkUnlockedKey, 0), 0, UpgradeManager::kAtkUnlockSteps);
+  um->defUnlockCount = std::clamp(th::Save().GetInt(um->defUnlockedKey, 0), 0, UpgradeManager::kDefUnlockSteps);
+  um->utilUnlockCount = std::clamp(th::Save().GetInt(um->utilUnlockedKey, 0), 0, UpgradeManager::kUtilUnlockSteps);
+  for (Category c : {Category::Atk, Category::Def, Category::Util}) {
+    HideLockedGroups(c);
+    const int k = *ItemsOf(c).unlockCount;
+    if (k < kRules[static_cast<int>(c)].steps) {
+      GameObject* offer = BuildOffer(c, k, false);
+      if (c == Category::Atk && k == 0) firstUnlockable = offer;
+    }
+  }
+}
+
+void UpgradeWorkshopPanel::HideLockedGroups(Category c) {
+  const int shown = kRules[static_cast<int>(c)].groupsAtStart + *ItemsOf(c).unlockCount;
+  const int groups = c == Category::Atk ? 6 : c == Category::Def ? 8 : 5;
+  // Only hides: the groups the count opens keep the visibility the scene gave them.
+  for (int g = shown + 1; g <= groups; ++g) SetShown(Group(c, g), false);
+}
+
+// The offer selling `step`, as the last child of the object holding the category's
+// groups. A start-up offer takes the step the count names when it is pressed; an
+// offer built after an unlock sells its own step and draws the name in yellow.
+GameObject* UpgradeWorkshopPanel::BuildOffer(Category c, int step, bool afterUnlock) {
+  Steps s = StepsOf(c);
+  GameObject* holder = Group(c, 1) ? Group(c, 1)->parent() : nullptr;
+  if (!s.offerTemplate || !holder || !Has(*s.names, step) || !Has(*s.prices, step)) return nullptr;
+  GameObject* offer = scene().Instantiate(*s.offerTemplate, holder->position(), Quat::Identity(), holder);
+  const std::string& name = (*s.names)[step];
+  SetText(OfferTitle(offer), afterUnlock ? "解锁<color=yellow>" + name + "</color>" : "解锁" + name);
+  SetText(OfferPrice(offer), std::to_string((*s.prices)[step]));
+  Ref<GameObject> self(offer);
+  for (int ad = 0; ad <= 1; ++ad) {
+    Ref<GameObject> button(ad == 0 ? OfferThunderButton(offer) : OfferAdButton(offer));
+    if (afterUnlock) {
+      Bind(button, [this, c, step, self, ad] { RequestUnlock(c, step, self.get(), ad); });
+    } else {
+      Bind(button, [this, c, self, ad] {
+        if (um) RequestUnlock(c, *ItemsOf(c).unlockCount, self.get(), ad);
+      });
+    }
+  }
+  *s.offer = offer;
+  CheckOffer(c, step, offer);
+  return offer;
+}
+
+void UpgradeWorkshopPanel::CheckThunderAvailabilityForNewAtkSkill(int i, GameObject* go) {
+  CheckOffer(Category::Atk, i, go);
+}
+void UpgradeWorkshopPanel::CheckThunderAvailabilityForNewDefSkill(int i, GameObject* go) {
+  CheckOffer(Category::Def, i, go);
+}
+void UpgradeWorkshopPanel::CheckThunderAvailabilityForNewUtilSkill(int i, GameObject* go) {
+  CheckOffer(Category::Util, i, go);
+}
+
+void UpgradeWorkshopPanel::CheckOffer(Category c, int i, GameObject* go) {
+  const std::vector<int>& prices = *StepsOf(c).prices;
+  if (!go || !gm || !Has(prices, i)) return;
+  const bool affordable = gm->thunderAmount >= static_cast<float>(prices[i]);
+  SetShown(OfferThunderButton(go), affordable);
+  SetShown(OfferAdButton(go), !affordable);
+}
+
+// After a purchase: the category's offer follows the new balance. A category
+// whose last step is taken has no offer left to refresh.
+void UpgradeWorkshopPanel::RefreshOffer(Category c) {
+  const int count = *ItemsOf(c).unlockCount;
+  if (count >= kRules[static_cast<int>(c)].steps) return;
+  GameObject* offer = StepsOf(c).offer->get();
+  // An offer that is dissolving keeps its buttons hidden until it is replaced.
+  if (!offer || dissolving_[static_cast<int>(c)] == offer) return;
+  CheckOffer(c, count, offer);
+}
+
+GameObject* UpgradeWorkshopPanel::OfferTitle(GameObject* offer) { return ChildOf(ChildOf(offer, 0), 0); }
+GameObject* UpgradeWorkshopPanel::OfferThunderButton(GameObject* offer) { return ChildOf(ChildOf(offer, 0), 1); }
+GameObject* UpgradeWorkshopPanel::OfferAdButton(GameObject* offer) { return ChildOf(ChildOf(offer, 0), 2); }
+GameObject* UpgradeWorkshopPanel::OfferPrice(GameObject* offer) { return ChildOf(OfferThunderButton(offer), 0); }
+GameObject* UpgradeWorkshopPanel::OfferPointer(GameObject* offer) { return ChildOf(OfferThunderButton(offer), 2); }
+
+GameObject* UpgradeWorkshopPanel::FirstOfferPointer() const { return OfferPointer(firstUnlockable.get()); }
+
+// ---- Unlocking ----
+
+void UpgradeWorkshopPanel::UnlockNewAtkUpgrade(int i, GameObject* unlockItem, int ad) {
+  RequestUnlock(Category::Atk, i, unlockItem, ad);
+}
+void UpgradeWorkshopPanel::UnlockNewDefUpgrade(int i, GameObject* unlockItem, int ad) {
+  RequestUnlock(Category::Def, i, unlockItem, ad);
+}
+void UpgradeWorkshopPanel::UnlockNewUtilUpgrade(int i, GameObject* unlockItem, int ad) {
+  RequestUnlock(Category::Util, i, unlockItem, ad);
+}
+
+// Steps are taken in order, each once, through an offer that is still up.
+bool UpgradeWorkshopPanel::StepOpen(Category c, int i, GameObject* unlockItem) {
+  if (!um || !gm || !unlockItem || unlockItem->destroyed()) return false;
+  if (dissolving_[static_cast<int>(c)] == unlockItem) return false;
+  if (i != *ItemsOf(c).unlockCount || i >= kRules[static_cast<int>(c)].steps) return false;
+  return Has(*StepsOf(c).prices, i);
+}
+
+void UpgradeWorkshopPanel::RequestUnlock(Category c, int i, GameObject* unlockItem, int ad) {
+  if (!StepOpen(c, i, unlockItem)) return;
+  Steps s = StepsOf(c);
+  const int price = (*s.prices)[i];
+  if (ad == 0 && gm->thunderAmount >= static_cast<float>(price)) {
+    PurchaseVibration();
+    SoundManager::Play(&SoundManager::unlockSkill);
+    gm->TakeThunder(static_cast<float>(price));
+    Unlock(c, i, unlockItem);
+    return;
+  }
+  if (ad != 1) return;  // a thunder request without enough thunder does nothing
+  AdService& ads = th::Ads();
+  if (!ads.rewardLock) {
+    *s.pendingStep = i;
+    *s.offer = unlockItem;
+    SoundManager::SetCanPlaySound(false);
+    AdService::Completion done;
+    switch (c) {
+      case Category::Atk: done = [this](bool ok) { OnFinishAdUnlockNewAtkSkills(ok); }; break;
+      case Category::Def: done = [this](bool ok) { OnFinishAdUnlockNewDefSkills(ok); }; break;
+      case Category::Util: done = [this](bool ok) { OnFinishAdUnlockNewUtilSkills(ok); }; break;
+    }
+    if (ads.RequestRewarded(id(), std::move(done), kRules[static_cast<int>(c)].placement) == AdService::kShown) {
+      return;
+    }
+    SoundManager::SetCanPlaySound(true);
+  }
+  if (UIManager* ui = UIManager::instance.get()) StartRoutine(ui->AdnotLoadedPopup());
+}
+
+void UpgradeWorkshopPanel::OnFinishAdUnlockNewAtkSkills(bool Success) { FinishAdUnlock(Category::Atk, Success); }
+void UpgradeWorkshopPanel::OnFinishAdUnlockNewDefSkills(bool Success) { FinishAdUnlock(Category::Def, Success); }
+void UpgradeWorkshopPanel::OnFinishAdUnlockNewUtilSkills(bool Success) { FinishAdUnlock(Category::Util, Success); }
+
+void UpgradeWorkshopPanel::FinishAdUnlock(Category c, bool success) {
+  const char* placement = kRules[static_cast<int>(c)].placement;
+  if (success) {
+    AnalyticsService::VideoAdsWatched("rewarded", placement, "watched");
+    SoundManager::SetCanPlaySound(true);
+    Steps s = StepsOf(c);
+    // The step may have been taken with thunder while the advertisement played.
+    if (StepOpen(c, *s.pendingStep, s.offer->get())) {
+      Unlock(c, *s.pendingStep, s.offer->get());
+      PurchaseVibration();
+      SoundManager::Play(&SoundManager::unlockSkill);
+    }
+  } else {
+    AnalyticsService::VideoAdsWatched("rewarded", placement, "didn't finish");
+    SoundManager::SetCanPlaySound(true);
+  }
+  th::Ads().rewardLock = true;
+}
+
+void UpgradeWorkshopPanel::UnlockAtk(int i, GameObject* unlockItem) {
+  if (StepOpen(Category::Atk, i, unlockItem)) Unlock(Category::Atk, i, unlockItem);
+}
+void UpgradeWorkshopPanel::UnlockDef(int i, GameObject* unlockItem) {
+  if (StepOpen(Category::Def, i, unlockItem)) Unlock(Category::Def, i, unlockItem);
+}
+void UpgradeWorkshopPanel::UnlockUtil(int i, GameObject* unlockItem) {
+  if (StepOpen(Category::Util, i, unlockItem)) Unlock(Category::Util, i, unlockItem);
+}
+
+void UpgradeWorkshopPanel::Unlock(Category c, int i, GameObject* unlockItem) {
+  if (GameObject* frame = ChildOf(unlockItem, 0)) {
+    if (auto* dissolve = frame->GetComponent<DissolveEffect>()) dissolve->Play();
+  }
+  dissolving_[static_cast<int>(c)] = unlockItem;
+  StartRoutine(DissolveRoutine(i, unlockItem, static_cast<int>(c)));
+  GetUpgradeCostStatus();
+  const Items items = ItemsOf(c);
+  if (Has(*items.stepStatus, i)) (*items.stepStatus)[i] = 1;
+  th::Save().SetInt(SavedState::Indexed(*items.stepStatusKey, i), 1);
+}
+
+Routine UpgradeWorkshopPanel::DissolveRoutine(int i, Ref<GameObject> unlockItem, int type) {
+  if (type < 0 || type > 2 || !um) co_return;
+  const Category c = static_cast<Category>(type);
+  SetShown(OfferTitle(unlockItem.get()), false);
+  SetShown(OfferThunderButton(unlockItem.get()), false);
+  // The step is recorded at once, so it survives leaving the scene during the wait.
+  int& count = *ItemsOf(c).unlockCount;
+  ++count;
+  const int k = count;
+  th::Save().SetInt(*ItemsOf(c).unlockedKey, k);
+  Announce(c, k);
+
+  co_await WaitForSeconds(kDissolveSeconds);
+
+  if (GameObject* offer = unlockItem.get()) scene().Destroy(offer);
+  if (dissolving_[type] == unlockItem) dissolving_[type].reset();
+  Steps s = StepsOf(c);
+  if (Has(*s.groups, i)) SetShown((*s.groups)[i], true);
+  if (k < kRules[type].steps) {
+    GameObject* next = BuildOffer(c, i + 1, true);
+    if (c == Category::Atk && next) TutorialHook();
+  }
+}
+
+// The new items of the step just taken, each in its own popup over the home screen.
+void UpgradeWorkshopPanel::Announce(Category c, int count) {
+  UIManager* ui = UIManager::instance.get();
+  GameObject* host = ui && ui->panelWorkshop ? ui->panelWorkshop->parent() : nullptr;
+  const std::vector<int>& announced = *StepsOf(c).announced;
+  if (!newSkillDescTemplate || !host || !Has(announced, count - 1)) return;
+  const Items items = ItemsOf(c);
+  const int first = 2 * (count + kRules[static_cast<int>(c)].groupsAtStart) - 2;
+  for (int j = 0; j < announced[count - 1]; ++j) {
+    const int m = first + j;
+    if (!Has(*items.names, m)) break;
+    GameObject* popup = scene().Instantiate(*newSkillDescTemplate, host->position(), Quat::Identity(), host);
+    GameObject* body = popup->GetChild(1);
+    GameObject* text = ChildOf(body, 0);
+    SetText(ChildOf(text, 0), (*items.names)[m]);
+    SetText(ChildOf(text, 1), Has(*items.descs, m) ? (*items.descs)[m] : std::string());
+    if (body) Tweens::Scale(body, 1.1f, 0.2f).SetLoops(2, LoopType::Yoyo);
+  }
+}
+
+// The first attack unlock moves the tutorial on to the cards tab.
+void UpgradeWorkshopPanel::TutorialHook() {
+  TutorialManager* t = TutorialManager::instance.get();
+  if (!t || t->tutorialLevel > 4) return;
+  if (t->tutorialLevel != 4) {
+    ++t->tutorialLevel;
+    th::Save().SetInt(t->tutKey, t->tutorialLevel);
+  }
+  SetShown(FirstOfferPointer(), false);
+  if (Has(t->tutObjects, 3)) SetShown(t->tutObjects[3], true);
+}
+
+// ---- Permanent purchases ----
+
+void UpgradeWorkshopPanel::UpgradeAttack(int i) { Purchase(Category::Atk, i); }
+void UpgradeWorkshopPanel::UpgradeDefense(int i) { Purchase(Category::Def, i); }
+void UpgradeWorkshopPanel::UpgradeUtil(int i) { Purchase(Category::Util, i); }
+
+void UpgradeWorkshopPanel::Purchase(Category c, int i) {
+  if (!um || !gm || i < 0 || i >= ItemCount(c)) return;
+  // Six orbs is all the tower carries: the orb item takes no more thunder and no more levels.
+  if (c == Category::Def && i == kOrbItem && OrbsFull()) {
+    ShowOrbMax();
+    return;
+  }
+  const double cost = Cost(c, i);
+  if (cost > gm->thunderAmount) return;
+  if (c == Category::Atk && TutorialManager::Level() == 2) {
+    TutorialManager& t = *TutorialManager::instance;
+    t.HidePrevTut(2);
+    t.HidePrevTut(t.tutorialLevel - 1);
+    SetShown(FirstOfferPointer(), true);
+  }
+  PurchaseVibration();
+  SoundManager::Play(&SoundManager::upgradeSkill);
+  if (ParticleEffect* fx = upgradeSkillFX.get()) fx->Play();
+  gm->TakeThunder(static_cast<float>(cost));
+  const Items items = ItemsOf(c);
+  const int level = ++(*items.levels)[i];
+  th::Save().SetInt(SavedState::Indexed(*items.levelKey, i), level);
+  GetUpgradeCostStatus();
+
+  GameObject* row = RowOf(c, i);
+  if (c == Category::Def && i == kOrbItem) {
+    BuyOrb();  // writes its own labels
+  } else {
+    switch (c) {
+      case Category::Atk: ApplyAtk(i); break;
+      case Category::Def: ApplyDef(i); break;
+      case Category::Util: ApplyUtil(i); break;
+    }
+    SetText(ValueLabel(row), Written(FormsOf(static_cast<int>(c), i).afterPurchase, DisplayValue(c, i)));
+    SetText(CostLabel(row), UpgradeNumberFormat::Double(Cost(c, i)));
+    if (c == Category::Def && i == 0) RefreshHealthDisplay();
+    const bool statsShown = (c == Category::Atk && i == 0) || (c == Category::Def && i == 1) ||
+                            (c == Category::Util && (i == 2 || i == 4));
+    if (statsShown && UIManager::instance) UIManager::instance->GetPlayerEnemyStats();
+  }
+  RefreshOffer(c);
+}
+
+void UpgradeWorkshopPanel::ApplyAtk(int i) {
+  const UpgradeManager& u = *um;
+  PlayerShoot* gun = ps.get();
+  const float v = static_cast<float>(u.AtkValue(i));
+  switch (i) {
+    case 0:
+      if (gun) gun->damage = static_cast<float>(static_cast<int>(u.AtkValue(0)));
+      break;
+    case 1:
+      if (gun) {
+        const float rate = static_cast<float>(1.75 - 0.5 * u.atkValueInc[1] * u.atkLevels[1]);
+        gun->fireRate = rate > 0 ? rate : 0.25f;
+      }
+      break;
+    case 2:
+      if (gun) gun->criticalChance = static_cast<int>(u.AtkValue(2));
+      break;
+    case 3:
+      if (gun) gun->criticalFactor = v;
+      break;
+    case 4:
+      GrowFieldOfView(fovGrowth_, 0.2f, 0.35f);
+      if (PlayerShootRadius* range = PlayerShootRadius::instance.get()) {
+        GrowScale(rangeGrowth_, range->gameObject(), PlayerShootRadius::kGrowthPerLevel, 0.35f);
+      }
+      break;
+    case 6:
+      if (gun) gun->multishotChance = v;
+      break;
+    case 7:
+      if (gun) gun->multishotTargets = static_cast<int>(u.AtkValue(7));
+      break;
+    case 8:
+      if (gun) gun->rapidFireChance = v;
+      break;
+    case 9:
+      if (gun) gun->rapidFireDuration = v;
+      break;
+    case 10:
+      if (gun) gun->bounceshotChance = v;
+      break;
+    default: break;  // 5 and 11 act nowhere in play
+  }
+}
+
+void UpgradeWorkshopPanel::ApplyDef(int i) {
+  const UpgradeManager& u = *um;
+  GameManager& g = *gm;
+  PlayerHealth* tower = ph.get();
+  const float v = static_cast<float>(u.DefValue(i));
+  switch (i) {
+    case 0:
+      if (tower) {
+        tower->maxHeatlh = static_cast<float>(static_cast<int>(u.DefValue(0)));
+        // The new level's whole bonus is added to the current health, up to the maximum.
+        tower->currentHealth += static_cast<float>(static_cast<int>(u.defValueInc[0] * u.defLevels[0]));
+        if (tower->currentHealth > tower->maxHeatlh) tower->currentHealth = tower->maxHeatlh;
+      }
+      break;
+    case 2:
+      if (tower) tower->defensePercent = v;
+      break;
+    case 3:
+      if (tower) tower->absDefense = v;
+      break;
+    case 4: SetShown(g.fence, true); break;
+    case 6:
+      SetShown(g.knockbackCircle, true);
+      g.knockbackChance = v;
+      break;
+    case 7: g.knockbackDistance = static_cast<float>(u.defValueInc[7] * u.defLevels[7] + 2); break;
+    case 8:
+      if (g.orbParent) {
+        if (auto* spin = g.orbParent->GetComponent<AutoRotate>()) {
+          spin->degreesPerSecond = {0, static_cast<float>(u.defValueInc[8] * u.defLevels[8] + 2), 0};
+        }
+      }
+      break;
+    case 10: GrowScale(shockwaveGrowth_, g.shockwaveCircle.get(), 0.13f, 0.2f); break;
+    case 11: g.shockwaveFrequency = v; break;
+    case 12: g.mineChance = v; break;
+    case 15:
+      if (tower) tower->deathDefyChance = v;
+      break;
+    default: break;  // 1 and 5 are read where they act; 13 and 14 act nowhere
+  }
+}
+
+void UpgradeWorkshopPanel::ApplyUtil(int i) {
+  const UpgradeManager& u = *um;
+  GameManager& g = *gm;
+  const float v = static_cast<float>(u.UtilValue(i));
+  switch (i) {
+    case 0: g.coinBonus = v; break;
+    case 1: g.waveBonus = static_cast<float>(static_cast<int>(u.UtilValue(1))); break;
+    case 2: g.thunderBonus = v; break;
+    case 3: g.waveThunderBonus = static_cast<int>(u.UtilValue(3)); break;
+    case 4: g.freeAtkChance = v; break;
+    case 5: g.freeDefChance = v; break;
+    case 6: g.freeUtilChance = v; break;
+    case 7: g.interestFactor = v; break;
+    case 8: g.firstaidFactor = v; break;
+    case 9: g.firstaidChance = v; break;
+    default: break;
+  }
+}
+
+// ---- Orbs ----
+
+bool UpgradeWorkshopPanel::OrbsFull() const { return gm && gm->orbCount >= kMaxOrbs; }
+
+void UpgradeWorkshopPanel::BuyOrb() {
+  GameManager& g = *gm;
+  if (g.orbCount < kMaxOrbs) {
+    if (Has(g.orbObjects, g.orbCount)) SetShown(g.orbObjects[g.orbCount], true);
+    ++g.orbCount;
+    th::Save().SetInt(g.orbCountkey, g.orbCount);
+    GameObject* row = DefRow(kOrbItem);
+    SetText(ValueLabel(row), Written(FormsOf(kDefForms, kOrbItem).afterPurchase, DisplayValue(Category::Def, kOrbItem)));
+    SetText(CostLabel(row), UpgradeNumberFormat::Double(Cost(Category::Def, kOrbItem)));
+    if (g.orbCount < kMaxOrbs) return;
+  }
+  ShowOrbMax();
+}
+
+// The orb ring is full: the purchase button stays disabled and reads "MAX".
+void UpgradeWorkshopPanel::ShowOrbMax() {
+  if (Has(defBtns, kOrbItem)) {
+    if (Button* b = ButtonOf(defBtns[kOrbItem])) b->interactable = false;
+    if (Label* l = ButtonLabel(defBtns[kOrbItem])) l->color = kAffordable;
+  }
+  SetText(CostLabel(DefRow(kOrbItem)), "MAX");
+}
+
+// ---- Tower health display ----
+
+void UpgradeWorkshopPanel::RefreshHealthDisplay() {
+  PlayerHealth* tower = ph.get();
+  if (!tower) return;
+  if (Image* bar = ImageOf(tower->healthBar)) {
+    bar->fillAmount = tower->maxHeatlh != 0 ? tower->currentHealth / tower->maxHeatlh : 0;
+  }
+  if (UIManager* ui = UIManager::instance.get()) {
+    SetText(ui->txtHealthAmount, PlayerHealth::HealthText(tower->currentHealth, tower->maxHeatlh));
+  }
+}
+
+// ---- Growth animations ----
+
+void UpgradeWorkshopPanel::GrowScale(Growth& g, GameObject* object, float step, float duration) {
+  if (!object) return;
+  Vec3 from = g.tween.IsActive() ? g.target : object->localScale();
+  g.tween.Kill();
+  g.target = from + Vec3{step, step, step};
+  g.tween = Tweens::Scale(object, g.target, duration);
+}
+
+void UpgradeWorkshopPanel::GrowFieldOfView(Growth& g, float step, float duration) {
+  Camera* cam = scene().mainCamera();
+  if (!cam) return;
+  float from = g.tween.IsActive() ? g.fovTarget : cam->fieldOfView;
+  g.tween.Kill();
+  g.fovTarget = from + step;
+  g.tween = Tweens::FieldOfView(cam, g.fovTarget, duration);
+}
+
+// ---- Lookups ----
+
+UpgradeWorkshopPanel::Steps UpgradeWorkshopPanel::StepsOf(Category c) {
+  switch (c) {
+    case Category::Atk:
+      return {&unlockAtkUpgradeName, &unlockAtkUpgradePrice, &atkItemParents, &atkToUnlockEachTime,
+              unlockAtkParentTemplate, &unlockAtkIndex, &unlockAtkItemObject};
+    case Category::Def:
+      return {&unlockDefUpgradeName, &unlockDefUpgradePrice, &defItemParents, &defToUnlockEachTime,
+              unlockDefParentTemplate, &unlockDefIndex, &unlockDefItemObject};
+    case Category::Util: break;
+  }
+  return {&unlockUtilUpgradeName, &unlockUtilUpgradePrice, &utilItemParents, &utilToUnlockEachTime,
+          unlockUtilParentTemplate, &unlockUtilIndex, &unlockUtilItemObject};
+}
+
+UpgradeWorkshopPanel::Items UpgradeWorkshopPanel::ItemsOf(Category c) const {
+  UpgradeManager& u = *um;
+  switch (c) {
+    case Category::Atk:
+      return {&u.atkLevels,      &u.atkNames,       &u.atkDesc,         &u.atkValue,
+              &u.atkValueInc,    &u.atkCostHome,    &u.atkCostInc,      &u.atkLevelKey,
+              &u.atkUnlockCount, &u.atkUnlockedKey, &u.atkItemParentStatus, &u.atkItemParentStatusKey};
+    case Category::Def:
+      return {&u.defLevels,      &u.defNames,       &u.defDesc,         &u.defValue,
+              &u.defValueInc,    &u.defCostHome,    &u.defCostInc,      &u.defLevelKey,
+              &u.defUnlockCount, &u.defUnlockedKey, &u.defItemParentStatus, &u.defItemParentStatusKey};
+    case Category::Util: break;
+  }
+  return {&u.utilLevels,      &u.utilNames,       &u.utilDesc,         &u.utilValue,
+          &u.utilValueInc,    &u.utilCostHome,    &u.utilCostInc,      &u.utilLevelKey,
+          &u.utilUnlockCount, &u.utilUnlockedKey, &u.utilItemParentStatus, &u.utilItemParentStatusKey};
+}
+
+// Items every list of the category covers (they are index-aligned in a sound catalogue).
+int UpgradeWorkshopPanel::ItemCount(Category c) const {
+  if (!um) return 0;
+  const Items items = ItemsOf(c);
+  size_t n = items.levels->size();
+  n = std::min({n, items.names->size(), items.values->size(), items.valueIncs->size(), items.costsHome->size(),
+                items.costIncs->size()});
+  return static_cast<int>(n);
+}
+
+double UpgradeWorkshopPanel::DisplayValue(Category c, int i) const {
+  const Items items = ItemsOf(c);
+  const int level = (*items.levels)[i];
+  // The fire interval is shown as the rate it gives, not as the asset's value.
+  if (c == Category::Atk && i == 1) return 1 + 2 * (*items.valueIncs)[1] * level;
+  return (*items.values)[i] + (*items.valueIncs)[i] * level;
+}
+
+double UpgradeWorkshopPanel::Cost(Category c, int i) const {
+  const Items items = ItemsOf(c);
+  return (*items.costsHome)[i] + (*items.costIncs)[i] * (*items.levels)[i];
+}
+
+std::vector<Ref<GameObject>>& UpgradeWorkshopPanel::Buttons(Category c) {
+  return c == Category::Atk ? atkBtns : c == Category::Def ? defBtns : utilBtns;
+}
+
+GameObject* UpgradeWorkshopPanel::RowOf(Category c, int i) const {
+  return c == Category::Atk ? AtkRow(i) : c == Category::Def ? DefRow(i) : UtilRow(i);
+}
+
+GameObject* UpgradeWorkshopPanel::Group(Category c, int g) const {
+  switch (c) {
+    case Category::Atk: return g >= 1 && g <= 6 ? atkGroups()[g - 1]->get() : nullptr;
+    case Category::Def: return g >= 1 && g <= 8 ? defGroups()[g - 1]->get() : nullptr;
+    case Category::Util: break;
+  }
+  return g >= 1 && g <= 5 ? utilGroups()[g - 1]->get() : nullptr;
+}
+
+std::array<const Ref<GameObject>*, 6> UpgradeWorkshopPanel::atkGroups() const {
+  return {&atkItemParent1, &atkItemParent2, &atkItemParent3, &atkItemParent4, &atkItemParent5, &atkItemParent6};
+}
+std::array<const Ref<GameObject>*, 8> UpgradeWorkshopPanel::defGroups() const {
+  return {&defItemParent1, &defItemParent2, &defItemParent3, &defItemParent4,
+          &defItemParent5, &defItemParent6, &defItemParent7, &defItemParent8};
+}
+std::array<const Ref<GameObject>*, 5> UpgradeWorkshopPanel::utilGroups() const {
+  return {&utilsItemParent1, &utilsItemParent2, &utilsItemParent3, &utilsItemParent4, &utilsItemParent5};
+}
+
+}  // namespace th

@@ -1,0 +1,263 @@
+#pragma once
+// The workshop: the home-screen panel where thunder buys permanent upgrade
+// levels and unlocks the locked item groups of the three categories (attack,
+// defence, utility) one step at a time. It writes every name, value and price
+// label, keeps the purchase buttons in step with the thunder balance, hides the
+// groups not yet unlocked, sells the next unlock step on an offer at the end of
+// each page (for thunder, or for a rewarded advertisement when the balance is
+// too small), and applies each purchase at once to the tower, its gun and the
+// run bonuses on screen.
+//
+// What the scene must give the panel (the content builder follows this):
+//
+//   upgradeSkillFX                a ParticleEffect played at every level purchase
+//   txtUpgradeClass               the title label (Label): the open category's name
+//   parentAtk/parentDef/parentUtil the three category pages, one shown at a time
+//   btnOpenAtk/btnOpenDef/btnOpenUtil
+//                                 the tab buttons (Button); child 0 carries a ShineEffect
+//   atkItemParent1..6, defItemParent1..8, utilsItemParent1..5
+//                                 the item groups, all shown in the scene; group g holds
+//                                 items 2g-2 and 2g-1. All groups of a category share one
+//                                 parent (the page or a container in it): the unlock offers
+//                                 are created as its last child.
+//     group  child 0 / child 1    the two item rows, lower index first
+//     row    child 0              name label (Label)
+//            child 1              value label (Label)
+//            child 2              price area; its child 0 is the cost label (Label). The
+//                                 price area may be the purchase button itself.
+//   atkBtns/defBtns/utilBtns      per item index n, the purchase button (Button): 12, 16, 10
+//                                 entries; child 0 is its text label (Label), white when
+//                                 affordable, dark red (attack) or red (defence, utility) not
+//   unlockAtkParentTemplate, unlockDefParentTemplate, unlockUtilParentTemplate
+//                                 the unlock offer of each category:
+//     offer  child 0              the frame, carrying a DissolveEffect
+//     frame  child 0              title label (Label)
+//            child 1              thunder-unlock button (Button); its child 0 is the price
+//                                 label (Label), its child 2 a tutorial pointer (hidden)
+//            child 2              advertisement-unlock button (Button)
+//   newSkillDescTemplate          the new-item popup, created under the parent of
+//                                 UIManager.panelWorkshop; it closes itself (ClosePanel):
+//     popup  child 1              the body (scaled in when it appears)
+//     body   child 0              a text box: child 0 the item-name label, child 1 the
+//                                 item-description label (Labels)
+//   unlockAtkUpgradeName/Price, unlockDefUpgradeName/Price, unlockUtilUpgradeName/Price
+//                                 per unlock step: its name and thunder price (4, 7, 4 steps)
+//   atkItemParents/defItemParents/utilItemParents
+//                                 per unlock step s, the group it reveals (attack: group s+3,
+//                                 defence and utility: group s+2)
+//   atkToUnlockEachTime/defToUnlockEachTime/utilToUnlockEachTime
+//                                 per unlock step, how many new items it announces
+//
+// The panel binds the tabs, the purchase buttons and the offer buttons itself;
+// the scene binds none of them. Its start-up runs after the run controller's
+// (which loads the thunder balance and the tower).
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Entity.h"
+#include "platform/GameObject.h"
+#include "platform/Math.h"
+#include "platform/Routine.h"
+#include "platform/Template.h"
+#include "platform/Tween.h"
+
+namespace th {
+
+class UpgradeManager;
+class PlayerShoot;
+class PlayerHealth;
+class GameManager;
+class ParticleEffect;
+
+class UpgradeWorkshopPanel : public Component {
+ public:
+  static inline Ref<UpgradeWorkshopPanel> instance;
+
+  Ref<UpgradeManager> um;
+  Ref<PlayerShoot> ps;
+  Ref<PlayerHealth> ph;
+  Ref<GameManager> gm;
+  Ref<ParticleEffect> upgradeSkillFX;
+  Ref<GameObject> txtUpgradeClass;
+  Ref<GameObject> parentAtk, parentDef, parentUtil;
+  Ref<GameObject> btnOpenAtk, btnOpenDef, btnOpenUtil;
+
+  Ref<GameObject> atkItemParent1, atkItemParent2, atkItemParent3, atkItemParent4, atkItemParent5,
+      atkItemParent6;
+  std::vector<Ref<GameObject>> atkBtns;
+  Ref<GameObject> defItemParent1, defItemParent2, defItemParent3, defItemParent4, defItemParent5,
+      defItemParent6, defItemParent7, defItemParent8;
+  std::vector<Ref<GameObject>> defBtns;
+  Ref<GameObject> utilsItemParent1, utilsItemParent2, utilsItemParent3, utilsItemParent4, utilsItemParent5;
+  std::vector<Ref<GameObject>> utilBtns;
+
+  const Template* unlockAtkParentTemplate = nullptr;
+  const Template* unlockDefParentTemplate = nullptr;
+  const Template* unlockUtilParentTemplate = nullptr;
+  const Template* newSkillDescTemplate = nullptr;
+
+  std::vector<std::string> unlockAtkUpgradeName, unlockDefUpgradeName, unlockUtilUpgradeName;
+  std::vector<int> unlockAtkUpgradePrice, unlockDefUpgradePrice, unlockUtilUpgradePrice;
+  std::vector<Ref<GameObject>> atkItemParents, defItemParents, utilItemParents;
+  std::vector<int> atkToUnlockEachTime, defToUnlockEachTime, utilToUnlockEachTime;
+
+  Ref<GameObject> firstUnlockable;
+  int unlockAtkIndex = 0;
+  Ref<GameObject> unlockAtkItemObject;
+  int unlockDefIndex = 0;
+  Ref<GameObject> unlockDefItemObject;
+  int unlockUtilIndex = 0;
+  Ref<GameObject> unlockUtilItemObject;
+
+  // Text colours of a purchase button's label.
+  static constexpr Color kAffordable{1, 1, 1, 1};
+  static constexpr Color kAtkUnaffordable{0.54901963f, 0, 0, 1};
+  static constexpr Color kUnaffordable{1, 0, 0, 1};
+  // The orb item and the most orbs the tower carries.
+  static constexpr int kOrbItem = 9;
+  static constexpr int kMaxOrbs = 6;
+  // Seconds between the dissolve starting and the offer being replaced.
+  static constexpr double kDissolveSeconds = 0.15;
+
+  const char* ClassName() const override { return "UpgradeWorkshopPanel"; }
+  void Awake() override;
+  void Start() override;
+
+  // Tabs.
+  void OpenAtk();
+  void OpenDef();
+  void OpenUtil();
+
+  // Labels, affordability, hidden groups and the start-up offers.
+  void GetUpgradeStats();
+  void GetUpgradeCostStatus();
+  void GetUpgradeUnlockStatus();
+  // Shows the offer's thunder button when step i is affordable, its advertisement button otherwise.
+  void CheckThunderAvailabilityForNewAtkSkill(int i, GameObject* go);
+  void CheckThunderAvailabilityForNewDefSkill(int i, GameObject* go);
+  void CheckThunderAvailabilityForNewUtilSkill(int i, GameObject* go);
+
+  // Unlock step i through an offer: ad 0 pays thunder, ad 1 asks for a rewarded advertisement.
+  void UnlockNewAtkUpgrade(int i, GameObject* unlockItem, int ad);
+  void UnlockNewDefUpgrade(int i, GameObject* unlockItem, int ad);
+  void UnlockNewUtilUpgrade(int i, GameObject* unlockItem, int ad);
+  void OnFinishAdUnlockNewAtkSkills(bool Success);
+  void OnFinishAdUnlockNewDefSkills(bool Success);
+  void OnFinishAdUnlockNewUtilSkills(bool Success);
+  // Takes step i and dissolves its offer.
+  void UnlockAtk(int i, GameObject* unlockItem);
+  void UnlockDef(int i, GameObject* unlockItem);
+  void UnlockUtil(int i, GameObject* unlockItem);
+  // Finishes an unlock: type 0 attack, 1 defence, 2 utility.
+  Routine DissolveRoutine(int i, Ref<GameObject> unlockItem, int type);
+
+  // Buy one permanent level of item i with thunder.
+  void UpgradeAttack(int i);
+  void UpgradeDefense(int i);
+  void UpgradeUtil(int i);
+
+  // The item rows by category and index (nullptr when the scene lacks one); for the
+  // panel, the content checks and tests.
+  GameObject* AtkRow(int i) const { return Row(atkGroups(), i); }
+  GameObject* DefRow(int i) const { return Row(defGroups(), i); }
+  GameObject* UtilRow(int i) const { return Row(utilGroups(), i); }
+  static GameObject* ValueLabel(GameObject* row) { return row ? row->GetChild(1) : nullptr; }
+  static GameObject* CostLabel(GameObject* row);
+  // The parts of an unlock offer (nullptr when missing).
+  static GameObject* OfferTitle(GameObject* offer);
+  static GameObject* OfferThunderButton(GameObject* offer);
+  static GameObject* OfferAdButton(GameObject* offer);
+  static GameObject* OfferPrice(GameObject* offer);
+  static GameObject* OfferPointer(GameObject* offer);
+
+ private:
+  enum class Category { Atk, Def, Util };
+
+  // Per-category views of the panel's and the catalogue's fields.
+  struct Steps {
+    std::vector<std::string>* names;
+    std::vector<int>* prices;
+    std::vector<Ref<GameObject>>* groups;
+    std::vector<int>* announced;
+    const Template* offerTemplate;
+    int* pendingStep;
+    Ref<GameObject>* offer;
+  };
+  struct Items {
+    std::vector<int>* levels;
+    std::vector<std::string>* names;
+    std::vector<std::string>* descs;
+    std::vector<double>* values;
+    std::vector<double>* valueIncs;
+    std::vector<int>* costsHome;
+    std::vector<double>* costIncs;
+    const std::string* levelKey;
+    int* unlockCount;
+    const std::string* unlockedKey;
+    std::vector<int>* stepStatus;
+    const std::string* stepStatusKey;
+  };
+  Steps StepsOf(Category c);
+  Items ItemsOf(Category c) const;
+  std::vector<Ref<GameObject>>& Buttons(Category c);
+  GameObject* RowOf(Category c, int i) const;
+  GameObject* Group(Category c, int g) const;  // g counted from 1
+  int ItemCount(Category c) const;
+
+  // Value V (as displayed) and workshop cost C of an item at its current level.
+  double DisplayValue(Category c, int i) const;
+  double Cost(Category c, int i) const;
+
+  void OpenTab(Category c);
+  void WriteStartLabels(Category c);
+  void RefreshCategory(Category c);
+  void HideLockedGroups(Category c);
+  GameObject* BuildOffer(Category c, int step, bool afterUnlock);
+  void CheckOffer(Category c, int i, GameObject* go);
+  void RefreshOffer(Category c);
+
+  void RequestUnlock(Category c, int i, GameObject* unlockItem, int ad);
+  void FinishAdUnlock(Category c, bool success);
+  void Unlock(Category c, int i, GameObject* unlockItem);
+  bool StepOpen(Category c, int i, GameObject* unlockItem);
+  void Announce(Category c, int count);
+  void TutorialHook();
+  GameObject* FirstOfferPointer() const;
+
+  void Purchase(Category c, int i);
+  void ApplyAtk(int i);
+  void ApplyDef(int i);
+  void ApplyUtil(int i);
+  void BuyOrb();
+  bool OrbsFull() const;
+  void ShowOrbMax();
+  void RefreshHealthDisplay();
+
+  // Grows an object's scale (or the camera's view) by a step over a time; a step
+  // bought while the previous one still animates continues from that one's end.
+  struct Growth {
+    Tween tween;
+    Vec3 target;
+    float fovTarget = 0;
+  };
+  void GrowScale(Growth& g, GameObject* object, float step, float duration);
+  void GrowFieldOfView(Growth& g, float step, float duration);
+
+  std::array<const Ref<GameObject>*, 6> atkGroups() const;
+  std::array<const Ref<GameObject>*, 8> defGroups() const;
+  std::array<const Ref<GameObject>*, 5> utilGroups() const;
+  template <size_t N>
+  static GameObject* Row(const std::array<const Ref<GameObject>*, N>& groups, int i) {
+    if (i < 0 || i / 2 >= static_cast<int>(N)) return nullptr;
+    GameObject* group = groups[i / 2]->get();
+    return group ? group->GetChild(i % 2) : nullptr;
+  }
+
+  // The offer of each category whose dissolve is under way: it can no longer be taken.
+  std::array<Ref<GameObject>, 3> dissolving_;
+  Growth rangeGrowth_, fovGrowth_, shockwaveGrowth_;
+};
+
+}  // namespace th
