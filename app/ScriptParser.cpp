@@ -142,7 +142,9 @@ class LineParser {
         {"print-save", Verb::PrintSave}, {"steps", Verb::Steps}, {"advance", Verb::Advance},
         {"set", Verb::Set},         {"print", Verb::Print},   {"call", Verb::Call},
         {"press", Verb::Press},     {"down", Verb::Down},     {"up", Verb::Up},
-        {"exit", Verb::Exit},       {"tap", Verb::Tap},       {"ads", Verb::Ads}};
+        {"exit", Verb::Exit},       {"tap", Verb::Tap},       {"ads", Verb::Ads},
+        {"tap-object", Verb::TapObject}, {"print-count", Verb::PrintCount},
+        {"print-events", Verb::PrintEvents}};
     auto it = verbs.find(verb);
     if (it == verbs.end()) Fail("unknown command '" + verb + "'");
     cmd_.verb = it->second;
@@ -162,6 +164,9 @@ class LineParser {
       case Verb::Exit: ParseWidget(); break;
       case Verb::Tap: ParseTap(); break;
       case Verb::Ads: ParseAds(); break;
+      case Verb::TapObject:
+      case Verb::PrintCount: cmd_.name = Word("an object name"); break;
+      case Verb::PrintEvents: break;
     }
     if (!words_.Empty()) Fail("unexpected '" + std::string(words_.Rest()) + "' at the end of the line");
     return cmd_;

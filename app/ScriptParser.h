@@ -11,11 +11,25 @@
 //   print Class.field[i] | Class.field.size | WIDGET.text|shown|visible|interactable|fill|color
 //   call Class.Operation ARG…           (an ARG in "…" may hold blanks)
 //   press|down|up|exit WIDGET           tap X Y
+//   tap-object NAME                     print-count NAME
+//   print-events
 //   ads fill|nofill|finish|abandon
 //
 // WIDGET is Class.field or Class.field[i], optionally followed by child
 // positions: UIManager.panelLastChance/0/3. The language grows by new commands
 // and new queries only; what a line means never changes.
+//
+// `tap X Y` is a finger's tap at a screen point (reference pixels, origin
+// bottom left): on the topmost widget there, or, when no widget is there, on
+// the world behind (the pointer goes down and up at the point within one
+// frame, and the next frame's fixed steps see it). `tap-object NAME` taps
+// where the main camera shows the first shown object of that name (its
+// position projected to the screen), exactly as `tap X Y` at that point.
+// `print-count NAME` prints "NAME = N", the number of shown objects of that
+// name in the scene (first-aid kits, mines, enemies). `print-events` prints
+// the analytics events reported since the previous `print-events` (or since
+// the start), one line each, in order: "event NAME key=value key=value …",
+// keys in their order, values in the value format.
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -52,7 +66,10 @@ struct ScriptTarget {
 };
 
 struct ScriptCommand {
-  enum class Verb { Load, Reload, SaveSet, PrintSave, Steps, Advance, Set, Print, Call, Press, Down, Up, Exit, Tap, Ads };
+  enum class Verb {
+    Load, Reload, SaveSet, PrintSave, Steps, Advance, Set, Print, Call, Press, Down, Up, Exit, Tap, Ads,
+    TapObject, PrintCount, PrintEvents
+  };
   enum class SaveType { Int, Float };
   enum class AdAnswer { Fill, NoFill, Finish, Abandon };
 
@@ -60,7 +77,7 @@ struct ScriptCommand {
   int line = 0;
   std::string text;  // the line as written, for messages
 
-  std::string name;  // what a print echoes: the target or key as written
+  std::string name;  // what a print echoes: the target or key as written (tap-object: the object's name)
   ScriptTarget target;
   std::string key;  // save-set, print-save
   SaveType saveType = SaveType::Int;

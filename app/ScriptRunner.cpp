@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "platform/Button.h"
+#include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
@@ -15,6 +16,31 @@ namespace {
 using Verb = ScriptCommand::Verb;
 
 bool IsWidgetVerb(Verb v) { return v == Verb::Press || v == Verb::Down || v == Verb::Up || v == Verb::Exit; }
+
+// The first shown object of that name, depth first from the roots.
+GameObject* FindShown(GameObject* o, const std::string& name) {
+  if (!o->activeSelf() || o->destroyed()) return nullptr;
+  if (o->name == name) return o;
+  for (GameObject* child : o->children()) {
+    if (GameObject* found = FindShown(child, name)) return found;
+  }
+  return nullptr;
+}
+
+// Shown objects of that name at and below o.
+int64_t CountShown(GameObject* o, const std::string& name) {
+  if (!o->activeSelf() || o->destroyed()) return 0;
+  int64_t n = o->name == name ? 1 : 0;
+  for (GameObject* child : o->children()) n += CountShown(child, name);
+  return n;
+}
+
+std::string FormatEventValue(const EventValue& v) {
+  if (const auto* s = std::get_if<std::string>(&v)) return *s;
+  if (const auto* i = std::get_if<int32_t>(&v)) return FormatInt(*i);
+  if (const auto* b = std::get_if<bool>(&v)) return FormatBool(*b);
+  return FormatFloat(std::get<float>(v));
+}
 
 }  // namespace
 
@@ -64,6 +90,9 @@ void ScriptRunner::Check(const ScriptCommand& c) const {
       case Verb::Ads:
         if (!host_.ads) Fail(c, "this program has no simulated advertisement provider");
         break;
+      case Verb::PrintEvents:
+        if (!host_.events) Fail(c, "this program keeps no analytics events");
+        break;
       default: break;
     }
   } catch (const FieldError& e) {
@@ -87,14 +116,14 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
       case Verb::Down:
       case Verb::Up:
       case Verb::Exit: Input(c); break;
-      case Verb::Tap:
-        if (!host_.loop.scene()) Fail(c, "no scene is loaded");
-        host_.input.TapAt(*host_.loop.scene(), c.point);
-        break;
+      case Verb::Tap: Tap(c, c.point); break;
+      case Verb::TapObject: TapObject(c); break;
+      case Verb::PrintCount: PrintCount(c); break;
       case Verb::Ads:
         if (!host_.ads) Fail(c, "this program has no simulated advertisement provider");
         host_.ads(c.ad);
         break;
+      case Verb::PrintEvents: PrintEvents(c); break;
     }
   } catch (const FieldError& e) {
     Fail(c, e.what());
@@ -196,6 +225,56 @@ void ScriptRunner::Input(const ScriptCommand& c) {
     case Verb::Up: host_.input.PointerUp(w); break;
     case Verb::Exit: host_.input.PointerExit(w); break;
     default: break;
+  }
+}
+
+void ScriptRunner::Tap(const ScriptCommand& c, Vec2 point) {
+  Scene* scene = host_.loop.scene();
+  if (!scene) Fail(c, "no scene is loaded");
+  if (host_.input.TapAt(*scene, point)) return;
+  // Nothing on the screen took it: the finger touches the world, down and up
+  // within the coming frame.
+  if (!host_.pointer) return;
+  host_.pointer->Down(point);
+  host_.pointer->Up(point);
+}
+
+void ScriptRunner::TapObject(const ScriptCommand& c) {
+  Scene* scene = host_.loop.scene();
+  if (!scene) Fail(c, "no scene is loaded");
+  Camera* camera = scene->mainCamera();
+  if (!camera) Fail(c, "the scene has no main camera");
+  GameObject* target = nullptr;
+  for (GameObject* root : scene->roots()) {
+    if ((target = FindShown(root, c.name))) break;
+  }
+  if (!target) Fail(c, "no shown object is named '" + c.name + "'");
+  Vec3 p = camera->WorldToScreenPoint(target->position());
+  if (p.z <= 0 || p.x < 0 || p.x > Camera::kReferenceWidth || p.y < 0 || p.y > Camera::kReferenceHeight)
+    Fail(c, "'" + c.name + "' is not on the screen");
+  Tap(c, {p.x, p.y});
+}
+
+void ScriptRunner::PrintCount(const ScriptCommand& c) {
+  Scene* scene = host_.loop.scene();
+  if (!scene) Fail(c, "no scene is loaded");
+  int64_t n = 0;
+  for (GameObject* root : scene->roots()) n += CountShown(root, c.name);
+  Emit(c.name, FormatInt(n));
+}
+
+void ScriptRunner::PrintEvents(const ScriptCommand& c) {
+  const std::deque<ReportedEvent>& log = host_.events->log();
+  if (!log.empty() && log.front().sequence > eventsPrinted_ + 1)
+    Fail(c, "events were lost from the log before they were printed (" +
+                FormatInt(static_cast<int64_t>(log.front().sequence - eventsPrinted_ - 1)) +
+                " of them); print them more often");
+  for (const ReportedEvent& e : log) {
+    if (e.sequence <= eventsPrinted_) continue;
+    std::string line = "event " + e.name;
+    for (const auto& [key, value] : e.params) line += " " + key + "=" + FormatEventValue(value);
+    out_ << line << std::endl;
+    eventsPrinted_ = e.sequence;
   }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Runs a scenario script against the real game loop: loads the scene, steps
 // and advances time, sets the simulated advertisement provider's answers,
-// presses widgets as a finger would, writes saved keys and fields, calls
-// operations, and prints queries, one line each: "NAME = VALUE" with NAME as
-// the command wrote it. Nothing else goes to the output stream.
+// presses widgets and taps the world as a finger would, writes saved keys and
+// fields, calls operations, and prints queries, one line each: "NAME = VALUE"
+// with NAME as the command wrote it, and the analytics events sent, one
+// "event NAME key=value …" line each. Nothing else goes to the output stream.
 //
 // The whole script is checked first (shape of every line, names of classes,
 // fields and operations), so a typo stops it before anything runs. A problem
@@ -14,8 +15,10 @@
 #include <string_view>
 
 #include "app/ScriptParser.h"
+#include "platform/EventReporter.h"
 #include "platform/FieldRegistry.h"
 #include "platform/GameLoop.h"
+#include "platform/PointerInput.h"
 #include "platform/SaveStore.h"
 #include "platform/WidgetInput.h"
 
@@ -32,6 +35,10 @@ struct ScriptHost {
   std::function<void(ScriptCommand::AdAnswer)> ads;
   // The scene `load` and `reload` build.
   std::string sceneName = "Game";
+  // The world's pointer, which a tap that misses every widget reaches; none: such taps do nothing.
+  PointerInput* pointer = nullptr;
+  // The analytics sink `print-events` reads; none: the command is refused.
+  const EventReporter* events = nullptr;
 };
 
 class ScriptRunner {
@@ -56,12 +63,17 @@ class ScriptRunner {
   void SaveSet(const ScriptCommand& c);
   void Load(const ScriptCommand& c);
   void Input(const ScriptCommand& c);
+  void Tap(const ScriptCommand& c, Vec2 point);
+  void TapObject(const ScriptCommand& c);
+  void PrintCount(const ScriptCommand& c);
+  void PrintEvents(const ScriptCommand& c);
   GameObject* Widget(const ScriptCommand& c) const;
   void Emit(const std::string& name, const std::string& value);
   [[noreturn]] static void Fail(const ScriptCommand& c, const std::string& problem);
 
   ScriptHost host_;
   std::ostream& out_;
+  uint64_t eventsPrinted_ = 0;  // sequence number of the last event print-events wrote
 };
 
 }  // namespace th

@@ -16,6 +16,7 @@
 
 #include "combat/PlayerHealth.h"
 #include "content/SceneParts.h"
+#include "content/WorkshopContent.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -40,7 +41,9 @@ const Color kCaption{0.8f, 0.85f, 0.9f, 1};
 // The widget-making calls the screens share.
 class Screens {
  public:
-  Screens(Scene& scene, UIManager& ui) : b_(scene), ui_(ui) {}
+  Screens(Scene& scene, UIManager& ui) : scene_(scene), b_(scene), ui_(ui) {}
+
+  Scene& scene() { return scene_; }
 
   WidgetBuilder& b() { return b_; }
   UIManager& ui() { return ui_; }
@@ -103,6 +106,7 @@ class Screens {
   }
 
  private:
+  Scene& scene_;
   WidgetBuilder b_;
   UIManager& ui_;
 };
@@ -233,7 +237,8 @@ GameObject* Hint(Screens& s, GameObject* parent, int step, const L& layout, cons
   return hint;
 }
 
-void BuildHomeScreen(Screens& s, GameObject* canvas, TutorialManager& tutorial) {
+void BuildHomeScreen(Screens& s, GameObject* canvas, const GameData& data, SceneManagers& m) {
+  TutorialManager& tutorial = *m.tutorial;
   UIManager& ui = s.ui();
   GameObject* start = s.Panel(canvas, "panelStart", L::Stretch());
   ui.panelStart = start;
@@ -251,6 +256,7 @@ void BuildHomeScreen(Screens& s, GameObject* canvas, TutorialManager& tutorial) 
   GameObject* workshop = s.Panel(start, "panelWorkshop", page, false);
   ui.panelWorkshop = workshop;
   s.Text(workshop, "title", L::Anchored({0.5f, 1}, {800, 100}, {0, -20}), "工坊", 64);
+  BuildWorkshopPanel(s.scene(), data, m, workshop);
   GameObject* cards = s.Panel(start, "panelCards", page, false);
   ui.panelCards = cards;
   s.Text(cards, "title", L::Anchored({0.5f, 1}, {800, 100}, {0, -20}), "卡牌", 64);
@@ -473,12 +479,11 @@ void BuildNotices(Screens& s, GameObject* canvas) {
 }  // namespace
 
 void BuildScreens(Scene& scene, const GameData& data, const TemplateLibrary& templates, SceneManagers& m) {
-  (void)data;
   (void)templates;
   Screens s(scene, *m.ui);
   UIManager& ui = *m.ui;
   GameObject* canvas = s.b().AddCanvas("canvas");
-  BuildHomeScreen(s, canvas, *m.tutorial);
+  BuildHomeScreen(s, canvas, data, m);
   BuildBattleDisplay(s, canvas, *m.tower);
   BuildUpgradePanel(s, canvas, *m.upgradePanel);
   ui.panelHurt = s.Overlay(canvas, "panelHurt", "white", kHurt);

@@ -43,6 +43,7 @@ void Engine::EndFrame() {
   ads.Tick();
   social.Tick();
   save.EndFrame();
+  pointer.EndFrame();
 }
 
 Engine& Engine::Get() {
@@ -62,6 +63,7 @@ SocialEventLog& Social() { return Engine::Get().social; }
 Haptics& Vibration() { return Engine::Get().haptics; }
 Audio& Sound() { return Engine::Get().audio; }
 NetworkReachability& Reachability() { return Engine::Get().reachability; }
+PointerInput& Pointer() { return Engine::Get().pointer; }
 Scene* CurrentScene() { return Engine::Get().loop.scene(); }
 
 }  // namespace th

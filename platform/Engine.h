@@ -15,6 +15,7 @@
 #include "platform/GameLoop.h"
 #include "platform/Haptics.h"
 #include "platform/NetworkReachability.h"
+#include "platform/PointerInput.h"
 #include "platform/Random.h"
 #include "platform/SaveStore.h"
 #include "platform/SocialEventLog.h"
@@ -45,6 +46,7 @@ class Engine {
   Haptics haptics;
   Audio audio;
   NetworkReachability reachability;
+  PointerInput pointer;
 
  private:
   void EndFrame();
@@ -63,6 +65,7 @@ SocialEventLog& Social();
 Haptics& Vibration();
 Audio& Sound();
 NetworkReachability& Reachability();
+PointerInput& Pointer();
 // The loaded scene; nullptr between scenes.
 Scene* CurrentScene();
 

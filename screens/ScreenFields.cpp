@@ -2,7 +2,10 @@
 #include "app/GameRegistry.h"
 #include "platform/FieldRegistry.h"
 #include "run/GameManager.h"
+#include "screens/CameraOrbit.h"
 #include "screens/ClosePanel.h"
+#include "screens/Rotate.h"
+#include "screens/ScrollTexture.h"
 #include "screens/TutorialManager.h"
 #include "screens/UIManager.h"
 #include "upgrades/UpgradeManager.h"
@@ -153,6 +156,28 @@ void RegisterTutorialManager(FieldRegistry& r) {
   TH_OP(r, TutorialManager, HidePrevTut);
 }
 
+// The camera and touch components the scene holds once. The tap detector's ray
+// and hit are geometry, which scripts do not read; they see what a tap did.
+void RegisterTouchComponents(FieldRegistry& r, GameLoop& loop) {
+  TH_SCENE_CLASS(r, loop, CameraOrbit);
+  TH_FIELD(r, CameraOrbit, target);
+  TH_FIELD(r, CameraOrbit, distance);
+  TH_FIELD(r, CameraOrbit, xSpeed);
+  TH_FIELD(r, CameraOrbit, distanceMin);
+  TH_FIELD(r, CameraOrbit, distanceMax);
+  TH_FIELD(r, CameraOrbit, x);
+  TH_FIELD(r, CameraOrbit, orbitable);
+  TH_FIELD(r, CameraOrbit, rigidbody);
+  TH_SCENE_CLASS(r, loop, ScrollTexture);
+  TH_FIELD(r, ScrollTexture, scrollSpeed);
+  TH_FIELD(r, ScrollTexture, mesh);
+  TH_FIELD(r, ScrollTexture, isX);
+  TH_OP(r, ScrollTexture, scroll);
+  using Kestrum::Visual::Rotate;
+  TH_SCENE_CLASS(r, loop, Rotate);
+  TH_FIELD(r, Rotate, speed);
+}
+
 }  // namespace
 
 void RegisterScreenFields(FieldRegistry& r, GameLoop& loop) {
@@ -162,6 +187,7 @@ void RegisterScreenFields(FieldRegistry& r, GameLoop& loop) {
   TH_SCENE_CLASS(r, loop, ClosePanel);
   TH_FIELD(r, ClosePanel, btnClose);
   TH_OP(r, ClosePanel, DestroyPanel);
+  RegisterTouchComponents(r, loop);
 }
 
 }  // namespace th

@@ -9,12 +9,15 @@
 
 #include "app/ScriptRunner.h"
 #include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/EventReporter.h"
 #include "platform/FieldRegistry.h"
 #include "platform/GameLoop.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/MemorySaveBackend.h"
 #include "platform/PointerHandler.h"
+#include "platform/PointerInput.h"
 #include "platform/SaveStore.h"
 #include "platform/Widget.h"
 #include "platform/WidgetInput.h"
@@ -22,7 +25,8 @@
 namespace th {
 namespace {
 
-SaveStore* gSave = nullptr;  // what the test managers load from
+SaveStore* gSave = nullptr;        // what the test managers load from
+EventReporter* gEvents = nullptr;  // where they report
 
 class TestManager : public Component {
  public:
@@ -63,6 +67,10 @@ class TestManager : public Component {
   }
   int LevelSum() const { return levels[0] + levels[1] + levels[2]; }
   void SaveCoins() { gSave->SetFloat("coins", coinAmount); }
+  void Report(const std::string& name) {
+    gEvents->Report(name, {{"level_number", int32_t{waveCount}}, {"level_name", mapName}, {"level_random", false},
+                           {"price", 1.875f}});
+  }
 };
 
 // Found in the scene, not through a slot.
@@ -103,6 +111,17 @@ void BuildScene(Scene& scene) {
   GameObject* inner = scene.CreateObject("Inner", hidden);  // child 2/0
   inner->AddComponent<Button>()->AddListener([] { TestManager::instance->coinAmount += 100; });
 
+  // A camera at the origin looking along +z: a beacon 10 ahead shows in the
+  // middle of the screen (on the button), a marker down and to the left of it
+  // on nothing, and one far to the side off the screen.
+  scene.SetMainCamera(scene.CreateObject("Camera")->AddComponent<Camera>());
+  scene.CreateObject("Beacon")->SetPosition({0, 0, 10});
+  scene.CreateObject("Marker")->SetPosition({-2, -2, 10});
+  scene.CreateObject("Aside")->SetPosition({50, 0, 10});
+  GameObject* unseen = scene.CreateObject("Unseen");
+  unseen->SetPosition({0, 0, 10});
+  unseen->SetActive(false);
+
   m->panel = panel;
   m->title = label;
   m->slots = {buy, hidden};
@@ -115,6 +134,7 @@ class ScriptRunnerTest : public ::testing::Test {
  protected:
   ScriptRunnerTest() : save_(std::make_unique<MemorySaveBackend>()) {
     gSave = &save_;
+    gEvents = &events_;
     loop_.RegisterScene("Game", BuildScene);
     TH_CLASS(fields_, TestManager);
     TH_SCENE_CLASS(fields_, loop_, TestHealth);
@@ -139,18 +159,22 @@ class ScriptRunnerTest : public ::testing::Test {
     TH_OP(fields_, TestManager, Upgrade);
     TH_OP(fields_, TestManager, LevelSum);
     TH_OP(fields_, TestManager, SaveCoins);
+    TH_OP(fields_, TestManager, Report);
     TH_FIELD(fields_, TestHealth, currentHealth);
   }
   ~ScriptRunnerTest() override {
     loop_.UnloadScene();
     gSave = nullptr;
+    gEvents = nullptr;
   }
 
   // Runs a script; returns its standard output. status_ and err_ hold the rest.
   std::string Run(const std::string& script) {
     std::ostringstream out, err;
-    ScriptRunner runner(
-        ScriptHost{loop_, save_, fields_, input_, [this](ScriptCommand::AdAnswer a) { ads_.push_back(a); }}, out);
+    ScriptHost host{loop_, save_, fields_, input_, [this](ScriptCommand::AdAnswer a) { ads_.push_back(a); }};
+    host.pointer = &pointer_;
+    host.events = &events_;
+    ScriptRunner runner(std::move(host), out);
     status_ = runner.Run(script, err);
     err_ = err.str();
     return out.str();
@@ -160,6 +184,8 @@ class ScriptRunnerTest : public ::testing::Test {
   SaveStore save_;
   FieldRegistry fields_;
   WidgetInput input_;
+  PointerInput pointer_;
+  EventReporter events_;
   std::vector<ScriptCommand::AdAnswer> ads_;
   int status_ = -1;
   std::string err_;
@@ -354,6 +380,76 @@ print TestManager.coinAmount
   EXPECT_EQ(out, "TestManager.coinAmount = 2\nTestManager.slots[0].interactable = false\n");
 }
 
+// A tap that no widget takes is a finger on the world: down and up at the point
+// within the coming frame. tap-object taps where the camera shows an object;
+// print-count counts the shown objects of a name.
+TEST_F(ScriptRunnerTest, TapsThatMissEveryWidgetReachTheWorldsPointerAndObjectsAreFoundByName) {
+  std::string out = Run(R"(
+save-set coins float 0
+load
+tap 540 960
+tap-object Beacon
+print TestManager.coinAmount
+print-count Beacon
+print-count Unseen
+print-count Doomed
+)");
+  EXPECT_EQ(status_, 0) << err_;
+  EXPECT_EQ(out, "TestManager.coinAmount = 2\nBeacon = 1\nUnseen = 0\nDoomed = 0\n")
+      << "both taps clicked the button; hidden and removed objects are not counted";
+  EXPECT_EQ(pointer_.presses(), 0u) << "a tap on a widget never reaches the world";
+
+  Run("tap 10 20\n");
+  EXPECT_EQ(status_, 0) << err_;
+  EXPECT_EQ(pointer_.presses(), 1u);
+  EXPECT_TRUE(pointer_.wentDownThisFrame());
+  EXPECT_TRUE(pointer_.wentUpThisFrame());
+  EXPECT_FALSE(pointer_.held());
+  EXPECT_EQ(pointer_.position().x, 10);
+  EXPECT_EQ(pointer_.position().y, 20);
+
+  Run("tap-object Marker\n");
+  EXPECT_EQ(status_, 0) << err_;
+  Vec3 expected = loop_.scene()->mainCamera()->WorldToScreenPoint({-2, -2, 10});
+  EXPECT_EQ(pointer_.presses(), 2u);
+  EXPECT_FLOAT_EQ(pointer_.position().x, expected.x);
+  EXPECT_FLOAT_EQ(pointer_.position().y, expected.y);
+  EXPECT_LT(expected.x, 540);
+  EXPECT_LT(expected.y, 960);
+}
+
+TEST_F(ScriptRunnerTest, PrintEventsWritesEachEventOnceInOrder) {
+  std::string out = Run(R"(
+print-events
+load
+call TestManager.Report level_start
+set TestManager.waveCount 4
+set TestManager.mapName 冰封 峡谷
+call TestManager.Report level_finish
+print-events
+print-events
+call TestManager.Report technical
+print TestManager.waveCount
+print-events
+)");
+  EXPECT_EQ(status_, 0) << err_;
+  EXPECT_EQ(out,
+            "event level_start level_number=3 level_name=沙漠 level_random=false price=1.875\n"
+            "event level_finish level_number=4 level_name=冰封 峡谷 level_random=false price=1.875\n"
+            "TestManager.waveCount = 4\n"
+            "event technical level_number=4 level_name=冰封 峡谷 level_random=false price=1.875\n");
+}
+
+TEST_F(ScriptRunnerTest, PrintEventsStopsWhenTheLogLetEventsGoUnprinted) {
+  events_.SetLogCapacity(2);
+  std::string out = Run("load\ncall TestManager.Report a\ncall TestManager.Report b\ncall TestManager.Report c\n"
+                        "print-events\n");
+  EXPECT_EQ(status_, ScriptRunner::kScriptFailed);
+  EXPECT_EQ(err_, "line 5: events were lost from the log before they were printed (1 of them); print them more "
+                  "often: print-events\n");
+  EXPECT_EQ(out, "");
+}
+
 TEST_F(ScriptRunnerTest, AdsCommandsReachTheProvider) {
   Run("ads nofill\nads fill\nads abandon\nads finish\n");
   EXPECT_EQ(status_, 0) << err_;
@@ -446,6 +542,11 @@ TEST_F(ScriptRunnerTest, ProblemsStopTheScriptNamingTheLine) {
       {"load\nprint TestManager.panel.interactable",
        "line 2: widget 'Panel' is not a button: print TestManager.panel.interactable\n", ""},
       {"tap 1 2", "line 1: no scene is loaded: tap 1 2\n", ""},
+      {"tap-object", "line 1: expected an object name: tap-object\n", ""},
+      {"print-events now", "line 1: unexpected 'now' at the end of the line: print-events now\n", ""},
+      {"load\ntap-object Nobody", "line 2: no shown object is named 'Nobody': tap-object Nobody\n", ""},
+      {"load\ntap-object Unseen", "line 2: no shown object is named 'Unseen': tap-object Unseen\n", ""},
+      {"load\ntap-object Aside", "line 2: 'Aside' is not on the screen: tap-object Aside\n", ""},
   };
   for (const Case& c : cases) {
     loop_.UnloadScene();
@@ -461,6 +562,15 @@ TEST_F(ScriptRunnerTest, AScriptWithoutAnAdProviderRefusesAdsLines) {
   ScriptRunner runner(ScriptHost{loop_, save_, fields_, input_, {}}, out);
   EXPECT_EQ(runner.Run("load\nads fill\n", err), 2);
   EXPECT_EQ(err.str(), "line 2: this program has no simulated advertisement provider: ads fill\n");
+}
+
+TEST_F(ScriptRunnerTest, WithoutAWorldPointerOrAnEventLogTheirCommandsDoNothingOrAreRefused) {
+  std::ostringstream out, err;
+  ScriptRunner runner(ScriptHost{loop_, save_, fields_, input_, {}}, out);
+  EXPECT_EQ(runner.Run("load\ntap 10 20\n", err), 0) << err.str();
+  EXPECT_EQ(pointer_.presses(), 0u);
+  EXPECT_EQ(runner.Run("load\nprint-events\n", err), 2);
+  EXPECT_EQ(err.str(), "line 2: this program keeps no analytics events: print-events\n");
 }
 
 }  // namespace

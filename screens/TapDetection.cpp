@@ -1,0 +1,59 @@
+#include "screens/TapDetection.h"
+
+#include "combat/PlayerHealth.h"
+#include "platform/Camera.h"
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/Scene.h"
+#include "platform/Tweens.h"
+#include "run/GameManager.h"
+
+namespace th {
+
+void TapDetection::FixedUpdate() {
+  const PointerInput& pointer = Pointer();
+  if (!pointer.wentDownThisFrame() || pointer.presses() == handledPress_) return;
+  handledPress_ = pointer.presses();
+  Camera* cam = scene().mainCamera();
+  if (!cam) return;
+  ray = cam->ScreenPointToRay(pointer.position().x, pointer.position().y);
+  RaycastHit found;
+  if (!scene().physics().Raycast(ray, PhysicsWorld::kNoLimit, &found)) return;
+  hit = found;
+  GameObject* tapped = hit.gameObject();
+  // One object per tap: a kit in front of a mine is collected, the mine stays.
+  if (tapped->tag == "health") {
+    CollectMedkit(tapped);
+  } else if (tapped->tag == "mine") {
+    SetOffMine(tapped);
+  }
+}
+
+void TapDetection::CollectMedkit(GameObject* kit) {
+  ReleaseEffect(kit);
+  scene().Destroy(kit);
+  GameManager* gm = GameManager::instance.get();
+  if (!gm || !gm->player) return;
+  if (auto* health = gm->player->GetComponent<PlayerHealth>()) health->TakeMedkit();
+}
+
+void TapDetection::SetOffMine(GameObject* mine) {
+  // At once, so an enemy walking in before the mine is gone cannot set it off again.
+  if (auto* collider = mine->GetComponent<Collider>()) collider->SetEnabled(false);
+  ReleaseEffect(mine);
+  scene().Destroy(mine, kMineRemoveDelay);
+  if (Camera* cam = scene().mainCamera()) {
+    Tweens::ShakePosition(cam->gameObject(), kShakeSeconds, kShakeStrength, kShakeVibrato, kShakeRandomness, true);
+  }
+}
+
+void TapDetection::ReleaseEffect(GameObject* owner) {
+  GameObject* effect = owner->GetChild(0);
+  if (!effect) return;
+  effect->SetActive(true);
+  effect->DetachFromParent();
+}
+
+}  // namespace th
