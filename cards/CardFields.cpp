@@ -1,7 +1,11 @@
 // The card state's fields and operations, by name.
 #include "app/GameRegistry.h"
 #include "cards/CardManager.h"
+#include "cards/CardPanel.h"
+#include "cards/CardSlot.h"
+#include "cards/CollectionSlot.h"
 #include "platform/FieldRegistry.h"
+#include "run/GameManager.h"
 
 namespace th {
 
@@ -39,6 +43,48 @@ void RegisterCardFields(FieldRegistry& r, GameLoop& loop) {
   TH_OP(r, CardManager, DeathRayRoutine);
   TH_OP(r, CardManager, CapacitorOn);
   TH_OP(r, CardManager, CapacitorOff);
+
+  // The card screen. A slot or collection class name reads the first one found
+  // in the scene; the panel's lists name every slot and item as widgets.
+  TH_CLASS(r, CardPanel);
+  TH_FIELD(r, CardPanel, gm);
+  TH_FIELD(r, CardPanel, allActiveItems);
+  TH_FIELD(r, CardPanel, allCollectionItems);
+  TH_FIELD(r, CardPanel, activeSlotCountKey);
+  TH_FIELD(r, CardPanel, activeSlotCount);
+  TH_FIELD(r, CardPanel, activeFreeSlotCountKey);
+  TH_FIELD(r, CardPanel, activeFreeSlotCount);
+  TH_FIELD(r, CardPanel, activeSkillParent);
+  TH_FIELD(r, CardPanel, collectionsParent);
+  TH_FIELD(r, CardPanel, btnUnlockNewCard);
+  TH_FIELD(r, CardPanel, btnUnlockNewCardAd);
+  TH_FIELD(r, CardPanel, newCardUnlockCost);
+  TH_FIELD(r, CardPanel, newSlotUnlockCost);
+  TH_FIELD(r, CardPanel, cardUnlockCountkey);
+  TH_FIELD(r, CardPanel, cardUnlockCount);
+  TH_FIELD(r, CardPanel, panelCardInfo);
+  TH_FIELD(r, CardPanel, btnCrossInfo);
+  TH_FIELD(r, CardPanel, imgCard);
+  TH_FIELD(r, CardPanel, txtCardName);
+  TH_FIELD(r, CardPanel, txtCardRarity);
+  TH_FIELD(r, CardPanel, txtCardDetail);
+  TH_FIELD(r, CardPanel, firstCard);
+  TH_FIELD(r, CardPanel, firstSlot);
+  TH_OP(r, CardPanel, GetActiveSlot);
+  TH_OP(r, CardPanel, GetCollectionItems);
+  TH_OP(r, CardPanel, CheckGemAvailabilityForNewCard);
+  TH_OP(r, CardPanel, CreateNewUnlockableSlot);
+  TH_OP(r, CardPanel, UnlockNewCard);
+  TH_OP(r, CardPanel, EquipCard);
+  TH_OP(r, CardPanel, UnequipCard);
+  TH_OP(r, CardPanel, BtnCrossCardInfo);
+  TH_SCENE_CLASS(r, loop, CardSlot);
+  TH_FIELD(r, CardSlot, slotID);
+  TH_FIELD(r, CardSlot, slotFillStatus);
+  TH_FIELD(r, CardSlot, currentCardID);
+  TH_SCENE_CLASS(r, loop, CollectionSlot);
+  TH_FIELD(r, CollectionSlot, collectionID);
+  TH_FIELD(r, CollectionSlot, holdTime);
   (void)loop;
 }
 

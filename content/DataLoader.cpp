@@ -299,8 +299,10 @@ WorkshopData ReadWorkshop(const DataFile& file) {
 std::vector<int32_t> ReadQuota(const Node& root, const char* key) {
   Node list = root[key];
   list.Size(WaveQuotas::kWaveCount, WaveQuotas::kWaveCount);
+  // The seven quotas of a wave add up to its enemy count, which must still fit an int.
+  constexpr int64_t kMaxQuota = std::numeric_limits<int32_t>::max() / 7;
   std::vector<int32_t> out;
-  for (size_t i = 0; i < static_cast<size_t>(WaveQuotas::kWaveCount); ++i) out.push_back(list.At(i).Int(0));
+  for (size_t i = 0; i < static_cast<size_t>(WaveQuotas::kWaveCount); ++i) out.push_back(list.At(i).Int(0, kMaxQuota));
   return out;
 }
 

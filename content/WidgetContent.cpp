@@ -16,6 +16,8 @@
 
 #include "combat/PlayerHealth.h"
 #include "content/SceneParts.h"
+#include "content/CardsContent.h"
+#include "content/MarketContent.h"
 #include "content/WorkshopContent.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
@@ -260,9 +262,11 @@ void BuildHomeScreen(Screens& s, GameObject* canvas, const GameData& data, Scene
   GameObject* cards = s.Panel(start, "panelCards", page, false);
   ui.panelCards = cards;
   s.Text(cards, "title", L::Anchored({0.5f, 1}, {800, 100}, {0, -20}), "卡牌", 64);
+  BuildCardsPanel(s.scene(), cards, data.cards);
   GameObject* market = s.Panel(start, "panelMarket", page, false);
   ui.panelMarket = market;
   s.Text(market, "title", L::Anchored({0.5f, 1}, {800, 100}, {0, -20}), "商店", 64);
+  BuildMarketPanel(s.scene(), market);
 
   BuildTopBarHome(s, start);
   BuildTabBar(s, start);
@@ -273,7 +277,7 @@ void BuildHomeScreen(Screens& s, GameObject* canvas, const GameData& data, Scene
       Hint(s, start, 1, L::Anchored({0, 0}, {500, 170}, {60, 200}), "前往工坊升级防御塔"),
       Hint(s, workshop, 2, L::Anchored({0.5f, 0.5f}, {700, 170}), "用雷电解锁新的攻击技能"),
       Hint(s, start, 3, L::Anchored({0, 0}, {500, 170}, {330, 200}), "查看你的卡牌"),
-      Hint(s, cards, 4, L::Anchored({0.5f, 0.5f}, {700, 170}), "解锁你的第一张卡牌"),
+      Hint(s, cards, 4, L::Anchored({0.5f, 0}, {700, 170}, {0, 180}), "解锁你的第一张卡牌"),
   };
 
   ui.panelSettingsHome = BuildSettings(s, start, "panelSettingsHome", ui.btnSoundToggleHome, ui.btnHapticToggleHome,

@@ -2,6 +2,7 @@
 #include "app/GameRegistry.h"
 #include "platform/FieldRegistry.h"
 #include "services/AnalyticsService.h"
+#include "services/MarketPanel.h"
 #include "services/SoundManager.h"
 
 namespace th {
@@ -33,6 +34,14 @@ void RegisterServiceFields(FieldRegistry& r, GameLoop& loop) {
   // The analytics catalogue is class-wide and keeps no fields; the object in the
   // scene is named so that scripts can see it is there.
   TH_SCENE_CLASS(r, loop, AnalyticsService);
+
+  TH_CLASS(r, MarketPanel);
+  TH_FIELD(r, MarketPanel, btnFreeGift);
+  TH_FIELD(r, MarketPanel, freeGifted);
+  TH_FIELD(r, MarketPanel, btnAdGift);
+  TH_OP(r, MarketPanel, GiveFreeGift);
+  TH_OP(r, MarketPanel, GiveAdGift);
+  TH_OP(r, MarketPanel, OnFinishAdsGiftReward);
 }
 
 }  // namespace th
