@@ -1,0 +1,128 @@
+# Thunderhold's commands. Each one installs what is missing first, then builds
+# through the CMake presets (CMakePresets.json) into build/<preset>/.
+#
+#   make play        build the browser game and serve it (PORT=8080), printing the address
+#   make test        every suite: debug, AddressSanitizer, WebAssembly build + smoke, browser
+#   make sim         bot runs at full speed (release build)
+#   make bench       the benchmarks (release build)
+#   make fuzz        each fuzz target for FUZZ_SECONDS (60) on the clang build
+#   make wasm        the WebAssembly build and its smoke check
+#   make check-data  validate data/*.json
+#   make clean       remove the preset build folders
+
+SHELL := /bin/bash
+.SHELLFLAGS := -eo pipefail -c
+.DEFAULT_GOAL := help
+
+JOBS ?= $(shell nproc)
+CTEST_FLAGS := --output-on-failure -j$(JOBS)
+# Runs a recipe step and says how long it took.
+timed = start=$$(date +%s); $(1); echo "== $(2): $$(( $$(date +%s) - start ))s"
+
+.PHONY: help deps play test test-debug test-asan sim bench wasm check-data clean \
+        build-debug build-release build-asan build-wasm configure-release web test-web
+
+help:
+	@sed -n '4,12p' Makefile | sed 's/^# //'
+
+deps:
+	@bash tools/install-deps.sh
+
+# --- builds --------------------------------------------------------------------
+
+build-debug build-release build-asan: build-%: deps
+	cmake --preset $* >/dev/null
+	cmake --build --preset $* -j$(JOBS)
+
+# Debian's emcc runs on the machine's node, which finds emscripten's JS
+# dependencies only through NODE_PATH.
+build-wasm wasm: export NODE_PATH := /usr/share/nodejs
+build-wasm: deps
+	cmake --preset wasm >/dev/null
+	cmake --build --preset wasm -j$(JOBS)
+
+# --- the commands --------------------------------------------------------------
+
+# The browser game: the WebAssembly core copied into the client, which is
+# type-checked and bundled into web/dist/, then served on every interface.
+PORT ?= 8080
+web: build-wasm
+	cd web && node scripts/copy-core.mjs ../build/wasm && npx tsc --noEmit && npx vite build --logLevel warn
+
+play: web
+	cd web && node serve.mjs --port $(PORT)
+
+test:
+	@$(call timed,$(MAKE) --no-print-directory deps,deps)
+	@$(call timed,$(MAKE) --no-print-directory test-debug,debug build + tests)
+	@$(call timed,$(MAKE) --no-print-directory test-asan,asan build + tests)
+	@$(call timed,$(MAKE) --no-print-directory fuzz-smoke,fuzz build + smoke)
+	@$(call timed,$(MAKE) --no-print-directory wasm,wasm build + smoke)
+	@$(call timed,$(MAKE) --no-print-directory test-web,browser build + suite)
+	@echo "make test: all suites passed"
+
+test-debug: build-debug
+	ctest --preset debug $(CTEST_FLAGS)
+
+test-asan: build-asan
+	ctest --preset asan $(CTEST_FLAGS)
+
+wasm: build-wasm
+	node --no-experimental-fetch tools/wasm-smoke.mjs build/wasm/thunderhold_web.mjs
+
+# The browser suite: headless chromium plays the built game; screenshots go to artifacts/.
+test-web: web
+	cd web && node --test --test-reporter=spec tests/
+
+# sim and bench build only the program they run.
+configure-release: deps
+	cmake --preset release >/dev/null
+
+sim: configure-release
+	cmake --build --preset release -j$(JOBS) --target thunderhold
+	./build/release/thunderhold sim --runs 3 --seed 1 --save-dir build/sim-save
+
+bench: configure-release
+	@if compgen -G 'bench/*.cpp' >/dev/null; then \
+	  cmake --build --preset release -j$(JOBS) --target th_bench && ./build/release/th_bench; \
+	else echo "bench: no benchmarks yet (bench/*.cpp)"; fi
+
+check-data: build-debug
+	./build/debug/thunderhold check-data data
+
+clean:
+	rm -rf build/debug build/release build/asan build/wasm build/sim-save build/fuzz
+
+# --- fuzzing -------------------------------------------------------------------
+
+# The libFuzzer targets in fuzz/ (clang, AddressSanitizer and UndefinedBehaviorSanitizer).
+# fuzz-smoke, part of make test, runs each from the corpus in fuzz/corpus/ for a fixed number
+# of inputs with a fixed seed. make fuzz runs each for FUZZ_SECONDS and keeps the inputs it
+# learns in build/fuzz/corpus/ for the next time. An input that fails is saved in
+# build/fuzz/crashes/: add it to fuzz/corpus/TARGET/ once it is fixed.
+.PHONY: build-fuzz fuzz-smoke fuzz
+FUZZ_SECONDS ?= 60
+
+build-fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j$(JOBS)
+
+# fuzz_run TARGET WORKDIR OPTIONS: runs fuzz_TARGET on fuzz/corpus/TARGET (read only) and
+# WORKDIR/TARGET (where new inputs go); its log is build/fuzz/TARGET.log.
+fuzz_run = mkdir -p $(2)/$(1) build/fuzz/crashes && \
+  if ./build/fuzz/fuzz_$(1) $(3) -dict=fuzz/$(1).dict -artifact_prefix=build/fuzz/crashes/$(1)- \
+       $(2)/$(1) fuzz/corpus/$(1) >build/fuzz/$(1).log 2>&1; then \
+    echo "fuzz_$(1): $$(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' build/fuzz/$(1).log)s, no problem found"; \
+  else tail -n 30 build/fuzz/$(1).log; \
+    echo "fuzz_$(1) FAILED: log in build/fuzz/$(1).log, the input in build/fuzz/crashes/"; exit 1; fi
+
+fuzz-smoke: build-fuzz
+	@rm -rf build/fuzz/smoke
+	@$(call fuzz_run,save_file,build/fuzz/smoke,-seed=1 -runs=20000 -max_total_time=30)
+	@$(call fuzz_run,data_loader,build/fuzz/smoke,-seed=1 -runs=1500 -max_total_time=30)
+	@$(call fuzz_run,script_parser,build/fuzz/smoke,-seed=1 -runs=20000 -max_total_time=30)
+
+fuzz: build-fuzz
+	@$(call fuzz_run,save_file,build/fuzz/corpus,-max_total_time=$(FUZZ_SECONDS))
+	@$(call fuzz_run,data_loader,build/fuzz/corpus,-max_total_time=$(FUZZ_SECONDS))
+	@$(call fuzz_run,script_parser,build/fuzz/corpus,-max_total_time=$(FUZZ_SECONDS))

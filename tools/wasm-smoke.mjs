@@ -1,0 +1,67 @@
+// Imports the WebAssembly build the way the browser client does and checks that
+// the core answers: its version, a routine woken on the game clock, the embedded
+// data files, a data error caught and reported rather than aborting, and the
+// frame bridge the browser plays through.
+//   node --no-experimental-fetch tools/wasm-smoke.mjs [build/wasm/thunderhold_web.mjs]
+import { pathToFileURL } from 'node:url';
+import path from 'node:path';
+
+const modulePath = path.resolve(process.argv[2] ?? 'build/wasm/thunderhold_web.mjs');
+const { default: createThunderhold } = await import(pathToFileURL(modulePath).href);
+const core = await createThunderhold({ print: () => {}, printErr: (s) => console.error(s) });
+
+let passed = 0;
+let failed = 0;
+function check(name, ok, detail) {
+  if (ok) {
+    passed++;
+    console.log(`ok   ${name}`);
+  } else {
+    failed++;
+    console.log(`FAIL ${name}: ${detail}`);
+  }
+}
+
+const version = core.ccall('th_version', 'string', [], []);
+check('th_version', /^thunderhold \S+/.test(version), `got "${version}"`);
+
+// 50 fixed steps in one real second at speed 1; the routine wakes after the 5th.
+const steps = core.ccall('th_selftest', 'number', [], []);
+check('routine wakes on the game clock', steps === 45, `got ${steps}, expected 45`);
+
+const data = core.ccall('th_check_data', 'string', ['string'], ['/data']);
+check('embedded data files load', data === 'ok', data);
+
+const missing = core.ccall('th_check_data', 'string', ['string'], ['/no-such-dir']);
+check('a data error is caught and names the file', missing !== 'ok' && /\.json/.test(missing),
+      `got "${missing}"`);
+
+// The frame bridge: the game starts on its home screen, a press on the start
+// button begins a run that enemies walk into, and the progress is saved through
+// the browser save backend (its in-memory stand-in under Node).
+const call = (name, ...args) => core.ccall(name, 'number', args.map(() => 'number'), args);
+const frame = () => JSON.parse(core.ccall('th_frame', 'string', [], []));
+const init = call('th_init', 7);
+check('th_init starts scene "Game"', init === 0, core.ccall('th_error', 'string', [], []));
+if (init === 0) {
+  call('th_advance', 2, 1 / 60);
+  let f = frame();
+  const start = f.widgets.find((w) => w.n === 'btnStart');
+  check('the snapshot has the camera, models and the shown start button',
+        f.scene === 'Game' && f.camera !== null && f.models.length > 0 && start?.on === 1,
+        `scene ${f.scene}, ${f.models.length} models, start ${JSON.stringify(start)}`);
+  check('a widget press by snapshot id reaches the button', start && call('th_widget_pointer', 3, start.id) === 1,
+        'th_widget_pointer refused the start button');
+  call('th_advance', 20, 1 / 60);
+  f = frame();
+  const enemies = f.models.filter((m) => m[1].startsWith('enemy.')).length;
+  check('enemies arrive once the run has started', enemies > 0, `no enemy model among ${f.models.length}`);
+  check('the frame hands over the queued sounds once', f.sounds.length > 0 && frame().sounds.length === 0,
+        `${f.sounds.length} sounds`);
+  const saved = globalThis.__thunderholdMemoryStorage?.getItem('thunderhold.save') ?? '';
+  check('progress is saved in the save file format', /^thunderhold-save 1 /.test(saved) && /\nend \d+ /.test(saved),
+        `saved ${JSON.stringify(saved.slice(0, 60))}`);
+}
+
+console.log(`wasm-smoke: ${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
