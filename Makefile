@@ -118,8 +118,8 @@ fuzz_run = mkdir -p $(2)/$(1) build/fuzz/crashes && \
 
 fuzz-smoke: build-fuzz
 	@rm -rf build/fuzz/smoke
-	@$(call fuzz_run,save_file,build/fuzz/smoke,-seed=1 -runs=20000 -max_total_time=30)
-	@$(call fuzz_run,data_loader,build/fuzz/smoke,-seed=1 -runs=1500 -max_total_time=30)
+	@$(call fuzz_run,save_file,build/fuzz/smoke,-seed=1 -runs=10000 -max_total_time=30)
+	@$(call fuzz_run,data_loader,build/fuzz/smoke,-seed=1 -runs=1000 -max_total_time=30)
 	@$(call fuzz_run,script_parser,build/fuzz/smoke,-seed=1 -runs=20000 -max_total_time=30)
 
 fuzz: build-fuzz

@@ -129,8 +129,14 @@ class Node {
     return v;
   }
 
-  float Float() const { return static_cast<float>(Number()); }
-  float PositiveFloat() const { return static_cast<float>(Positive()); }
+  float Float() const { return Narrow(Number()); }
+  float PositiveFloat() const {
+    float v = Narrow(Positive());
+    // 1e-300 is above 0 but becomes 0 as a float.
+    if (!(v > 0.0f)) Fail("is too small to tell from 0 (is " + NumberText(Number()) + ")");
+    return v;
+  }
+  float FloatAtLeast(double minValue) const { return Narrow(NumberAtLeast(minValue)); }
 
   Vec3 Triple() const {
     Size(3, 3);
@@ -143,6 +149,15 @@ class Node {
   }
 
  private:
+  // The game keeps these values as floats: 1e39 would become infinity.
+  float Narrow(double v) const {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (v < -kMax || v > kMax) {
+      Fail("must lie between " + NumberText(-kMax) + " and " + NumberText(kMax) + " (is " + NumberText(v) + ")");
+    }
+    return static_cast<float>(v);
+  }
+
   void RequireObject() const {
     if (!value_->is_object()) Fail("expected an object");
   }
@@ -365,7 +380,7 @@ EnemyTemplateData ReadEnemy(const Node& e, int expectedType,
   }
   d.speed = e["speed"].PositiveFloat();
   d.rotationSpeed = e["rotationSpeed"].PositiveFloat();
-  d.damage = static_cast<float>(e["damage"].NumberAtLeast(0.0));
+  d.damage = e["damage"].FloatAtLeast(0.0);
   d.attackDelayMax = e["attackDelayMax"].PositiveFloat();
   d.colliderSize = e["colliderSize"].PositiveTriple();
   d.colliderCenter = e["colliderCenter"].Triple();
@@ -470,7 +485,7 @@ CardObjectValues ReadCardObject(const Node& n) {
     tag.Fail("must be one of mine, orb, thornfence, knockbackradius, shockwaveradius, playerRadius");
   }
   d.volume = ReadVolume(n, t);
-  d.orbitRadius = static_cast<float>(n["orbitRadius"].NumberAtLeast(0.0));
+  d.orbitRadius = n["orbitRadius"].FloatAtLeast(0.0);
   d.spinSpeed = n["spinSpeed"].Float();
   return d;
 }
@@ -575,7 +590,7 @@ SceneValues ReadScene(const DataFile& file) {
   s.adService.interstitialFillRate = ads["interstitialFillRate"].Fraction();
   s.adService.rewardedSeconds = ads["rewardedSeconds"].PositiveFloat();
   s.adService.interstitialSeconds = ads["interstitialSeconds"].PositiveFloat();
-  s.adService.rewardLockSeconds = static_cast<float>(ads["rewardLockSeconds"].NumberAtLeast(0.0));
+  s.adService.rewardLockSeconds = ads["rewardLockSeconds"].FloatAtLeast(0.0);
   return s;
 }
 
