@@ -1,0 +1,22 @@
+// Copies the WebAssembly core (the ES module glue and its .wasm) from the CMake
+// build into public/core/, where the page loads it from.
+//   node scripts/copy-core.mjs [BUILD_DIR]   (default: ../build/wasm, or $TH_CORE_DIR)
+import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const web = path.resolve(here, '..');
+const from = path.resolve(web, process.argv[2] ?? process.env.TH_CORE_DIR ?? '../build/wasm');
+const to = path.join(web, 'public', 'core');
+const files = ['thunderhold_web.mjs', 'thunderhold_web.wasm'];
+
+for (const f of files) {
+  if (!existsSync(path.join(from, f))) {
+    console.error(`copy-core: ${path.join(from, f)} is missing; build the core first (make wasm)`);
+    process.exit(1);
+  }
+}
+mkdirSync(to, { recursive: true });
+for (const f of files) copyFileSync(path.join(from, f), path.join(to, f));
+console.log(`copy-core: ${files.join(', ')} from ${path.relative(web, from)} to public/core/`);

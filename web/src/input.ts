@@ -1,0 +1,89 @@
+// Touch and mouse on the game area, forwarded to the core in reference pixels
+// (origin bottom left). The core decides what a press hits: a widget (buttons,
+// the hold-to-repeat buttons, the long press on cards) or the 3D view (a tap on
+// a kit or a mine, a drag that turns the camera). A sideways drag and the wheel
+// or a pinch feed the orbit camera's axes.
+import { PointerKind, type Core } from './core';
+import { REF_H, REF_W } from './view/World';
+
+export class Input {
+  private primary: number | null = null;
+  private onWorld = false;
+  private lastX = 0;
+  private readonly touches = new Map<number, { x: number; y: number }>();
+  private pinch = 0;
+
+  constructor(private readonly area: HTMLElement, private readonly core: Core, private readonly gesture: () => void) {
+    area.addEventListener('pointerdown', (e) => this.down(e));
+    area.addEventListener('pointermove', (e) => this.move(e));
+    area.addEventListener('pointerup', (e) => this.up(e, PointerKind.Up));
+    area.addEventListener('pointercancel', (e) => this.up(e, PointerKind.Cancel));
+    area.addEventListener('wheel', (e) => this.wheel(e), { passive: false });
+    area.addEventListener('contextmenu', (e) => e.preventDefault());
+  }
+
+  private toRef(e: PointerEvent | WheelEvent): { x: number; y: number } {
+    const r = this.area.getBoundingClientRect();
+    return {
+      x: ((e.clientX - r.left) / r.width) * REF_W,
+      y: REF_H - ((e.clientY - r.top) / r.height) * REF_H,
+    };
+  }
+
+  private down(e: PointerEvent): void {
+    this.gesture();
+    if (e.pointerType === 'mouse' && e.button !== 0) return;
+    const p = this.toRef(e);
+    this.touches.set(e.pointerId, p);
+    if (this.primary !== null) {
+      // A second finger: a pinch on the view zooms the camera.
+      if (this.touches.size === 2) this.pinch = this.spread();
+      return;
+    }
+    this.primary = e.pointerId;
+    this.area.setPointerCapture?.(e.pointerId);
+    this.lastX = p.x;
+    this.onWorld = !this.core.pointer(PointerKind.Down, p.x, p.y);
+    e.preventDefault();
+  }
+
+  private move(e: PointerEvent): void {
+    if (!this.touches.has(e.pointerId)) return;
+    const p = this.toRef(e);
+    this.touches.set(e.pointerId, p);
+    if (this.touches.size === 2 && this.onWorld) {
+      const spread = this.spread();
+      if (this.pinch > 0) this.core.scroll(((spread - this.pinch) / 400) * 0.5);
+      this.pinch = spread;
+      return;
+    }
+    if (e.pointerId !== this.primary) return;
+    this.core.pointer(PointerKind.Move, p.x, p.y);
+    if (this.onWorld) {
+      this.core.drag(p.x - this.lastX);
+      this.lastX = p.x;
+    }
+  }
+
+  private up(e: PointerEvent, kind: PointerKind): void {
+    this.touches.delete(e.pointerId);
+    if (this.touches.size < 2) this.pinch = 0;
+    if (e.pointerId !== this.primary) return;
+    const p = this.toRef(e);
+    this.core.pointer(kind, p.x, p.y);
+    this.primary = null;
+    this.onWorld = false;
+  }
+
+  private wheel(e: WheelEvent): void {
+    e.preventDefault();
+    const lines = e.deltaMode === 1 ? e.deltaY / 3 : e.deltaY / 100;
+    // One notch of the wheel is a tenth on the scroll axis; rolling away zooms in.
+    this.core.scroll(-lines * 0.1);
+  }
+
+  private spread(): number {
+    const [a, b] = [...this.touches.values()];
+    return a && b ? Math.hypot(a.x - b.x, a.y - b.y) : 0;
+  }
+}

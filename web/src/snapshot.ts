@@ -1,0 +1,70 @@
+// The frame the core hands over (app/FrameSnapshot.h describes it). Positions
+// and rotations are in the core's left-handed frame; view/coords.ts converts.
+
+export type Vec3 = [number, number, number];
+export type Quat = [number, number, number, number];
+// A run of text in one colour: [text, "#rrggbbaa"].
+export type Span = [string, string];
+
+export interface CameraState {
+  p: Vec3;
+  q: Quat;
+  fov: number;
+  near: number;
+  far: number;
+}
+
+// [id, kind, material, px, py, pz, qx, qy, qz, qw, sx, sy, sz, u, v, spans?]
+export type ModelEntry = [
+  number, string, string,
+  number, number, number,
+  number, number, number, number,
+  number, number, number,
+  number, number,
+  Span[]?,
+];
+
+// ["anim" | "fx", modelId, name, kind, px, py, pz]
+export type EffectEntry = ['anim' | 'fx', number, string, string, number, number, number];
+
+export interface WidgetEntry {
+  id: number;
+  p: number;
+  n: string;
+  on: 0 | 1;
+  r?: [number, number, number, number];
+  pv?: [number, number];
+  sc?: [number, number];
+  rot?: number;
+  hit?: 1;
+  img?: { sp: string; c: string; f: number; fl?: 1; pa?: 1 };
+  lbl?: { sp: Span[]; fs: number; al: 'l' | 'c' | 'r' };
+  btn?: { ia: 0 | 1 };
+  shine?: 1;
+  dis?: [number, number];
+}
+
+export interface AdState {
+  type: 'rewarded' | 'interstitial' | 'banner';
+  placement: string;
+  elapsed: number;
+  length: number;
+}
+
+export interface Frame {
+  v: number;
+  scene: string | null;
+  frame: number;
+  time: number;
+  speed: number;
+  fps: number;
+  awake: 0 | 1;
+  camera: CameraState | null;
+  models: ModelEntry[];
+  effects: EffectEntry[];
+  widgets: WidgetEntry[];
+  sounds: [string, string][];
+  vibrations: number[];
+  ad: AdState | null;
+  banner: 0 | 1;
+}

@@ -1,0 +1,65 @@
+// The simulated advertisement: a full-screen overlay the player watches to the
+// end (the reward button appears once its seconds have passed) or closes early.
+// Either way the core is told, and the game goes on from its completion.
+import type { AdState } from '../snapshot';
+
+export class AdOverlay {
+  private readonly el: HTMLDivElement;
+  private readonly title: HTMLDivElement;
+  private readonly count: HTMLDivElement;
+  private readonly bar: HTMLDivElement;
+  private readonly claim: HTMLButtonElement;
+  private readonly close: HTMLButtonElement;
+  private current: string | null = null;
+  private answered = false;
+
+  constructor(parent: HTMLElement, private readonly finish: (watched: boolean) => void) {
+    this.el = document.createElement('div');
+    this.el.className = 'ad';
+    this.el.innerHTML = `
+      <div class="ad-card">
+        <div class="ad-tag">广告</div>
+        <div class="ad-title"></div>
+        <div class="ad-art"><div class="ad-bolt"></div></div>
+        <div class="ad-count"></div>
+        <div class="ad-bar"><div></div></div>
+        <button class="ad-claim" type="button">领取奖励</button>
+      </div>
+      <button class="ad-close" type="button" aria-label="关闭">✕</button>`;
+    this.title = this.el.querySelector('.ad-title')!;
+    this.count = this.el.querySelector('.ad-count')!;
+    this.bar = this.el.querySelector('.ad-bar > div')!;
+    this.claim = this.el.querySelector('.ad-claim')!;
+    this.close = this.el.querySelector('.ad-close')!;
+    // The overlay's own buttons: the game behind it sees none of these events.
+    for (const type of ['pointerdown', 'pointerup', 'pointermove', 'wheel']) {
+      this.el.addEventListener(type, (e) => e.stopPropagation());
+    }
+    this.claim.addEventListener('click', () => this.answer(true));
+    this.close.addEventListener('click', () => this.answer(false));
+    parent.appendChild(this.el);
+  }
+
+  update(ad: AdState | null): void {
+    const id = ad ? `${ad.type}|${ad.placement}` : null;
+    if (id !== this.current) {
+      this.current = id;
+      this.answered = false;
+      this.el.classList.toggle('on', ad !== null);
+      if (ad) this.title.textContent = ad.type === 'rewarded' ? '观看完整广告即可获得奖励' : '精彩推荐';
+    }
+    if (!ad) return;
+    const left = Math.max(0, ad.length - ad.elapsed);
+    const done = left <= 0;
+    this.count.textContent = done ? '广告已播放完毕' : `还剩 ${Math.ceil(left)} 秒`;
+    this.bar.style.width = `${Math.min(100, (ad.elapsed / Math.max(0.01, ad.length)) * 100)}%`;
+    this.claim.hidden = !done;
+    this.claim.textContent = ad.type === 'rewarded' ? '领取奖励' : '继续游戏';
+  }
+
+  private answer(watched: boolean): void {
+    if (this.answered || this.current === null) return;
+    this.answered = true;
+    this.finish(watched);
+  }
+}

@@ -1,0 +1,246 @@
+// The core's widget tree as HTML over the 3D view. The root element is the
+// reference screen (1080 × 1920) scaled to the window, so every rectangle,
+// font size and pivot is used as the core gives it: rectangles from the bottom
+// left of the parent, object scale and turn around the pivot. Elements are
+// kept from frame to frame and touched only where something changed; they never
+// take pointer input (the core decides what a tap hits).
+import type { Frame, Span, WidgetEntry } from '../snapshot';
+import { spriteLook } from './sprites';
+
+interface Node {
+  el: HTMLDivElement;
+  face: HTMLDivElement;
+  text: HTMLDivElement | null;
+  kids: HTMLDivElement;
+  parent: number;
+  seen: number;
+  shown: boolean;
+  rect: string;
+  transform: string;
+  sprite: string;
+  tint: string;
+  fill: string;
+  textKey: string;
+  textStyle: string;
+  disabled: boolean;
+  shine: boolean;
+  dissolves: number;
+}
+
+export class Widgets {
+  private readonly nodes = new Map<number, Node>();
+  private frameNo = 0;
+
+  constructor(private readonly root: HTMLElement) {}
+
+  update(f: Frame): void {
+    const seenFrame = ++this.frameNo;
+    // Where the next child of each parent goes, to keep the child order.
+    const cursor = new Map<HTMLElement, number>();
+    for (const w of f.widgets) {
+      let n = this.nodes.get(w.id);
+      if (!n) {
+        n = this.create(w);
+        this.nodes.set(w.id, n);
+      }
+      n.seen = seenFrame;
+      const parentEl = w.p ? this.nodes.get(w.p)?.kids ?? this.root : this.root;
+      const at = cursor.get(parentEl) ?? 0;
+      if (parentEl.children[at] !== n.el) parentEl.insertBefore(n.el, parentEl.children[at] ?? null);
+      cursor.set(parentEl, at + 1);
+      n.parent = w.p;
+      this.apply(n, w);
+    }
+    // Widgets not in the frame: gone, unless they sit below a hidden one (whose
+    // children the frame leaves out).
+    for (const [id, n] of this.nodes) {
+      if (n.seen === seenFrame) continue;
+      if (this.underHidden(n, seenFrame)) continue;
+      n.el.remove();
+      this.nodes.delete(id);
+    }
+  }
+
+  // The element of a widget, by id (tests look widgets up by name through the frame).
+  element(id: number): HTMLElement | null {
+    return this.nodes.get(id)?.el ?? null;
+  }
+
+  private underHidden(n: Node, seenFrame: number): boolean {
+    for (let p = this.nodes.get(n.parent); p; p = this.nodes.get(p.parent)) {
+      if (p.seen === seenFrame) return !p.shown;
+    }
+    return false;
+  }
+
+  private create(w: WidgetEntry): Node {
+    const el = document.createElement('div');
+    el.className = 'w';
+    el.dataset.name = w.n;
+    const face = document.createElement('div');
+    face.className = 'face';
+    el.appendChild(face);
+    const kids = document.createElement('div');
+    kids.className = 'kids';
+    el.appendChild(kids);
+    return {
+      el, face, text: null, kids, parent: w.p, seen: 0, shown: true, rect: '', transform: '', sprite: '', tint: '',
+      fill: '', textKey: '', textStyle: '', disabled: false, shine: false, dissolves: -1,
+    };
+  }
+
+  private apply(n: Node, w: WidgetEntry): void {
+    const shown = w.on === 1;
+    if (shown !== n.shown) {
+      n.shown = shown;
+      n.el.style.display = shown ? '' : 'none';
+    }
+    if (!shown) return;
+    const r = w.r!;
+    const rect = r.join(',');
+    if (rect !== n.rect) {
+      n.rect = rect;
+      const s = n.el.style;
+      s.left = `${r[0]}px`;
+      s.bottom = `${r[1]}px`;
+      s.width = `${r[2]}px`;
+      s.height = `${r[3]}px`;
+    }
+    const pv = w.pv ?? [0.5, 0.5];
+    const transform = w.sc || w.rot
+      ? `${pv[0]}|${pv[1]}|${w.sc?.[0] ?? 1}|${w.sc?.[1] ?? 1}|${w.rot ?? 0}` : '';
+    if (transform !== n.transform) {
+      n.transform = transform;
+      const s = n.el.style;
+      if (transform) {
+        s.transformOrigin = `${pv[0] * 100}% ${(1 - pv[1]) * 100}%`;
+        s.transform = `scale(${w.sc?.[0] ?? 1}, ${w.sc?.[1] ?? 1}) rotate(${-(w.rot ?? 0)}deg)`;
+      } else {
+        s.transform = '';
+      }
+    }
+    this.applyImage(n, w);
+    this.applyLabel(n, w);
+    const disabled = w.btn?.ia === 0;
+    if (disabled !== n.disabled) {
+      n.disabled = disabled;
+      n.el.classList.toggle('disabled', disabled);
+    }
+    const shine = w.shine === 1;
+    if (shine !== n.shine) {
+      n.shine = shine;
+      n.el.classList.toggle('shine', shine);
+    }
+    if (w.dis) {
+      const [plays, seconds] = w.dis;
+      if (n.dissolves >= 0 && plays > n.dissolves) dissolve(n.el, seconds);
+      n.dissolves = plays;
+    }
+  }
+
+  private applyImage(n: Node, w: WidgetEntry): void {
+    const img = w.img;
+    const sprite = img ? img.sp : '';
+    const tint = img ? img.c : '';
+    if (sprite !== n.sprite || tint !== n.tint) {
+      n.sprite = sprite;
+      n.tint = tint;
+      const face = n.face;
+      const s = face.style;
+      s.cssText = '';
+      delete face.dataset.card;
+      n.fill = '?';  // the fill is set again below
+      if (!img) {
+        face.className = 'face';
+      } else {
+        const look = spriteLook(sprite);
+        face.className = `face ${look.className}`;
+        const rgb = tint.slice(0, 7);
+        const alpha = parseInt(tint.slice(7, 9), 16) / 255;
+        s.opacity = alpha >= 0.999 ? '' : String(alpha);
+        if (look.kind === 'icon') {
+          s.setProperty('-webkit-mask-image', look.mask!);
+          s.setProperty('mask-image', look.mask!);
+          s.backgroundColor = rgb === '#ffffff' ? look.iconColor! : rgb;
+        } else if (look.kind === 'styled') {
+          // Gradients carry the look; a tint other than white colours them.
+          if (rgb !== '#ffffff') s.backgroundColor = rgb;
+        } else {
+          s.backgroundColor = rgb;
+        }
+        if (look.className === 'sp-card') {
+          const index = Number(sprite.slice(5)) || 0;
+          s.setProperty('--hue', String((index * 47) % 360));
+          face.dataset.card = String(index + 1);
+        }
+      }
+    }
+    const fill = img?.fl ? String(Math.max(0, Math.min(1, img.f))) : '';
+    if (fill !== n.fill) {
+      n.fill = fill;
+      n.face.style.clipPath = fill ? `inset(0 ${(1 - Number(fill)) * 100}% 0 0)` : '';
+    }
+  }
+
+  private applyLabel(n: Node, w: WidgetEntry): void {
+    const lbl = w.lbl;
+    if (!lbl) {
+      if (n.text) {
+        n.text.remove();
+        n.text = null;
+        n.textKey = '';
+        n.textStyle = '';
+      }
+      return;
+    }
+    if (!n.text) {
+      n.text = document.createElement('div');
+      n.text.className = 'txt';
+      n.el.insertBefore(n.text, n.kids);
+    }
+    const style = `${lbl.fs}|${lbl.al}`;
+    if (style !== n.textStyle) {
+      n.textStyle = style;
+      n.text.style.fontSize = `${lbl.fs}px`;
+      n.text.style.justifyContent = lbl.al === 'l' ? 'flex-start' : lbl.al === 'r' ? 'flex-end' : 'center';
+      n.text.style.textAlign = lbl.al === 'l' ? 'left' : lbl.al === 'r' ? 'right' : 'center';
+    }
+    const key = spansKey(lbl.sp);
+    if (key !== n.textKey) {
+      n.textKey = key;
+      fillSpans(n.text, lbl.sp);
+    }
+  }
+}
+
+function spansKey(spans: Span[]): string {
+  let k = '';
+  for (const s of spans) k += `${s[0]}\u0001${s[1]}\u0002`;
+  return k;
+}
+
+// Coloured runs as spans; the text's own line breaks are kept.
+export function fillSpans(el: HTMLElement, spans: Span[]): void {
+  el.textContent = '';
+  const inner = document.createElement('span');
+  inner.className = 'runs';
+  for (const [text, color] of spans) {
+    const s = document.createElement('span');
+    s.textContent = text;
+    s.style.color = color;
+    inner.appendChild(s);
+  }
+  el.appendChild(inner);
+}
+
+// The dissolve reveal: the widget burns in from the middle out.
+function dissolve(el: HTMLElement, seconds: number): void {
+  el.animate(
+    [
+      { opacity: 0, filter: 'blur(10px) brightness(2.5)', clipPath: 'circle(0% at 50% 50%)' },
+      { opacity: 1, filter: 'blur(3px) brightness(1.6)', clipPath: 'circle(45% at 50% 50%)', offset: 0.6 },
+      { opacity: 1, filter: 'blur(0) brightness(1)', clipPath: 'circle(100% at 50% 50%)' },
+    ],
+    { duration: Math.max(0.1, seconds) * 1000, easing: 'ease-out' },
+  );
+}

@@ -1,0 +1,63 @@
+// Numbers that float over the battle (damage, coins and thunder picked up):
+// the core gives their text and world position, the view projects them.
+import type { WorldLabel } from '../view/World';
+import { fillSpans } from './Widgets';
+import { iconMask } from './sprites';
+
+interface Shown {
+  el: HTMLDivElement;
+  text: HTMLDivElement;
+  key: string;
+  seen: number;
+}
+
+const ICON_OF: Record<string, string> = { 'popup.coin': 'coin', 'popup.thunder': 'thunder' };
+
+export class WorldLabels {
+  private readonly shown = new Map<number, Shown>();
+  private frameNo = 0;
+
+  constructor(private readonly root: HTMLElement) {}
+
+  update(labels: WorldLabel[]): void {
+    const f = ++this.frameNo;
+    for (const l of labels) {
+      let s = this.shown.get(l.id);
+      if (!s) {
+        s = this.create(l.kind);
+        this.shown.set(l.id, s);
+      }
+      s.seen = f;
+      const key = l.spans.map((x) => x[0] + x[1]).join('|');
+      if (key !== s.key) {
+        s.key = key;
+        fillSpans(s.text, l.spans);
+      }
+      s.el.style.transform =
+        `translate(${l.x.toFixed(1)}px, ${l.y.toFixed(1)}px) translate(-50%, -50%) scale(${l.scale.toFixed(3)})`;
+    }
+    for (const [id, s] of this.shown) {
+      if (s.seen === f) continue;
+      s.el.remove();
+      this.shown.delete(id);
+    }
+  }
+
+  private create(kind: string): Shown {
+    const el = document.createElement('div');
+    el.className = 'float';
+    const iconName = ICON_OF[kind];
+    const mask = iconName ? iconMask(iconName) : null;
+    if (mask) {
+      const icon = document.createElement('div');
+      icon.className = `float-icon float-${iconName}`;
+      icon.style.setProperty('-webkit-mask-image', mask);
+      icon.style.setProperty('mask-image', mask);
+      el.appendChild(icon);
+    }
+    const text = document.createElement('div');
+    el.appendChild(text);
+    this.root.appendChild(el);
+    return { el, text, key: '', seen: 0 };
+  }
+}

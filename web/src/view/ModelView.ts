@@ -1,0 +1,140 @@
+// One drawn object: the core's transform on the root, the model under it, and
+// the motions the animation triggers ask for ("run", "attack", "fire", "death",
+// "recoil"), played on the model's pose and joints. A figure walks whenever the
+// core moves it, at a pace that follows the ground it covers.
+import { Material, Object3D, Vector3 } from 'three';
+
+import { deadVariant } from './kit';
+import { buildModel, type Built } from './models';
+
+interface OneShot {
+  name: string;
+  t: number;
+  length: number;
+}
+
+const SHOT_LENGTH: Record<string, number> = { attack: 0.45, fire: 0.28, recoil: 0.14, death: 0.7 };
+
+export class ModelView {
+  readonly root = new Object3D();
+  readonly built: Built;
+  dead = false;
+  seen = 0;  // the last snapshot frame that had it
+
+  private shot: OneShot | null = null;
+  private dying = -1;  // seconds since the death trigger, or -1
+  private stride = 0;
+  private moving = 0;  // smoothed ground speed
+  private readonly last = new Vector3();
+  private placed = false;
+  private age = 0;
+
+  constructor(readonly kind: string, readonly material: string) {
+    this.built = buildModel(kind, material);
+    this.root.add(this.built.pose);
+    this.root.matrixAutoUpdate = true;
+  }
+
+  // The death material turns everything dark; a colour (a map's ground) is part of the look.
+  setMaterial(material: string): void {
+    this.dead = material !== '' && !material.startsWith('#');
+  }
+
+  deadLook(): ((m: Material) => Material) | null {
+    return this.dead ? deadVariant : null;
+  }
+
+  trigger(name: string): void {
+    if (name === 'run') return;  // walking follows the movement itself
+    if (name === 'death') {
+      this.dying = 0;
+      this.shot = null;
+      return;
+    }
+    if (this.dying >= 0) return;
+    this.shot = { name, t: 0, length: SHOT_LENGTH[name] ?? 0.3 };
+  }
+
+  // dt and clock in game seconds (they stop while the game is paused).
+  animate(dt: number, clock: number): void {
+    const b = this.built;
+    const pose = b.pose;
+    this.age += dt;
+    const p = this.root.position;
+    if (this.placed && dt > 0) {
+      const d = Math.hypot(p.x - this.last.x, p.z - this.last.z);
+      this.stride += d * 3.2;
+      this.moving += ((d / dt > 0.3 ? 1 : 0) - this.moving) * Math.min(1, dt * 10);
+    }
+    this.last.copy(p);
+    this.placed = true;
+
+    pose.position.set(0, 0, 0);
+    pose.rotation.set(0, 0, 0);
+    const limbs = b.limbs;
+    if (limbs) {
+      const swing = Math.sin(this.stride) * 0.7 * this.moving;
+      limbs.legL.rotation.x = swing;
+      limbs.legR.rotation.x = -swing;
+      limbs.armL.rotation.x = -swing * 0.8;
+      limbs.armR.rotation.x = swing * 0.8;
+      pose.position.y = Math.abs(Math.cos(this.stride)) * 0.07 * this.moving;
+    }
+
+    if (this.shot) {
+      const s = this.shot;
+      s.t += dt;
+      const k = Math.min(1, s.t / s.length);
+      const bump = Math.sin(k * Math.PI);
+      switch (s.name) {
+        case 'attack':
+          if (limbs) {
+            limbs.armR.rotation.x = -2.4 * bump;
+            limbs.armL.rotation.x = -0.8 * bump;
+          }
+          pose.rotation.x = -0.3 * bump;
+          pose.position.z -= 0.25 * bump;
+          break;
+        case 'fire':
+          if (limbs) limbs.armR.rotation.x = -1.5;
+          pose.position.z += 0.15 * (1 - k);
+          break;
+        case 'recoil':
+          pose.position.z += 0.28 * (1 - k);
+          break;
+        default:
+          pose.position.y += 0.3 * bump;
+          break;
+      }
+      if (k >= 1) this.shot = null;
+    }
+
+    if (this.dying >= 0) {
+      this.dying += dt;
+      const k = Math.min(1, this.dying / SHOT_LENGTH.death);
+      const ease = 1 - (1 - k) * (1 - k);
+      pose.rotation.x = 1.5 * ease;  // falls onto its back
+      pose.position.y = 0.15 * Math.sin(k * Math.PI);
+      if (limbs) {
+        limbs.armL.rotation.x = -1.2 * ease;
+        limbs.armR.rotation.x = -1.2 * ease;
+      }
+    }
+
+    if (b.spin) b.spin.rotation.y = clock * 3;
+    if (b.swirl) b.swirl.rotation.y = clock * 0.6;
+    if (b.pulse) scaled(b.pulse, 1 + Math.sin(clock * 5) * 0.06);
+    if (b.blink) b.blink.visible = Math.floor(clock * 3) % 2 === 0;
+    if (b.flicker) {
+      b.flicker.visible = true;
+      scaled(b.flicker, 0.8 + ((Math.sin(this.age * 90) + 1) / 2) * 0.5);
+      b.flicker.rotation.z = this.age * 25;
+    }
+  }
+}
+
+// Sizes a part by a factor of the size it was built with.
+function scaled(o: Object3D, factor: number): void {
+  const base = (o.userData.baseScale ??= o.scale.clone()) as Vector3;
+  o.scale.copy(base).multiplyScalar(factor);
+}
