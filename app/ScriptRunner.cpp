@@ -6,6 +6,7 @@
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
+#include "platform/InputLog.h"
 #include "platform/Label.h"
 #include "platform/Scene.h"
 #include "platform/ValueFormat.h"
@@ -33,6 +34,15 @@ int64_t CountShown(GameObject* o, const std::string& name) {
   int64_t n = o->name == name ? 1 : 0;
   for (GameObject* child : o->children()) n += CountShown(child, name);
   return n;
+}
+
+// A command that changes the game by name is an input of the session: a running recording notes
+// it once it has been carried out (one that failed changed nothing).
+template <class Run>
+void Noted(const ScriptCommand& c, Run run) {
+  InputLog::Scope input;
+  run();
+  if (InputLog* log = input.recorder()) log->Command(c.text);
 }
 
 std::string FormatEventValue(const EventValue& v) {
@@ -109,9 +119,11 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
       case Verb::PrintSave: PrintSave(c); break;
       case Verb::Steps: host_.loop.RunFixedSteps(c.steps); break;
       case Verb::Advance: host_.loop.Advance(c.seconds); break;
-      case Verb::Set: host_.fields.Write(c.target.field, c.value); break;
+      case Verb::Set: Noted(c, [&] { host_.fields.Write(c.target.field, c.value); }); break;
       case Verb::Print: Print(c); break;
-      case Verb::Call: host_.fields.Call(c.target.field.className, c.target.field.field, c.args); break;
+      case Verb::Call:
+        Noted(c, [&] { host_.fields.Call(c.target.field.className, c.target.field.field, c.args); });
+        break;
       case Verb::Press:
       case Verb::Down:
       case Verb::Up:
@@ -139,10 +151,12 @@ void ScriptRunner::SaveSet(const ScriptCommand& c) {
     int32_t v = 0;
     ParseInt32(c.value, v);
     host_.save.SetInt(c.key, v);
+    if (InputLog* log = InputLog::Scope().recorder()) log->SaveSet(c.key, SaveValue::Int(v));
   } else {
     float v = 0;
     ParseFloat(c.value, v);
     host_.save.SetFloat(c.key, v);
+    if (InputLog* log = InputLog::Scope().recorder()) log->SaveSet(c.key, SaveValue::Float(v));
   }
 }
 

@@ -5,14 +5,18 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "app/GameRegistry.h"
+#include "app/Recording.h"
 #include "content/GameScene.h"
 #include "platform/Engine.h"
 #include "platform/FieldRegistry.h"
 #include "platform/FileSaveBackend.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Scene.h"
 #include "platform/WidgetInput.h"
 #include "run/GameManager.h"
 #include "run/SavedState.h"
@@ -22,6 +26,9 @@ namespace {
 
 // Real seconds the bot waits for a button to appear before it calls the game stuck.
 constexpr double kButtonPatience = 120.0;
+
+// Maps whose opening the report follows (map 0 is always open).
+constexpr int kMapsTracked = 4;
 
 const char* const kKindNames[7] = {"melee", "shooter", "tank", "shotgun", "specialMelee", "boss", "sniper"};
 
@@ -42,6 +49,79 @@ void ApplyAdSettings(AdService& ads, const AdServiceSettings& s) {
   ads.settings.rewardLockClearSeconds = s.rewardLockSeconds;
 }
 
+std::string IntList(const std::vector<int>& v) {
+  std::string s;
+  for (int x : v) {
+    if (!s.empty()) s += " ";
+    s += std::to_string(x);
+  }
+  return s;
+}
+
+std::string JsonIntList(const std::vector<int>& v) {
+  std::string s = "[";
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (i) s += ",";
+    s += std::to_string(v[i]);
+  }
+  return s + "]";
+}
+
+// The home-screen visit before a run, on one line.
+std::string HomeText(const HomePurchases& h) {
+  std::string s = "thunder ";
+  s += Fixed(h.thunderBefore, 2);
+  s += " -> ";
+  s += Fixed(h.thunderAfter, 2);
+  s += ", gems ";
+  s += std::to_string(h.gemsBefore);
+  s += " -> ";
+  s += std::to_string(h.gemsAfter);
+  if (h.giftGems) {
+    s += " (gift +";
+    s += std::to_string(h.giftGems);
+    s += ")";
+  }
+  s += ", bought ";
+  s += h.Summary();
+  s += ", equipped ";
+  s += h.equipped.empty() ? std::string("-") : IntList(h.equipped);
+  return s;
+}
+
+std::string HomeJson(const HomePurchases& h) {
+  std::string s = "{\"thunderBefore\":";
+  s += Fixed(h.thunderBefore, 2);
+  s += ",\"thunderAfter\":";
+  s += Fixed(h.thunderAfter, 2);
+  s += ",\"gemsBefore\":";
+  s += std::to_string(h.gemsBefore);
+  s += ",\"gemsAfter\":";
+  s += std::to_string(h.gemsAfter);
+  s += ",\"giftGems\":";
+  s += std::to_string(h.giftGems);
+  s += ",\"levels\":{\"atk\":";
+  s += JsonIntList(h.levels[0]);
+  s += ",\"def\":";
+  s += JsonIntList(h.levels[1]);
+  s += ",\"util\":";
+  s += JsonIntList(h.levels[2]);
+  s += "},\"unlocks\":{\"atk\":";
+  s += std::to_string(h.unlocks[0]);
+  s += ",\"def\":";
+  s += std::to_string(h.unlocks[1]);
+  s += ",\"util\":";
+  s += std::to_string(h.unlocks[2]);
+  s += "},\"cardsUnlocked\":";
+  s += JsonIntList(h.cardsUnlocked);
+  s += ",\"slotsBought\":";
+  s += std::to_string(h.slotsBought);
+  s += ",\"equipped\":";
+  s += JsonIntList(h.equipped);
+  s += "}";
+  return s;
+}
+
 }  // namespace
 
 int SimRunReport::TotalKills() const {
@@ -50,7 +130,12 @@ int SimRunReport::TotalKills() const {
   return n;
 }
 
-SimBot::SimBot(Engine& engine, const FieldRegistry& fields) : engine_(engine), fields_(fields) {}
+SimBot::SimBot(Engine& engine, const FieldRegistry& fields, SimPlay play)
+    : engine_(engine),
+      fields_(fields),
+      play_(play),
+      buyer_(play.strategy),
+      shopper_(play.progression, [this](double seconds) { RunUntil(seconds, [] { return false; }); }) {}
 
 GameObject* SimBot::Widget(const char* field) const {
   FieldAddress a;
@@ -83,16 +168,76 @@ void SimBot::TrackWaves(const GameManager& gm) {
   lastWaveCount_ = gm.waveCount;
 }
 
+// The bot's hands between two frames of a run: the revive the moment the
+// countdown shows, the purchases and kits at every decision.
+void SimBot::ActInRun(const GameManager& gm, SimRunReport& r) {
+  if (gm.isGameOver) {
+    if (play_.revive && !engine_.ads.currentAd().showing && bot::Pressable(Widget("btnLastChance")))
+      input_.Press(Widget("btnLastChance"));
+    return;
+  }
+  const double now = engine_.loop.time().time();
+  if (now < nextDecision_) return;
+  while (nextDecision_ <= now) nextDecision_ += kDecisionSeconds;
+  buyer_.Decide(input_);
+  if (play_.tapKits) TapKits(r);
+}
+
+// A kit lies on the ground near the tower until it is tapped or its time is up.
+void SimBot::TapKits(SimRunReport& r) {
+  Scene* scene = engine_.loop.scene();
+  if (!scene) return;
+  for (GameObject* o : scene->roots()) {
+    if (o->tag != "health" || !bot::Shown(o)) continue;
+    if (bot::TapObject(*scene, engine_.pointer, *o) != bot::Tap::Done) continue;
+    // A tap can miss (an enemy in front of the kit); the next decision taps again.
+    if (lastKit_.get() != o) ++r.kits;
+    lastKit_ = o;
+    return;  // one finger: one tap per decision
+  }
+}
+
+void SimBot::LeaveGameover(GameManager* gm, SimRunReport& r) {
+  auto reloaded = [&] { return GameManager::instance.get() != gm; };
+  if (play_.doubleReward && gm && bot::Pressable(Widget("btnEarnDouble"))) {
+    const float thunderBefore = gm->thunderAmount;
+    const int gemsBefore = gm->gemAmount;
+    input_.Press(Widget("btnEarnDouble"));
+    // Watched or not, the advertisement's end presses next itself; the doubling
+    // shows in the balances saved before the reload.
+    RunUntil(kButtonPatience, [&] { return reloaded() || !engine_.ads.currentAd().showing; });
+    if (reloaded()) {
+      SaveStore& save = engine_.save;
+      r.thunderAfter = save.GetFloat(SavedState::kThunderAmount, r.thunderAfter);
+      r.gemsAfter = save.GetInt(SavedState::kGemAmount, r.gemsAfter);
+      r.doubled = r.thunderAfter > thunderBefore || r.gemsAfter > gemsBefore;
+      if (r.doubled) {
+        r.thunderGained *= 2;
+        r.gemsGained *= 2;
+      }
+      return;
+    }
+  }
+  // The next button reloads the scene at the end of the next frame.
+  input_.Press(Widget("btnNext"));
+  RunUntil(kButtonPatience, reloaded);
+}
+
 SimRunReport SimBot::PlayRun(int number, double maxRunSeconds) {
   auto wallStart = std::chrono::steady_clock::now();
   GameLoop& loop = engine_.loop;
   if (!loop.scene()) loop.LoadScene(kGameSceneName);
   SimRunReport r;
   r.run = number;
-  WidgetInput input;
 
+  // Between runs a progressing player shops on the home screen first.
+  if (play_.progression != BotStrategy::None &&
+      RunUntil(kButtonPatience, [&] { return bot::Shown(Widget("btnStart")); })) {
+    r.home = shopper_.Visit(input_);
+    r.visitedHome = true;
+  }
   // The home screen's start area comes in after a moment; press start as soon as it can be.
-  if (!RunUntil(kButtonPatience, [&] { return input.Press(Widget("btnStart")); })) {
+  if (!RunUntil(kButtonPatience, [&] { return input_.Press(Widget("btnStart")); })) {
     // No run could start (no start button, or the chosen map is locked): report it and begin afresh.
     loop.LoadScene(kGameSceneName);
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -101,20 +246,25 @@ SimRunReport SimBot::PlayRun(int number, double maxRunSeconds) {
   GameManager* gm = GameManager::instance.get();
   lastWaveCount_ = gm ? gm->waveCount : 0;
   specialKills_ = 0;
+  buyer_.Reset();
   const double gameStart = loop.time().time();
   const double realStart = loop.time().realTime();
+  nextDecision_ = gameStart + kDecisionSeconds;
   bool fallen = false;
+  bool wasOver = false;
 
-  // The tower fights alone; the revive is never asked for.
+  // The tower fights; the bot acts between frames. The last fall counts (a revive stands it up again).
   r.ended = RunUntil(maxRunSeconds, [&] {
     GameManager* g = GameManager::instance.get();
     if (!g) return false;
-    if (!fallen && g->isGameOver) {
+    if (g->isGameOver && !wasOver) {
       fallen = true;
       r.gameSeconds = loop.time().time() - gameStart;
     }
+    wasOver = g->isGameOver;
+    ActInRun(*g, r);
     GameObject* next = Widget("btnNext");
-    return fallen && Visible(Widget("panelGameover")) && Visible(next);
+    return fallen && g->isGameOver && Visible(Widget("panelGameover")) && Visible(next);
   });
 
   gm = GameManager::instance.get();
@@ -133,20 +283,23 @@ SimRunReport SimBot::PlayRun(int number, double maxRunSeconds) {
     r.thunderAfter = gm->thunderAmount;
     r.gemsAfter = gm->gemAmount;
     r.map = gm->currentMapIndex;
+    r.revived = gm->lastChanceUsedAdWatched;
   }
+  r.bought = buyer_.bought();
   r.realSeconds = loop.time().realTime() - realStart;
   if (!fallen) r.gameSeconds = loop.time().time() - gameStart;
 
   if (r.ended) {
-    // The next button reloads the scene at the end of the next frame.
-    input.Press(Widget("btnNext"));
-    RunUntil(kButtonPatience, [&] { return GameManager::instance.get() != gm; });
+    LeaveGameover(gm, r);
   } else {
     loop.LoadScene(kGameSceneName);
   }
   SaveStore& save = engine_.save;
   r.bestWave = save.GetInt(SavedState::kWaveCountHighest, 0);
   r.mapBestWave = save.GetInt(SavedState::Indexed(SavedState::kMapBestWaves, r.map), 0);
+  for (int m = 1; m < kMapsTracked; ++m) {
+    if (save.GetInt(SavedState::Indexed(SavedState::kMapUnlockStatus, m), 0) == 1) r.mapsOpen = m + 1;
+  }
   r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   return r;
 }
@@ -190,10 +343,33 @@ std::string FormatReport(const SimRunReport& r, bool json) {
     add(std::to_string(r.bestWave));
     add(",\"mapBestWave\":");
     add(std::to_string(r.mapBestWave));
+    add(",\"mapsOpen\":");
+    add(std::to_string(r.mapsOpen));
+    add(",\"bought\":{\"atk\":");
+    add(std::to_string(r.bought[0]));
+    add(",\"def\":");
+    add(std::to_string(r.bought[1]));
+    add(",\"util\":");
+    add(std::to_string(r.bought[2]));
+    add("},\"kits\":");
+    add(std::to_string(r.kits));
+    add(r.revived ? ",\"revived\":true" : ",\"revived\":false");
+    add(r.doubled ? ",\"doubled\":true" : ",\"doubled\":false");
+    if (r.visitedHome) {
+      add(",\"home\":");
+      add(HomeJson(r.home));
+    }
     add(",\"wallSeconds\":");
     add(Fixed(r.wallSeconds, 3));
     add("}");
     return s;
+  }
+  if (r.visitedHome) {
+    add("run ");
+    add(std::to_string(r.run));
+    add(" home: ");
+    add(HomeText(r.home));
+    add("\n");
   }
   add("run ");
   add(std::to_string(r.run));
@@ -229,9 +405,52 @@ std::string FormatReport(const SimRunReport& r, bool json) {
   add(std::to_string(r.mapBestWave));
   add(", best wave ");
   add(std::to_string(r.bestWave));
+  add(", bought atk ");
+  add(std::to_string(r.bought[0]));
+  add(" def ");
+  add(std::to_string(r.bought[1]));
+  add(" util ");
+  add(std::to_string(r.bought[2]));
+  if (r.kits) {
+    add(", kits ");
+    add(std::to_string(r.kits));
+  }
+  if (r.revived) add(", revived");
+  if (r.doubled) add(", doubled");
   add(", wall ");
   add(Fixed(r.wallSeconds, 3));
   add(" s");
+  return s;
+}
+
+std::string FormatCurve(const std::vector<SimRunReport>& runs, BotStrategy progression) {
+  std::string s = "\nprogression curve (";
+  s += BotStrategyName(progression);
+  s += "): waves completed, balances at the run's end, and what the home screen bought before the run\n";
+  char line[256];
+  std::snprintf(line, sizeof line, "%4s %4s %6s %5s %10s %6s  %s\n", "run", "map", "waves", "best", "thunder",
+                "gems", "bought before the run; cards equipped");
+  s += line;
+  std::array<int, kMapsTracked> openedAfter{};  // the run after which each map opened; 0: not yet
+  int open = 1;
+  for (const SimRunReport& r : runs) {
+    std::snprintf(line, sizeof line, "%4d %4d %6d %5d %10.2f %6d  ", r.run, r.map, r.waves, r.bestWave,
+                  static_cast<double>(r.thunderAfter), r.gemsAfter);
+    s += line;
+    s += r.visitedHome ? r.home.Summary() : std::string("-");
+    s += "; ";
+    s += r.home.equipped.empty() ? std::string("-") : IntList(r.home.equipped);
+    s += "\n";
+    for (int m = open; m < r.mapsOpen && m < kMapsTracked; ++m) openedAfter[m] = r.run;
+    if (r.mapsOpen > open) open = r.mapsOpen;
+  }
+  s += "maps opened:";
+  for (int m = 1; m < kMapsTracked; ++m) {
+    s += " map ";
+    s += std::to_string(m);
+    s += openedAfter[m] ? " after run " + std::to_string(openedAfter[m]) : std::string(" not yet");
+    s += m + 1 < kMapsTracked ? "," : "\n";
+  }
   return s;
 }
 
@@ -256,12 +475,19 @@ int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, s
     FieldRegistry fields;
     RegisterGameScene(engine.loop, data);
     RegisterGameFields(fields, engine.loop);
-    SimBot bot(engine, fields);
-    for (int i = 1; i <= options.runs; ++i) {
+    SimBot bot(engine, fields, options.play);
+    Recording recording(options.record, engine, err);
+    std::vector<SimRunReport> reports;
+    for (int i = 1; recording.ok() && i <= options.runs; ++i) {
       SimRunReport r = bot.PlayRun(i, options.maxRunSeconds);
       out << FormatReport(r, options.json) << "\n" << std::flush;
       if (!r.ended) status = 1;
+      reports.push_back(std::move(r));
     }
+    if (options.play.progression != BotStrategy::None && !options.json) {
+      out << FormatCurve(reports, options.play.progression) << std::flush;
+    }
+    if (!recording.Finish(fields)) status = 2;
   }
   Log::SetSink(previousSink);
   return status;

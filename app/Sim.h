@@ -1,21 +1,32 @@
 #pragma once
 // The bot that plays whole runs at full speed, for balance and benchmarks.
-// It plays as a player who only watches: it presses the run-start button,
-// lets the tower fight alone until it falls, declines the revive, waits for the
-// game-over panel's next button and presses it, which reloads the scene for the
-// next run. Real time advances in frames of 1/60 s, exactly as the game loop
-// runs them, so a seed and a save give the same runs every time.
+// It plays only through the screen, as a player does: widget presses on the
+// widgets the managers hold, and taps where the main camera draws a world
+// object. It presses the run-start button, lets the tower fight (buying in-run
+// upgrades by a strategy, tapping first-aid kits), takes or declines the
+// revive, doubles the reward or not, and presses next, which reloads the scene
+// for the next run. Between runs it may spend thunder and gems on the home
+// screen and choose the newest open map. Real time advances in frames of
+// 1/60 s, exactly as the game loop runs them, and every decision falls on a
+// fixed cadence of game time, so a seed and a save give the same runs every time.
 //
 //   thunderhold sim --runs N --seed S --save-dir DIR [--json]
+//       [--strategy none|greedy|balanced] [--revive yes|no] [--double yes|no]
+//       [--kits yes|no] [--progression none|greedy|balanced] [--max-run-seconds S]
 //
-// Widgets are pressed through the same field names and input path the
-// scenario scripts use ("UIManager.btnStart", "UIManager.btnNext").
+// Without the optional choices the bot only watches: no purchases, no kits,
+// no revive, no doubling, no home-screen visit.
 #include <array>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
+#include "app/BotHomeShopper.h"
+#include "app/BotRunBuyer.h"
+#include "app/BotWidgets.h"
 #include "content/GameData.h"
+#include "platform/WidgetInput.h"
 
 namespace th {
 
@@ -24,6 +35,15 @@ class GameObject;
 class FieldRegistry;
 class GameManager;
 
+// How the bot plays.
+struct SimPlay {
+  BotStrategy strategy = BotStrategy::None;     // in-run upgrades
+  bool revive = false;                          // press the revive during the countdown
+  bool doubleReward = false;                    // press the doubling on the game-over panel
+  bool tapKits = false;                         // tap the first-aid kits that appear
+  BotStrategy progression = BotStrategy::None;  // spend thunder and gems between runs
+};
+
 struct SimOptions {
   int runs = 1;
   uint64_t seed = 1;
@@ -31,6 +51,8 @@ struct SimOptions {
   bool json = false;    // one JSON object per run instead of a line of text
   // Real seconds a run may last before the bot gives up on it and reports it unfinished.
   double maxRunSeconds = 3 * 3600.0;
+  std::string record;  // write the session's input log here (--record FILE); empty: none
+  SimPlay play;        // how the bot plays (the defaults only watch)
 };
 
 // What one run came to. Kills are indexed by EnemyType (melee 0 … sniper 6).
@@ -50,6 +72,14 @@ struct SimRunReport {
   // The saved records after the run.
   int bestWave = 0;
   int mapBestWave = 0;
+  int mapsOpen = 1;          // maps open after the run (map 0 always is)
+  // What the bot did.
+  std::array<int, 3> bought{};  // in-run upgrades bought: attack, defence, utility
+  int kits = 0;                 // first-aid kits tapped (each counted once)
+  bool revived = false;         // the revive was watched and the tower stood up again
+  bool doubled = false;         // the doubling was watched and paid
+  bool visitedHome = false;     // progression: the home screen was shopped before the run
+  HomePurchases home;           // what that visit bought
   double wallSeconds = 0;    // how long the simulation took (the only figure that varies)
 
   int TotalKills() const;
@@ -60,7 +90,7 @@ class SimBot {
   static constexpr double kFrame = 1.0 / 60.0;
 
   // The engine's loop must have scene "Game" registered, and `fields` the game's fields.
-  SimBot(Engine& engine, const FieldRegistry& fields);
+  SimBot(Engine& engine, const FieldRegistry& fields, SimPlay play = {});
 
   // Plays one run from the home screen (loading the scene if none is loaded)
   // to the next button, and leaves the next scene loaded.
@@ -72,18 +102,37 @@ class SimBot {
   template <class Done>
   bool RunUntil(double seconds, Done done);
   void TrackWaves(const GameManager& gm);
+  // What the bot does between two frames of a run; the decisions fall every kDecisionSeconds.
+  void ActInRun(const GameManager& gm, SimRunReport& r);
+  void TapKits(SimRunReport& r);
+  // After the game-over panel: the doubling if asked, then the next button.
+  void LeaveGameover(GameManager* gm, SimRunReport& r);
 
   Engine& engine_;
   const FieldRegistry& fields_;
+  SimPlay play_;
+  WidgetInput input_;
+  BotRunBuyer buyer_;
+  BotHomeShopper shopper_;
+  double nextDecision_ = 0;
+  Ref<GameObject> lastKit_;  // the kit tapped last, counted once however often it is tapped
   int lastWaveCount_ = 0;
   int specialKills_ = 0;
 };
+
+// Game seconds between two of the bot's decisions in a run.
+inline constexpr double kDecisionSeconds = 0.5;
 
 // Runs the bot N times against a save in options.saveDir and prints a report per run.
 // Returns the program's exit status.
 int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, std::ostream& err);
 
-// The report as the program prints it: one line of text, or one JSON object.
+// The report as the program prints it: one line of text (after a line on the
+// home-screen visit, when the bot made one), or one JSON object.
 std::string FormatReport(const SimRunReport& r, bool json);
+
+// The progression curve of a series of runs: a table of waves, balances and
+// home-screen purchases per run, and the run after which each map opened.
+std::string FormatCurve(const std::vector<SimRunReport>& runs, BotStrategy progression);
 
 }  // namespace th

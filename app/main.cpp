@@ -3,8 +3,15 @@
 //   thunderhold check-data DIR
 //       Loads and checks the data files; "ok: …" or the problem, naming the
 //       file and the field.
-//   thunderhold play-script FILE --save-dir DIR --seed N [--data DIR]
+//   thunderhold play-script FILE --save-dir DIR --seed N [--data DIR] [--record LOG]
 //       Runs a scenario script against scene "Game" with the save in DIR/save.dat.
+//   thunderhold sim --runs N --seed S --save-dir DIR [--json] [--data DIR] [--record LOG]
+//       [--strategy none|greedy|balanced] [--revive yes|no] [--double yes|no] [--kits yes|no]
+//       [--progression none|greedy|balanced] [--max-run-seconds S]
+//       Bot runs at full speed.
+//   thunderhold replay LOG [--data DIR] [--print-state]
+//       Plays a session recorded with --record back and prints "digest = HEX" of its final
+//       state (the recording printed its own to standard error); status 1 if they differ.
 //
 // Exit status 2 for a malformed data file, a script that cannot run, or a bad
 // command line. Standard output carries only what a command is asked to print;
@@ -16,12 +23,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 
 #include "app/DataDir.h"
+#include "app/Recording.h"
+#include "app/Replay.h"
 #include "app/ScriptRunner.h"
 #include "app/Sim.h"
 #include "content/DataLoader.h"
@@ -98,7 +108,7 @@ void SetAdAnswer(th::AdService& ads, th::ScriptCommand::AdAnswer answer) {
 }
 
 int PlayScript(const std::string& file, const std::string& saveDir, uint64_t seed, const std::string& dataDir,
-               const Context& ctx) {
+               const std::string& record, const Context& ctx) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     std::cerr << "cannot read the script " << file << "\n";
@@ -118,6 +128,8 @@ int PlayScript(const std::string& file, const std::string& saveDir, uint64_t see
   }
   auto saveFile = (std::filesystem::path(saveDir) / "save.dat").string();
   th::Engine engine(std::make_unique<th::FileSaveBackend>(saveFile), seed);
+  th::Recording recording(record, engine, std::cerr);
+  if (!recording.ok()) return kFailed;
   std::string error;
   if (!engine.events.OpenFile((std::filesystem::path(saveDir) / "events.jsonl").string(), error))
     std::cerr << "analytics file not written: " << error << "\n";
@@ -133,13 +145,9 @@ int PlayScript(const std::string& file, const std::string& saveDir, uint64_t see
   host.events = &engine.events;
   th::ScriptRunner runner(std::move(host), std::cout);
   int status = runner.Run(script.str(), std::cerr);
+  if (!recording.Finish(fields) && status == 0) status = kFailed;
   // The engine unloads the scene and writes the save as it ends.
   return status;
-}
-
-int NotYetAvailable(const char* command) {
-  std::cerr << command << ": not yet available\n";
-  return kFailed;
 }
 
 }  // namespace
@@ -160,6 +168,8 @@ int main(int argc, char** argv) {
   play->add_option("--save-dir", saveDir, "directory of the save file (save.dat)")->required();
   play->add_option("--seed", seed, "seed of the random source")->required();
   play->add_option("--data", dataDir, "data directory (default: beside the program, or found above here)");
+  std::string playRecord;
+  play->add_option("--record", playRecord, "write the session's input log to this file");
 
   th::SimOptions simOptions;
   std::string simDataDir;
@@ -169,8 +179,32 @@ int main(int argc, char** argv) {
   sim->add_option("--save-dir", simOptions.saveDir, "directory of the save file (save.dat)")->required();
   sim->add_flag("--json", simOptions.json, "one JSON object per run");
   sim->add_option("--data", simDataDir, "data directory (default: beside the program, or found above here)");
-  auto* replay = app.add_subcommand("replay", "Replay a recorded run (not yet available).");
-  replay->allow_extras();
+  sim->add_option("--record", simOptions.record, "write the session's input log to this file");
+  // How the bot plays; without these choices it only watches.
+  const std::map<std::string, th::BotStrategy> strategies{
+      {"none", th::BotStrategy::None}, {"greedy", th::BotStrategy::Greedy}, {"balanced", th::BotStrategy::Balanced}};
+  const std::map<std::string, bool> yesNo{{"yes", true}, {"no", false}};
+  sim->add_option("--strategy", simOptions.play.strategy, "in-run upgrades: none (default), greedy or balanced")
+      ->transform(CLI::CheckedTransformer(strategies));
+  sim->add_option("--revive", simOptions.play.revive, "press the revive in the countdown: yes or no (default)")
+      ->transform(CLI::CheckedTransformer(yesNo));
+  sim->add_option("--double", simOptions.play.doubleReward, "press the reward doubling: yes or no (default)")
+      ->transform(CLI::CheckedTransformer(yesNo));
+  sim->add_option("--kits", simOptions.play.tapKits, "tap the first-aid kits: yes or no (default)")
+      ->transform(CLI::CheckedTransformer(yesNo));
+  sim->add_option("--progression", simOptions.play.progression,
+                  "between runs spend thunder and gems and take the newest map: none (default), greedy or balanced")
+      ->transform(CLI::CheckedTransformer(strategies));
+  sim->add_option("--max-run-seconds", simOptions.maxRunSeconds,
+                  "real seconds a run may last before it is cut off and reported unfinished (default 10800)")
+      ->check(CLI::PositiveNumber);
+
+  th::ReplayOptions replayOptions;
+  std::string replayDataDir;
+  auto* replay = app.add_subcommand("replay", "Play a recorded session back and print the digest of its end.");
+  replay->add_option("LOG", replayOptions.log, "the input log (written with --record)")->required();
+  replay->add_option("--data", replayDataDir, "data directory (default: beside the program, or found above here)");
+  replay->add_flag("--print-state", replayOptions.printState, "print the state the digest is taken over");
 
   try {
     app.parse(argc, argv);
@@ -181,12 +215,15 @@ int main(int argc, char** argv) {
 
   try {
     if (*check) return CheckData(checkDir);
-    if (*play) return PlayScript(scriptFile, saveDir, seed, dataDir, ctx);
+    if (*play) return PlayScript(scriptFile, saveDir, seed, dataDir, playRecord, ctx);
     if (*sim) {
       std::optional<th::GameData> data = LoadData(simDataDir, ctx);
       return data ? th::RunSim(simOptions, *data, std::cout, std::cerr) : kFailed;
     }
-    if (*replay) return NotYetAvailable("replay");
+    if (*replay) {
+      std::optional<th::GameData> data = LoadData(replayDataDir, ctx);
+      return data ? th::RunReplay(replayOptions, *data, std::cout, std::cerr) : kFailed;
+    }
   } catch (const th::DataError& e) {
     // The scene builder may find a problem the loader could not.
     std::cerr << e.what() << "\n";

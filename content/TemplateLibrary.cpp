@@ -255,10 +255,12 @@ TemplateLibrary::TemplateLibrary(const GameData& data) {
   coinPopup = PopupTemplate("coinPopup", "popup.coin", "icon_coin", Color::Yellow());
   thunderPopup = PopupTemplate("thunderPopup", "popup.thunder", "icon_thunder", Color{0.55f, 0.8f, 1, 1});
 
+  // Objects made in the middle of a battle keep names of at most 15 bytes: a longer name is a
+  // heap allocation every time one is made (the step benchmark counts them).
   shootSmokeFX = EffectTemplate("shootSmokeFX", "fx.smoke");
   bloodFX = EffectTemplate("bloodFX", "fx.blood");
   towerHitsmallFX = EffectTemplate("towerHitsmallFX", "fx.hit.small");
-  towerTankBlastFX = EffectTemplate("towerTankBlastFX", "fx.tank.blast");
+  towerTankBlastFX = EffectTemplate("tankBlastFX", "fx.tank.blast");
   towerHitBigFX = EffectTemplate("towerHitBigFX", "fx.hit.big");
   enemySpawnFX = EffectTemplate("enemySpawnFX", "fx.spawn");
   upgradeFX = EffectTemplate("upgradeFX", "fx.upgrade");

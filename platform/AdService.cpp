@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/InputLog.h"
+
 namespace th {
 
 namespace {
@@ -84,6 +86,8 @@ void AdService::SetBannerShown(bool show, BannerPosition) {
 }
 
 void AdService::FinishShown(bool watched) {
+  InputLog::Scope input;
+  if (InputLog* log = input.recorder()) log->AdFinished(watched);
   if (!current_.showing || ended_) return;
   ended_ = true;
   watched_ = watched;

@@ -3,11 +3,15 @@
 // slot in one registry. A Ref<T> names an entity by slot and generation, so a
 // reference kept to a destroyed enemy, a closed offer or a reloaded manager
 // simply reads as none instead of dangling.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <type_traits>
 #include <vector>
+
+#include "platform/BlockPool.h"
 
 namespace th {
 
@@ -30,6 +34,15 @@ class Entity {
   static Entity* Resolve(EntityId id);
   // Number of live entities (objects and components), for soak figures.
   static size_t LiveCount();
+
+  // Objects and components live in recycled blocks, so creating them in a running battle does not
+  // go to the heap. Over-aligned kinds take the heap's aligned path.
+  static void* operator new(std::size_t size) { return BlockPool::Allocate(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { BlockPool::Release(p, size); }
+  static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+  static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept {
+    ::operator delete(p, size, a);
+  }
 
  private:
   EntityId id_;

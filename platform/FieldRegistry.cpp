@@ -38,6 +38,20 @@ void FieldRegistry::AddOperationEntry(std::type_index type, const std::string& n
   c.operations.emplace(name, std::move(op));
 }
 
+std::vector<std::string> FieldRegistry::ClassNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : classes_) names.push_back(entry.first);
+  return names;
+}
+
+std::vector<std::string> FieldRegistry::FieldNames(const std::string& className) const {
+  std::vector<std::string> names;
+  for (const auto& entry : FindClass(className).fields) names.push_back(entry.first);
+  return names;
+}
+
+bool FieldRegistry::IsLive(const std::string& className) const { return FindClass(className).locate() != nullptr; }
+
 bool FieldRegistry::HasField(const std::string& className, const std::string& field) const {
   auto it = classes_.find(className);
   return it != classes_.end() && it->second.fields.count(field) != 0;

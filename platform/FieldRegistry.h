@@ -307,6 +307,12 @@ class FieldRegistry {
   }
 
   bool HasClass(const std::string& name) const { return classes_.count(name) != 0; }
+  // Every registered class, and every field of one, in name order: for digests of the whole
+  // state and for tools that list what can be named.
+  std::vector<std::string> ClassNames() const;
+  std::vector<std::string> FieldNames(const std::string& className) const;
+  // Whether the class has a live object now (its fields can be read).
+  bool IsLive(const std::string& className) const;
   bool HasField(const std::string& className, const std::string& field) const;
   bool HasOperation(const std::string& className, const std::string& op) const;
 

@@ -14,8 +14,10 @@ void GameLoop::RegisterScene(const std::string& name, SceneBuilder builder) {
 void GameLoop::UnloadScene() { scene_.reset(); }
 
 bool GameLoop::LoadScene(const std::string& name) {
+  InputLog::Scope input;
   auto it = builders_.find(name);
   if (it == builders_.end()) return false;
+  if (InputLog* log = input.recorder()) log->LoadScene(name);
   for (auto& hook : beforeSceneLoad) hook();
   UnloadScene();
   scaledAccumulator_ = 0;
@@ -30,6 +32,8 @@ bool GameLoop::LoadScene(const std::string& name) {
 }
 
 void GameLoop::Frame(double realDt) {
+  InputLog::Scope input;
+  if (InputLog* log = input.recorder()) log->Frame(realDt);
   realDt = std::clamp(realDt, 0.0, kMaxFrame);
   time_.BeginFrame(realDt);
   if (scene_) {
@@ -64,6 +68,8 @@ void GameLoop::Advance(double seconds, double frameLength) {
 
 void GameLoop::RunFixedSteps(int n) {
   if (!scene_) return;
+  InputLog::Scope input;
+  if (InputLog* log = input.recorder()) log->FixedSteps(n);
   for (int i = 0; i < n; ++i) scene_->FixedStep();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/GameTime.h"
+#include "platform/InputLog.h"
 #include "platform/Scene.h"
 
 namespace th {
@@ -33,7 +34,11 @@ class GameLoop {
   // one: creation steps, then start-up steps. Returns false for an unknown name.
   bool LoadScene(const std::string& name);
   // Loads the scene at the end of the current frame (safe from inside a button).
-  void RequestLoad(const std::string& name) { pendingLoad_ = name; }
+  void RequestLoad(const std::string& name) {
+    InputLog::Scope input;
+    if (InputLog* log = input.recorder()) log->RequestLoad(name);
+    pendingLoad_ = name;
+  }
   void UnloadScene();
 
   // One frame of `realDt` real seconds.

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/BlockPool.h"
 #include "platform/Component.h"
 #include "platform/Entity.h"
 #include "platform/Math.h"
@@ -18,6 +19,10 @@ class Scene;
 
 class GameObject : public Entity {
  public:
+  // The lists live in recycled blocks, like the objects themselves (platform/BlockPool.h).
+  using ChildList = std::vector<GameObject*, PoolAllocator<GameObject*>>;
+  using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+
   std::string name;
   std::string tag;
 
@@ -31,7 +36,7 @@ class GameObject : public Entity {
 
   // Hierarchy.
   GameObject* parent() const { return parent_; }
-  const std::vector<GameObject*>& children() const { return children_; }
+  const ChildList& children() const { return children_; }
   int childCount() const { return static_cast<int>(children_.size()); }
   // Child at a position; nullptr when out of range.
   GameObject* GetChild(int index) const;
@@ -102,7 +107,7 @@ class GameObject : public Entity {
     }
     return nullptr;
   }
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
  private:
   friend class Scene;
@@ -113,8 +118,8 @@ class GameObject : public Entity {
 
   Scene* scene_;
   GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ChildList children_;
+  ComponentList components_;
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::One();

@@ -1,6 +1,7 @@
 #include "platform/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -204,10 +205,13 @@ void PhysicsWorld::MoveBodies(float dt) {
 void PhysicsWorld::FindContacts() {
   // The shapes of everything taking part, and how spread out they are along each axis.
   if (shapes_.size() < colliders_.size()) shapes_.resize(colliders_.size());
-  proxies_.clear();
+  if (taken_.size() < colliders_.size()) taken_.resize(colliders_.size(), 0);
+  ++step_;
+  size_t valid = 0;
   double sum[3] = {0, 0, 0}, sumSq[3] = {0, 0, 0};
   for (uint32_t slot = 0; slot < colliders_.size(); ++slot) {
     Collider* c = colliders_[slot];
+    taken_[slot] = step_;  // left out unless it takes part
     if (!c->participates()) continue;
     ColliderShape& s = shapes_[slot];
     s = c->WorldShape();
@@ -215,7 +219,8 @@ void PhysicsWorld::FindContacts() {
     if (!(s.boundsMin.x <= s.boundsMax.x && s.boundsMin.y <= s.boundsMax.y && s.boundsMin.z <= s.boundsMax.z)) {
       continue;
     }
-    proxies_.push_back({0, 0, 0, 0, 0, 0, slot, c->isTrigger, c->layer, c->collidesWith});
+    taken_[slot] = 0;
+    ++valid;
     Vec3 mid = (s.boundsMin + s.boundsMax) * 0.5f;
     float m[3] = {mid.x, mid.y, mid.z};
     for (int a = 0; a < 3; ++a) {
@@ -223,16 +228,27 @@ void PhysicsWorld::FindContacts() {
       sumSq[a] += static_cast<double>(m[a]) * m[a];
     }
   }
+  // In the last step's sweep order first (it changes little from one step to the next, so
+  // sorting it again costs little), then the colliders that have come since.
+  proxies_.clear();
+  auto take = [this](uint32_t slot) {
+    if (slot >= colliders_.size() || taken_[slot] == step_) return;
+    taken_[slot] = step_;
+    const Collider* c = colliders_[slot];
+    proxies_.push_back({0, 0, 0, 0, 0, 0, slot, c->isTrigger, c->layer, c->collidesWith});
+  };
+  for (uint32_t slot : order_) take(slot);
+  for (uint32_t slot = 0; proxies_.size() < valid && slot < colliders_.size(); ++slot) take(slot);
+
+  // The sweep runs along the most spread-out axis; the bands cut across the next one.
+  double spread[3];
+  for (int a = 0; a < 3; ++a) spread[a] = sumSq[a] - sum[a] * sum[a] / std::max<size_t>(proxies_.size(), 1);
   int axis = 0;
-  double best = -1;
-  for (int a = 0; a < 3; ++a) {
-    double spread = sumSq[a] - sum[a] * sum[a] / std::max<size_t>(proxies_.size(), 1);
-    if (spread > best) {
-      best = spread;
-      axis = a;
-    }
+  for (int a = 1; a < 3; ++a) {
+    if (spread[a] > spread[axis]) axis = a;
   }
   int axis1 = (axis + 1) % 3, axis2 = (axis + 2) % 3;
+  if (spread[axis2] > spread[axis1]) std::swap(axis1, axis2);
   for (Proxy& p : proxies_) {
     const ColliderShape& s = shapes_[p.slot];
     p.lo = Axis(s.boundsMin, axis);
@@ -242,32 +258,120 @@ void PhysicsWorld::FindContacts() {
     p.lo2 = Axis(s.boundsMin, axis2);
     p.hi2 = Axis(s.boundsMax, axis2);
   }
-  std::sort(proxies_.begin(), proxies_.end(),
-            [](const Proxy& a, const Proxy& b) { return a.lo < b.lo || (a.lo == b.lo && a.slot < b.slot); });
+  SortProxies();
+  order_.clear();
+  for (const Proxy& p : proxies_) order_.push_back(p.slot);
+  ChooseBands();
 
   // The sweep: a trigger is tested against every collider it reaches, a solid
-  // collider only against triggers; two solids never make a contact.
-  activeTriggers_.clear();
-  activeSolids_.clear();
+  // collider only against triggers; two solids never make a contact. A collider
+  // looks only into the lists of its own bands, and there only into those of the
+  // layers in its mask whose members may touch its own layer.
+  for (uint32_t& bits : occupied_) {
+    for (; bits; bits &= bits - 1) {
+      ActiveList& list = active_[static_cast<size_t>(&bits - occupied_.data()) * 32 + std::countr_zero(bits)];
+      list.members.clear();
+      list.masks = 0;
+    }
+  }
+  occupied_.assign(static_cast<size_t>(bands_) * 2, 0);
+  if (active_.size() < occupied_.size() * 32) active_.resize(occupied_.size() * 32);
   contacts_.clear();
   for (uint32_t i = 0; i < proxies_.size(); ++i) {
     const Proxy& p = proxies_[i];
-    SweepAgainst(activeTriggers_, p);
-    if (p.trigger) SweepAgainst(activeSolids_, p);
-    (p.trigger ? activeTriggers_ : activeSolids_).push_back(i);
+    int first = BandOf(p.lo1), last = BandOf(p.hi1);
+    for (int band = first; band <= last; ++band) {
+      for (int kind = p.trigger ? 0 : 1; kind < 2; ++kind) {  // solids (0) only for a trigger; triggers (1) always
+        size_t group = static_cast<size_t>(band) * 2 + kind;
+        for (uint32_t bits = occupied_[group] & p.mask; bits; bits &= bits - 1) {
+          int bit = std::countr_zero(bits);
+          ActiveList& list = active_[group * 32 + bit];
+          if (list.masks & p.layer) SweepAgainst(list, bit, band, p);
+        }
+      }
+    }
+    size_t kind = p.trigger ? 1 : 0;
+    for (int band = first; band <= last; ++band) {
+      size_t group = static_cast<size_t>(band) * 2 + kind;
+      for (uint32_t bits = p.layer; bits; bits &= bits - 1) {
+        ActiveList& list = active_[group * 32 + std::countr_zero(bits)];
+        list.members.push_back(i);
+        list.masks |= p.mask;
+      }
+      occupied_[group] |= p.layer;
+    }
   }
   std::sort(contacts_.begin(), contacts_.end(), [](const Contact& a, const Contact& b) { return a.key < b.key; });
 }
 
-void PhysicsWorld::SweepAgainst(std::vector<uint32_t>& active, const Proxy& p) {
-  for (size_t k = 0; k < active.size();) {
-    const Proxy& q = proxies_[active[k]];
+void PhysicsWorld::SortProxies() {
+  // By where they begin along the sweep, ties by slot: one order, however it is reached. An
+  // insertion sort finishes a nearly sorted list in about one pass; a list far from sorted (the
+  // first step, a new sweep axis, many newcomers) is sorted afresh once the moves pass a budget.
+  auto before = [](const Proxy& a, const Proxy& b) { return a.lo < b.lo || (a.lo == b.lo && a.slot < b.slot); };
+  size_t budget = 8 * proxies_.size() + 64, moves = 0;
+  for (size_t i = 1; i < proxies_.size(); ++i) {
+    if (!before(proxies_[i], proxies_[i - 1])) continue;
+    Proxy p = proxies_[i];
+    size_t j = i;
+    for (; j > 0 && before(p, proxies_[j - 1]) && moves <= budget; --j, ++moves) proxies_[j] = proxies_[j - 1];
+    proxies_[j] = p;
+    if (moves > budget) {
+      std::sort(proxies_.begin(), proxies_.end(), before);
+      return;
+    }
+  }
+}
+
+void PhysicsWorld::ChooseBands() {
+  // Bands a few typical colliders wide: a collider then meets in its band only what is near it
+  // across the sweep, instead of everything in a strip across the whole world. A large one (a
+  // gun's range) sits in every band it covers. Few colliders, or bounds too far out to divide,
+  // keep one band.
+  constexpr size_t kBandedFrom = 64;
+  constexpr double kTypicalPerBand = 4;
+  constexpr int kMostBands = 64;
+  bands_ = 1;
+  bandLo_ = 0;
+  bandScale_ = 0;
+  if (proxies_.size() < kBandedFrom) return;
+  extents_.clear();
+  float lo = proxies_[0].lo1, hi = proxies_[0].hi1;
+  for (const Proxy& p : proxies_) {
+    extents_.push_back(p.hi1 - p.lo1);
+    lo = std::min(lo, p.lo1);
+    hi = std::max(hi, p.hi1);
+  }
+  std::nth_element(extents_.begin(), extents_.begin() + extents_.size() / 2, extents_.end());
+  double typical = extents_[extents_.size() / 2];
+  double range = static_cast<double>(hi) - lo;
+  if (!(typical > 0) || !(range > 0) || !(range < 1e30)) return;
+  double bands = std::min<double>(kMostBands, std::floor(range / (kTypicalPerBand * typical)));
+  if (bands < 2) return;
+  bands_ = static_cast<int>(bands);
+  bandLo_ = lo;
+  bandScale_ = bands / range;
+}
+
+int PhysicsWorld::BandOf(float v) const {
+  double b = (static_cast<double>(v) - bandLo_) * bandScale_;
+  if (!(b > 0)) return 0;
+  return b >= bands_ - 1 ? bands_ - 1 : static_cast<int>(b);
+}
+
+void PhysicsWorld::SweepAgainst(ActiveList& active, int layerBit, int band, const Proxy& p) {
+  std::vector<uint32_t>& members = active.members;
+  for (size_t k = 0; k < members.size();) {
+    const Proxy& q = proxies_[members[k]];
     if (q.hi < p.lo) {  // the sweep has passed it for good
-      active[k] = active.back();
-      active.pop_back();
+      members[k] = members.back();
+      members.pop_back();
       continue;
     }
-    TestPair(q, p);
+    // A collider on several layers or in several bands sits in several lists; the pair is tested
+    // from one of them: the list of the lowest layer they share, in the band where their overlap
+    // across the sweep begins.
+    if (std::countr_zero(q.layer & p.mask) == layerBit && BandOf(std::max(p.lo1, q.lo1)) == band) TestPair(q, p);
     ++k;
   }
 }

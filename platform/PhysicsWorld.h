@@ -10,8 +10,13 @@
 // Finding the pairs is a sweep and prune along the world axis on which the
 // colliders are most spread out: sorted by where their bounds begin, each
 // collider is tested only against those whose bounds it reaches along that axis,
-// and only where a trigger is involved. Its buffers live as long as the world,
-// so a steady scene steps without allocating.
+// only where a trigger is involved, and only among the layers it may touch: the
+// colliders the sweep is inside are kept in one list per layer, so a crowd of
+// volumes that only look for the tower costs the crowd nothing. Across the
+// sweep the world is cut into bands a few colliders wide, each swept on its own,
+// so a collider meets only what is near it and the search stays linear in the
+// number of colliders at a given crowding. Its buffers live
+// as long as the world, so a steady scene steps without allocating.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -82,7 +87,16 @@ class PhysicsWorld {
 
   void MoveBodies(float dt);
   void FindContacts();
-  void SweepAgainst(std::vector<uint32_t>& active, const Proxy& p);
+  // The colliders whose extent the sweep is still inside, of one layer bit and one kind
+  // (trigger or solid), with the union of their masks.
+  struct ActiveList {
+    std::vector<uint32_t> members;  // proxy indices
+    uint32_t masks = 0;
+  };
+  void SortProxies();
+  void ChooseBands();
+  int BandOf(float acrossSweep) const;
+  void SweepAgainst(ActiveList& active, int layerBit, int band, const Proxy& p);
   void TestPair(const Proxy& a, const Proxy& b);
   void ReportEntries();
   void ForgetBrokenContacts();
@@ -97,8 +111,15 @@ class PhysicsWorld {
   // Per-step buffers, reused.
   std::vector<ColliderShape> shapes_;  // by collider slot
   std::vector<Proxy> proxies_;
-  std::vector<uint32_t> activeTriggers_;  // proxy indices whose extent the sweep is still inside
-  std::vector<uint32_t> activeSolids_;
+  std::vector<uint32_t> order_;  // slots in the last step's sweep order
+  std::vector<uint32_t> taken_;  // by slot: the step the collider was last put among the proxies
+  uint32_t step_ = 0;
+  // The sweep's bands across the second axis: BandOf(v) = (v - bandLo_) * bandScale_.
+  int bands_ = 1;
+  double bandLo_ = 0, bandScale_ = 0;
+  std::vector<float> extents_;       // across the sweep, for choosing the bands
+  std::vector<ActiveList> active_;   // [(band * 2 + trigger?) * 32 + layer bit]
+  std::vector<uint32_t> occupied_;   // [band * 2 + trigger?]: layer bits whose list has members
   std::vector<Contact> contacts_;   // this step, sorted by key
   std::vector<Contact> previous_;   // the step before, sorted by key
   std::vector<uint32_t> entries_;   // indices into contacts_ of the new ones

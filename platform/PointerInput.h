@@ -5,6 +5,7 @@
 // in the frame. Taps that land on a widget never reach it; the front-end feeds
 // only what happens over the 3D view. The engine clears the per-frame parts at
 // the end of every frame.
+#include "platform/InputLog.h"
 #include "platform/Math.h"
 
 namespace th {
@@ -29,20 +30,36 @@ class PointerInput {
 
   // What the front-end reports, between frames.
   void Down(Vec2 at) {
+    InputLog::Scope input;
+    if (InputLog* log = input.recorder()) log->Pointer(InputLog::PointerEvent::Down, at);
     position_ = at;
     held_ = true;
     wentDown_ = true;
     ++presses_;
   }
   void Up(Vec2 at) {
+    InputLog::Scope input;
+    if (InputLog* log = input.recorder()) log->Pointer(InputLog::PointerEvent::Up, at);
     position_ = at;
     if (!held_) return;
     held_ = false;
     wentUp_ = true;
   }
-  void MoveTo(Vec2 at) { position_ = at; }
-  void AddHorizontalDrag(float referencePixels) { horizontal_ += referencePixels * kAxisPerReferencePixel; }
-  void AddScroll(float amount) { scroll_ += amount; }
+  void MoveTo(Vec2 at) {
+    InputLog::Scope input;
+    if (InputLog* log = input.recorder()) log->Pointer(InputLog::PointerEvent::Move, at);
+    position_ = at;
+  }
+  void AddHorizontalDrag(float referencePixels) {
+    InputLog::Scope input;
+    if (InputLog* log = input.recorder()) log->Drag(referencePixels);
+    horizontal_ += referencePixels * kAxisPerReferencePixel;
+  }
+  void AddScroll(float amount) {
+    InputLog::Scope input;
+    if (InputLog* log = input.recorder()) log->Scroll(amount);
+    scroll_ += amount;
+  }
 
   // End of a frame: what happened in it is over.
   void EndFrame() {

@@ -101,6 +101,7 @@ RoutineId RoutineScheduler::Start(EntityId owner, Routine routine, double gameNo
   RoutineRecord& r = routines_[index];
   r.handle = h;
   r.owner = owner;
+  Own(owner);
   r.serial = nextSerial_++;
   r.order = nextOrder_++;
   r.clock = WaitClock::None;
@@ -134,6 +135,7 @@ void RoutineScheduler::Free(uint32_t index) {
   r.handle = {};
   r.serial = 0;
   r.clock = WaitClock::None;
+  Disown(r.owner);
   r.owner = {};
   freeRoutines_.push_back(index);
   --liveRoutines_;
@@ -166,7 +168,22 @@ bool RoutineScheduler::IsRunning(RoutineId id) const {
          !routines_[id.index].cancelled;
 }
 
+void RoutineScheduler::Own(EntityId owner) {
+  if (owner.index == 0) return;
+  if (owner.index >= ownedBySlot_.size()) ownedBySlot_.resize(owner.index + 1, 0);
+  ++ownedBySlot_[owner.index];
+}
+
+void RoutineScheduler::Disown(EntityId owner) {
+  if (owner.index != 0 && owner.index < ownedBySlot_.size()) --ownedBySlot_[owner.index];
+}
+
+bool RoutineScheduler::MayOwn(EntityId owner) const {
+  return owner.index < ownedBySlot_.size() && ownedBySlot_[owner.index] != 0;
+}
+
 void RoutineScheduler::StopAllOf(EntityId owner) {
+  if (!MayOwn(owner)) return;
   for (uint32_t i = 1; i < routines_.size(); ++i) {
     RoutineRecord& r = routines_[i];
     if (r.serial != 0 && r.owner == owner) Stop({i, r.serial});
@@ -186,6 +203,7 @@ DelayedCallId RoutineScheduler::Invoke(EntityId owner, double due, bool realCloc
   CallRecord& c = calls_[index];
   c.fn = std::move(fn);
   c.owner = owner;
+  Own(owner);
   c.serial = nextSerial_++;
   c.order = nextOrder_++;
   c.realClock = realClock;
@@ -200,11 +218,14 @@ void RoutineScheduler::Cancel(DelayedCallId id) {
   if (c.serial != id.serial) return;
   c.serial = 0;
   c.fn = nullptr;
+  Disown(c.owner);
+  c.owner = {};
   freeCalls_.push_back(id.index);
   --liveCalls_;
 }
 
 void RoutineScheduler::CancelAllOf(EntityId owner) {
+  if (!MayOwn(owner)) return;
   for (uint32_t i = 1; i < calls_.size(); ++i) {
     if (calls_[i].serial != 0 && calls_[i].owner == owner) Cancel({i, calls_[i].serial});
   }

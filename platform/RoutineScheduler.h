@@ -71,6 +71,11 @@ class RoutineScheduler {
 
   void Resume(uint32_t index);
   void Free(uint32_t index);
+  // Records kept per owner's entity slot, so that a component destroyed without any routine or
+  // delayed call (nearly every one in a battle) is let go without a look through all records.
+  void Own(EntityId owner);
+  void Disown(EntityId owner);
+  bool MayOwn(EntityId owner) const;
   void CollectDue(WaitClock clock, double now, bool frame);
   void RunDueCalls(bool realClock, double now);
 
@@ -79,6 +84,7 @@ class RoutineScheduler {
   std::vector<CallRecord> calls_;
   std::vector<uint32_t> freeCalls_;
   std::vector<uint32_t> scratch_;
+  std::vector<uint32_t> ownedBySlot_;  // live records by owner slot index
   uint32_t nextSerial_ = 1;
   uint64_t nextOrder_ = 1;
   size_t liveRoutines_ = 0;

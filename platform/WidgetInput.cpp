@@ -6,6 +6,7 @@
 
 #include "platform/Button.h"
 #include "platform/GameObject.h"
+#include "platform/InputLog.h"
 #include "platform/PointerHandler.h"
 #include "platform/Scene.h"
 #include "platform/Widget.h"
@@ -86,6 +87,8 @@ void FindTopmost(GameObject* o, const Rect& parentLayout, const ScreenMap& paren
 }  // namespace
 
 bool WidgetInput::PointerDown(GameObject* widget) {
+  InputLog::Scope input;
+  if (InputLog* log = input.recorder()) log->Widget(InputLog::WidgetEvent::Down, widget);
   if (!Shown(widget) || !Interactable(widget)) return false;
   pressed_ = widget;
   Notify(widget, &PointerHandler::OnPointerDown);
@@ -93,6 +96,8 @@ bool WidgetInput::PointerDown(GameObject* widget) {
 }
 
 bool WidgetInput::PointerUp(GameObject* widget) {
+  InputLog::Scope input;
+  if (InputLog* log = input.recorder()) log->Widget(InputLog::WidgetEvent::Up, widget);
   // The finger is up whatever happens next: no press continues past this.
   bool endsPress = widget && pressed_.get() == widget;
   pressed_.reset();
@@ -108,6 +113,8 @@ bool WidgetInput::PointerUp(GameObject* widget) {
 }
 
 bool WidgetInput::PointerExit(GameObject* widget) {
+  InputLog::Scope input;
+  if (InputLog* log = input.recorder()) log->Widget(InputLog::WidgetEvent::Exit, widget);
   bool endsPress = widget && pressed_.get() == widget;
   if (endsPress) pressed_.reset();
   if (!Shown(widget)) return false;
@@ -116,7 +123,11 @@ bool WidgetInput::PointerExit(GameObject* widget) {
   return true;
 }
 
-bool WidgetInput::Press(GameObject* widget) { return PointerDown(widget) && PointerUp(widget); }
+bool WidgetInput::Press(GameObject* widget) {
+  InputLog::Scope input;
+  if (InputLog* log = input.recorder()) log->Widget(InputLog::WidgetEvent::Press, widget);
+  return PointerDown(widget) && PointerUp(widget);
+}
 
 GameObject* WidgetInput::WidgetAt(Scene& scene, Vec2 screenPoint) {
   GameObject* topmost = nullptr;

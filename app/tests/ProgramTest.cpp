@@ -96,18 +96,13 @@ TEST_F(ProgramTest, AFailedScriptKeepsItsEarlierOutputAndItsSavedKeys) {
   EXPECT_EQ(r.out, "k = 5\n") << "the save was written at exit";
 }
 
-TEST_F(ProgramTest, BadCommandLinesAndLaterCommandsExitWithStatusTwo) {
+TEST_F(ProgramTest, BadCommandLinesExitWithStatusTwo) {
   fs::path script = Write("s.script", "print-save k int\n");
   EXPECT_EQ(Run("play-script '" + script.string() + "' --seed 1").status, 2) << "no save directory";
   EXPECT_EQ(Run("play-script '" + (dir_ / "missing.script").string() + "' --save-dir x --seed 1").status, 2);
   EXPECT_EQ(Run("frobnicate").status, 2);
   EXPECT_EQ(Run("sim").status, 2) << "sim needs --runs, --seed and --save-dir";
-  for (const char* later : {"replay --anything"}) {
-    Result r = Run(later);
-    EXPECT_EQ(r.status, 2) << later;
-    EXPECT_NE(r.err.find("not yet available"), std::string::npos) << later;
-    EXPECT_EQ(r.out, "");
-  }
+  EXPECT_EQ(Run("replay").status, 2) << "replay needs its log";
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The bot: a run it plays is the same run every time for a seed and a save, it
 // ends with the game-over screen left and the records saved as reported, and a
-// run that goes on too long is cut off and reported instead of hanging.
+// run that goes on too long is cut off and reported instead of hanging. Its
+// strategies are as repeatable, buying in a run spends coins on upgrades, and
+// the home-screen visit between runs spends thunder on saved workshop levels.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/GameRegistry.h"
 #include "app/Sim.h"
@@ -38,6 +41,9 @@ class SimTest : public ::testing::Test {
     Engine engine;
     FieldRegistry fields;
   };
+
+  // Plays `runs` runs from a fresh save; their reports without the wall clock.
+  static std::vector<std::string> PlaySession(uint64_t seed, const SimPlay& play, int runs);
 
   static std::shared_ptr<const GameContent> content_;
   Log::Sink previousSink_;
@@ -88,6 +94,88 @@ TEST_F(SimTest, ARunThatDoesNotEndInTimeIsReportedUnfinishedAndTheNextOneStillPl
   SimRunReport next = bot.PlayRun(2, 3 * 3600.0);
   EXPECT_TRUE(next.ended);
   EXPECT_EQ(next.waves, next.bestWave) << "the cut run saved no record of its own";
+}
+
+std::vector<std::string> SimTest::PlaySession(uint64_t seed, const SimPlay& play, int runs) {
+  Session s(seed);
+  SimBot bot(s.engine, s.fields, play);
+  std::vector<std::string> out;
+  for (int run = 1; run <= runs; ++run) out.push_back(WithoutWallClock(bot.PlayRun(run, 3 * 3600.0)));
+  return out;
+}
+
+TEST_F(SimTest, EveryWayOfPlayingGivesTheSameRunsForTheSameSeedAndSave) {
+  SimPlay greedy;
+  greedy.strategy = BotStrategy::Greedy;
+  greedy.tapKits = true;
+  SimPlay balanced;
+  balanced.strategy = BotStrategy::Balanced;
+  balanced.revive = true;
+  balanced.doubleReward = true;
+  balanced.progression = BotStrategy::Balanced;
+  SimPlay shopper;
+  shopper.progression = BotStrategy::Greedy;
+  for (const SimPlay& play : {greedy, balanced, shopper}) {
+    const std::vector<std::string> first = PlaySession(7, play, 1);
+    EXPECT_EQ(first, PlaySession(7, play, 1)) << BotStrategyName(play.strategy) << " / "
+                                               << BotStrategyName(play.progression);
+  }
+}
+
+TEST_F(SimTest, BuyingInARunSpendsCoinsOnUpgradesAndWatchingBuysNothing) {
+  struct Case {
+    BotStrategy strategy;
+    bool buys;
+  };
+  for (const Case& c : {Case{BotStrategy::None, false}, Case{BotStrategy::Greedy, true},
+                        Case{BotStrategy::Balanced, true}}) {
+    Session s(2);
+    SimPlay play;
+    play.strategy = c.strategy;
+    SimBot bot(s.engine, s.fields, play);
+    SimRunReport r = bot.PlayRun(1, 3 * 3600.0);
+    ASSERT_TRUE(r.ended);
+    const int bought = r.bought[0] + r.bought[1] + r.bought[2];
+    EXPECT_EQ(bought > 0, c.buys) << BotStrategyName(c.strategy);
+    if (c.strategy == BotStrategy::Balanced) {
+      // The categories take turns: none is more than one purchase ahead of the next.
+      EXPECT_LE(r.bought[1], r.bought[0]);
+      EXPECT_LE(r.bought[2], r.bought[1]);
+      EXPECT_GE(r.bought[2], r.bought[0] - 1);
+    }
+    const std::string line = FormatReport(r, false);
+    EXPECT_NE(line.find("bought atk " + std::to_string(r.bought[0]) + " def "), std::string::npos) << line;
+  }
+}
+
+TEST_F(SimTest, TheHomeVisitSpendsThunderOnWorkshopLevelsThatAreSavedAtOnce) {
+  for (BotStrategy progression : {BotStrategy::Greedy, BotStrategy::Balanced}) {
+    Session s(4);
+    SimPlay play;
+    play.progression = progression;
+    SimBot bot(s.engine, s.fields, play);
+    SimRunReport r = bot.PlayRun(1, 3 * 3600.0);
+    ASSERT_TRUE(r.visitedHome);
+    const HomePurchases& h = r.home;
+    EXPECT_FLOAT_EQ(h.thunderBefore, SavedState::kThunderOnFreshInstall);
+    EXPECT_LT(h.thunderAfter, h.thunderBefore) << BotStrategyName(progression);
+    EXPECT_EQ(h.giftGems, 20) << "the market's free gift is taken";
+    EXPECT_FALSE(h.cardsUnlocked.empty());
+    EXPECT_EQ(h.cardsUnlocked.front(), 0) << "the first card ever is card 0";
+    EXPECT_EQ(h.equipped, std::vector<int>{0}) << "one slot bought and the card put in it";
+    // Every level and step bought is in the save, and the thunder left is what was saved.
+    const char* const levelKeys[3] = {SavedState::kAtkLevel, SavedState::kDefLevel, SavedState::kUtilLevel};
+    const char* const unlockKeys[3] = {SavedState::kAtkUnlocked, SavedState::kDefUnlocked, SavedState::kUtilUnlocked};
+    for (int c = 0; c < 3; ++c) {
+      int saved = 0;
+      for (int i = 0; i < 16; ++i) saved += s.engine.save.GetInt(SavedState::Indexed(levelKeys[c], i), 0);
+      EXPECT_EQ(saved, static_cast<int>(h.levels[c].size())) << "category " << c;
+      EXPECT_EQ(s.engine.save.GetInt(unlockKeys[c], 0), h.unlocks[c]) << "category " << c;
+    }
+    // The run's thunder came on top of what the visit left.
+    EXPECT_FLOAT_EQ(r.thunderAfter, h.thunderAfter + r.thunderGained);
+    EXPECT_EQ(s.engine.save.GetFloat(SavedState::kThunderAmount, 0), r.thunderAfter);
+  }
 }
 
 }  // namespace

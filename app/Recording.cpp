@@ -1,0 +1,44 @@
+#include "app/Recording.h"
+
+#include <ostream>
+
+#include "platform/Engine.h"
+#include "platform/FieldRegistry.h"
+#include "platform/InputLog.h"
+#include "platform/StateDigest.h"
+
+namespace th {
+
+Recording::Recording(const std::string& path, Engine& engine, std::ostream& err)
+    : engine_(engine), err_(err), path_(path) {
+  if (path.empty()) return;
+  file_.open(path, std::ios::binary | std::ios::trunc);
+  if (!file_) {
+    err_ << "cannot write the input log " << path << "\n";
+    failed_ = true;
+    return;
+  }
+  log_ = std::make_unique<InputLog>(file_, engine);
+}
+
+Recording::~Recording() = default;
+
+bool Recording::ok() const { return !failed_ && (!log_ || log_->ok()); }
+
+bool Recording::Finish(const FieldRegistry& fields) {
+  if (!log_) return !failed_;
+  std::string digest = StateDigest::Of(fields, engine_);
+  log_->End(digest);
+  bool written = log_->ok();
+  log_.reset();
+  file_.close();
+  if (!written || !file_) {
+    err_ << "the input log " << path_ << " was not written in full\n";
+    failed_ = true;
+    return false;
+  }
+  err_ << "digest = " << digest << "\n";
+  return true;
+}
+
+}  // namespace th

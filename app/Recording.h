@@ -1,0 +1,40 @@
+#pragma once
+// A command's --record FILE: the session's input log (platform/InputLog.h) written to FILE from
+// the moment the engine exists, and ended with the digest of the final state, which also goes to
+// the error stream as "digest = HEX" so that a replay's digest can be set beside it.
+#include <fstream>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace th {
+
+class Engine;
+class FieldRegistry;
+class InputLog;
+
+class Recording {
+ public:
+  // Records nothing when `path` is empty. Otherwise starts recording the engine, which must not
+  // have run yet; a file that cannot be written is reported to `err` and leaves ok() false.
+  Recording(const std::string& path, Engine& engine, std::ostream& err);
+  ~Recording();
+  Recording(const Recording&) = delete;
+  Recording& operator=(const Recording&) = delete;
+
+  // False when the log could not be opened or written.
+  bool ok() const;
+  // The session is over (the engine still holds its final state): ends the log with the digest
+  // and prints it. False when the log was not written in full.
+  bool Finish(const FieldRegistry& fields);
+
+ private:
+  Engine& engine_;
+  std::ostream& err_;
+  std::string path_;
+  std::ofstream file_;
+  std::unique_ptr<InputLog> log_;
+  bool failed_ = false;
+};
+
+}  // namespace th

@@ -1,0 +1,13 @@
+#pragma once
+// The game's data, loaded once for every benchmark of the program (found from the working
+// directory upwards, as the program finds it; run the benchmarks from the source tree or the
+// build folder).
+#include <memory>
+
+#include "content/GameScene.h"
+
+namespace th {
+
+std::shared_ptr<const GameContent> BenchContent();
+
+}  // namespace th

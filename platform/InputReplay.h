@@ -1,0 +1,89 @@
+#pragma once
+// Plays an input log (platform/InputLog.h) back. The front-end builds a fresh engine from the log's
+// seed and its save at the start, registers the same scenes, then Play feeds every event through
+// the same entry points the session used: frames of the recorded lengths, fixed-step runs, scene
+// loads, widget and world pointer events, the advertisement provider's settings and finishes,
+// saved-key writes, and the noted commands (which the front-end runs, since only it knows them).
+//
+// Each event must come at the frame and fixed step the recording saw it at; the first one that
+// does not stops the replay with an InputLogError naming the log line, so a replay that drifts
+// says where. A log cut short (a session that crashed) replays as far as it goes.
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/AdService.h"
+#include "platform/Math.h"
+#include "platform/SaveFileFormat.h"
+
+namespace th {
+
+class Engine;
+class WidgetInput;
+
+// A malformed log line, or an event the replay could not match. what() says what; line() where.
+class InputLogError : public std::runtime_error {
+ public:
+  InputLogError(int line, const std::string& problem)
+      : std::runtime_error("line " + std::to_string(line) + ": " + problem), line_(line) {}
+  int line() const { return line_; }
+
+ private:
+  int line_;
+};
+
+class InputReplay {
+ public:
+  // Runs one noted command (a script line); throws std::exception when it cannot.
+  using CommandRunner = std::function<void(const std::string& text)>;
+
+  // Reads a whole log. Throws InputLogError at the first malformed line.
+  explicit InputReplay(std::string_view log);
+
+  uint64_t seed() const { return seed_; }
+  // The saved entries at the start, and the same as a save file for a MemorySaveBackend.
+  const std::vector<SaveEntry>& save() const { return save_; }
+  std::string SaveFile() const;
+  // The digest the recording ended with; empty when it gave none or the log was cut short.
+  const std::string& digest() const { return digest_; }
+  // The log's end line was there.
+  bool complete() const { return complete_; }
+  size_t eventCount() const { return events_.size(); }
+
+  // Feeds every event into the engine, in order. Throws InputLogError at the first event that
+  // does not match the recording (its frame or step, a widget path that leads nowhere, a scene
+  // that is not registered, a command that fails).
+  void Play(Engine& engine, WidgetInput& widgets, const CommandRunner& command) const;
+
+ private:
+  enum class Kind {
+    Frames, Steps, Load, RequestLoad, WidgetDown, WidgetUp, WidgetExit, WidgetPress,
+    PointerDown, PointerUp, PointerMove, Drag, Scroll, Ads, AdFinish, SaveSet, Command
+  };
+  struct Event {
+    int line = 0;
+    int64_t frame = 0, step = 0;
+    Kind kind = Kind::Frames;
+    std::string text;  // scene name, widget path, saved key or command
+    int64_t count = 0;
+    double number = 0;  // frame length, drag, scroll
+    Vec2 point;
+    bool flag = false;
+    SaveValue value;
+    AdSettings ads;
+  };
+
+  void ParseEvent(int line, std::string_view text);
+  void PlayOne(const Event& e, Engine& engine, WidgetInput& widgets, const CommandRunner& command) const;
+
+  uint64_t seed_ = 1;
+  std::vector<SaveEntry> save_;
+  std::vector<Event> events_;
+  std::string digest_;
+  bool complete_ = false;
+};
+
+}  // namespace th
