@@ -82,10 +82,13 @@ sim: configure-release
 	cmake --build --preset release -j$(JOBS) --target thunderhold
 	./build/release/thunderhold sim --runs 3 --seed 1 --save-dir build/sim-save
 
-bench: configure-release
-	@if compgen -G 'bench/*.cpp' >/dev/null; then \
-	  cmake --build --preset release -j$(JOBS) --target th_bench && ./build/release/th_bench; \
-	else echo "bench: no benchmarks yet (bench/*.cpp)"; fi
+# The benchmarks and the soak (a few minutes), then the WebAssembly core against the native one
+# on the same bot runs, and the browser game's first-load size when web/dist is there.
+bench: configure-release build-wasm
+	cmake --build --preset release -j$(JOBS) --target th_bench thunderhold
+	./build/release/th_bench
+	node --no-experimental-fetch bench/wasm-bench.mjs --wasm build/wasm/thunderhold_web.mjs \
+	  --native build/release/thunderhold --runs 3 --seed 1
 
 check-data: build-debug
 	./build/debug/thunderhold check-data data

@@ -198,7 +198,9 @@ void SimBot::TapKits(SimRunReport& r) {
 }
 
 void SimBot::LeaveGameover(GameManager* gm, SimRunReport& r) {
-  auto reloaded = [&] { return GameManager::instance.get() != gm; };
+  // By handle: the next scene's manager may well take the old one's memory, and so its address.
+  Ref<GameManager> old(gm);
+  auto reloaded = [&] { return GameManager::instance.get() != old.get(); };
   if (play_.doubleReward && gm && bot::Pressable(Widget("btnEarnDouble"))) {
     const float thunderBefore = gm->thunderAmount;
     const int gemsBefore = gm->gemAmount;

@@ -16,11 +16,14 @@
 //   th_flush()                    writes unsaved progress now (the page is being hidden)
 //   th_script(text)               runs scenario-script lines on the live game, returns their output
 //                                 (tests and tools: "print GameManager.coinAmount", "call …")
+//   th_bench_sim(runs, seed)      the bot's whole runs from a fresh save, as `thunderhold sim` plays
+//                                 them: the report lines and "digest = HEX" (bench/wasm-bench.mjs)
 //
 // The smoke check's probes stay: th_version, th_selftest, th_check_data.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -30,6 +33,7 @@
 #include "app/FrameSnapshot.h"
 #include "app/GameRegistry.h"
 #include "app/ScriptRunner.h"
+#include "app/Sim.h"
 #include "content/DataLoader.h"
 #include "content/GameScene.h"
 #include "platform/Button.h"
@@ -335,6 +339,29 @@ EMSCRIPTEN_KEEPALIVE const char* th_script(const char* text) {
     s.text = out.str() + err.str();
   });
   return s.text.c_str();
+}
+
+// The same runs as the native program's `sim --runs N --seed S` from a fresh save, so the benchmark
+// can set this core's speed beside the native one's and check that both come to the same digest.
+// Not while a game runs: the bot plays in an engine of its own.
+EMSCRIPTEN_KEEPALIVE const char* th_bench_sim(int runs, double seed) {
+  static std::string result;
+  result.clear();
+  if (S().engine) return result.c_str();
+  Guarded([&] {
+    th::GameData data = th::LoadGameData("/data");
+    th::SimOptions options;
+    options.runs = runs;
+    options.seed = seed >= 0 ? static_cast<uint64_t>(seed) : 1;
+    options.saveDir = "/tmp/th-bench-sim";
+    options.record = "/tmp/th-bench-sim.log";  // its end carries the digest
+    std::error_code ec;
+    std::filesystem::remove_all(options.saveDir, ec);
+    std::ostringstream out, err;
+    th::RunSim(options, data, out, err);
+    result = out.str() + err.str();
+  });
+  return result.c_str();
 }
 
 }  // extern "C"

@@ -1,11 +1,6 @@
 #include "platform/BlockPool.h"
 
 #include <new>
-#ifdef TH_POOL_VG
-#include <valgrind/memcheck.h>
-#endif
-#include <cstdlib>
-#include <cstring>
 
 // Sanitized builds keep every block on the heap, where the sanitizer watches it.
 #if defined(__SANITIZE_ADDRESS__)
@@ -44,10 +39,6 @@ void* BlockPool::Allocate(std::size_t size) {
   if (FreeBlock* b = g_waiting[c]) {
     g_waiting[c] = b->next;
     --g_waitingCount;
-    if (std::getenv("TH_POOL_FILL")) std::memset(b, std::atoi(std::getenv("TH_POOL_FILL")), c * kGrain);  // TEMP
-#ifdef TH_POOL_VG
-    VALGRIND_MAKE_MEM_UNDEFINED(b, c * kGrain);
-#endif
     return b;
   }
   ++g_taken;

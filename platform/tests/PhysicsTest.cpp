@@ -431,3 +431,52 @@ TEST_F(PhysicsTest, BodyAddedAtRunTimeFallsIntoTriggersAndStopsAtTheGround) {
   EXPECT_EQ(world().BodyCount(), 0u);
   EXPECT_EQ(world().ColliderCount(), 1u);
 }
+
+TEST_F(PhysicsTest, SweepKeepsToLayersAndMissesNothingAcrossItsBandsLikeABruteForceCount) {
+  // Layers of one bit and of two (which sit in two of the sweep's lists), masks that open to some
+  // of them, big volumes that cross many bands and a crowd spread far enough to be cut into bands.
+  const uint32_t layers[] = {1, 2, 4, 2 | 8};
+  const uint32_t masks[] = {~0u, 2, 1 | 4, 8, 4 | 2};
+  Random random(3);
+  std::vector<SphereCollider*> all;
+  int reports = 0;
+  struct Counter : Component {
+    int* reports = nullptr;
+    void OnTriggerEnter(Collider*) override { ++*reports; }
+  };
+  for (int i = 0; i < 600; ++i) {
+    bool big = i < 6;
+    Vec3 p{random.Range(-80.0f, 80.0f), random.Range(-1.0f, 1.0f), random.Range(-80.0f, 80.0f)};
+    GameObject* o = Sphere("s", p, big ? 25.0f : random.Range(0.3f, 2.0f), big || random.Range(0, 3) == 0);
+    auto* c = o->GetComponent<SphereCollider>();
+    c->layer = layers[random.Range(0, 4)];
+    c->collidesWith = masks[random.Range(0, 5)];
+    o->AddComponent<Counter>()->reports = &reports;
+    all.push_back(c);
+  }
+  std::set<std::pair<size_t, size_t>> before;
+  for (int step = 0; step < 20; ++step) {
+    for (size_t i = 6; i < all.size(); ++i) {
+      GameObject* o = all[i]->gameObject();
+      o->SetPosition(o->position() + Vec3{random.Range(-1.5f, 1.5f), 0, random.Range(-1.5f, 1.5f)});
+    }
+    reports = 0;
+    Step();
+    std::set<std::pair<size_t, size_t>> now;
+    for (size_t i = 0; i < all.size(); ++i) {
+      for (size_t j = i + 1; j < all.size(); ++j) {
+        const SphereCollider* a = all[i];
+        const SphereCollider* b = all[j];
+        if (!(a->isTrigger || b->isTrigger) || !(a->layer & b->collidesWith) || !(b->layer & a->collidesWith)) continue;
+        float r = a->radius + b->radius;
+        if ((a->gameObject()->position() - b->gameObject()->position()).SqrLength() <= r * r) now.insert({i, j});
+      }
+    }
+    size_t entered = 0;
+    for (const auto& pair : now) entered += before.count(pair) ? 0 : 1;
+    ASSERT_EQ(world().ContactCount(), now.size()) << "step " << step;
+    ASSERT_EQ(reports, static_cast<int>(2 * entered)) << "step " << step;
+    before = std::move(now);
+  }
+  EXPECT_GT(before.size(), 50u) << "the scene should be crowded enough to mean something";
+}
