@@ -183,27 +183,34 @@ test('a fresh player plays a whole run in the browser and keeps the thunder', as
       const v = fr.widgets.find((w) => w.p === rowId && w.n === 'value');
       return window.thunderhold.element(v.id).textContent;
     }, buy.p);
-    const before = { coins: money(await textOf('txtCoinAmount')), value: await value() };
+    // The price on the button rises with every level bought (a whole-number value may not).
+    const price = () => page.evaluate((buyId) => {
+      const fr = window.thunderhold.frame();
+      const v = fr.widgets.find((w) => w.p === buyId && w.lbl);
+      return v ? window.thunderhold.element(v.id).textContent : '';
+    }, buy.id);
+    const shown = async () => `${await value()} / ${await price()}`;
+    const before = { coins: money(await textOf('txtCoinAmount')), shown: await shown() };
     await click(buy.id);
     await page.waitForTimeout(200);
-    const afterBuy = { coins: money(await textOf('txtCoinAmount')), value: await value() };
+    const afterBuy = { coins: money(await textOf('txtCoinAmount')), shown: await shown() };
     assert.ok(afterBuy.coins < before.coins, `coins ${before.coins} → ${afterBuy.coins}`);
-    assert.notEqual(afterBuy.value, before.value, 'the upgrade\'s value shows the new level');
+    assert.notEqual(afterBuy.shown, before.shown, 'the upgrade\'s value and price show the new level');
     assert.ok((await page.evaluate(() => window.vibrations)).includes(10), 'a purchase vibrates for 10 ms');
     assert.ok((await page.evaluate(() => window.thunderhold.sounds())).includes('upgrade_skill'));
 
     // Holding the button down keeps buying (the core repeats while the finger stays).
-    await page.evaluate(() => window.thunderhold.core.script('call GameManager.GiveCoin 100000\n'));
+    await page.evaluate(() => window.thunderhold.core.script('call GameManager.GiveCoin 100000\ncall UpgradePanelUI.GetUpgradeCostStatus\n'));
     const held = await page.evaluate((id) => {
       const r = window.thunderhold.element(id).getBoundingClientRect();
       return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
     }, buy.id);
-    const beforeHold = await value();
+    const beforeHold = await shown();
     await page.mouse.move(held.x, held.y);
     await page.mouse.down();
     await page.evaluate(() => window.thunderhold.advance(3));
     await page.mouse.up();
-    const afterHold = await value();
+    const afterHold = await shown();
     const steps = (await page.evaluate(() => window.thunderhold.sounds())).filter((c) => c === 'upgrade_skill').length;
     assert.notEqual(afterHold, beforeHold);
     assert.ok(steps >= 3, `a three-second hold bought ${steps - 1} more levels`);
