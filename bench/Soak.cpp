@@ -1,24 +1,25 @@
 // The soak: one run of at least 10,000 waves at the highest game speed, with a tower made to last
-// by its save (every workshop level and unlock high, every card unlocked), sampled every 100
+// by its save (every workshop level and unlock at the top, every card unlocked), sampled every 100
 // waves: live objects in the scene and entities in all, routines and delayed calls, tweens, the
-// recycled blocks, heap allocations per 100 waves and resident memory. Once the run is warm (its
-// first tenth) none of them may keep growing: the summary gives each one's least and most after
+// recycled blocks, heap allocations per wave and resident memory. Once the run is warm (its
+// first tenth, and its first hundred waves at least) none of them may keep growing: the summary gives each one's least and most after
 // the warm-up and how much the straight line through its samples rises over the run, and flags a
-// figure whose line rises by more than 5% of its mean.
+// figure whose line rises by more than 5% of its mean and more than its samples' scatter explains.
 //
 // It plays as a player who only watches, except that it starts the run and sets the speed through
 // the buttons and sets off the mines the tower leaves with a tap. Game time is what the run is
 // made of, so the frames are the longest the loop takes at once (a quarter of a real second, about
 // 66 fixed steps at speed 5.25): large batches of fixed steps through the loop's own path, frame
-// steps and real-time clocks included. TH_SOAK_WAVES sets another length.
+// steps and real-time clocks included. TH_SOAK_WAVES sets another length; TH_SOAK_CSV=FILE writes
+// every sample there.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -43,21 +44,32 @@
 namespace th {
 namespace {
 
-int kSampleEvery = 100;  // waves (fewer for a short run)
+// A player deep into the game: every upgrade bought in the workshop up to the level at which its
+// value reaches its asset's maximum (or 60 levels for one that falls as it rises), every unlock step
+// bought, every card unlocked, the tutorial done. (The values themselves know no maximum: far past
+// those levels the knockback throws an enemy that is already attacking out of the gun's reach, and
+// it stands there for ever, so its wave never ends.)
+int DesignedTopLevel(const UpgradeData& u) {
+  if (u.valueIncrement <= 0) return 60;
+  return std::max(1, static_cast<int>((u.maxValue - u.initvalue) / u.valueIncrement));
+}
 
-// A player deep into the game: every upgrade's workshop level and every unlock step bought many
-// times over (the values stop at their maximum), every card unlocked, the tutorial done.
-std::string StrongSave() {
+std::string StrongSave(const GameData& data) {
   std::vector<SaveEntry> e;
   auto put = [&e](const std::string& key, int v) { e.push_back({key, SaveValue::Int(v)}); };
-  for (int i = 0; i < 12; ++i) put(SavedState::Indexed(SavedState::kAtkLevel, i), 1000);
-  for (int i = 0; i < 16; ++i) put(SavedState::Indexed(SavedState::kDefLevel, i), 1000);
-  for (int i = 0; i < 10; ++i) put(SavedState::Indexed(SavedState::kUtilLevel, i), 1000);
+  auto levels = [&put](const char* key, const std::vector<UpgradeData>& items) {
+    for (size_t i = 0; i < items.size(); ++i)
+      put(SavedState::Indexed(key, static_cast<int>(i)), DesignedTopLevel(items[i]));
+  };
+  levels(SavedState::kAtkLevel, data.upgrades.atk);
+  levels(SavedState::kDefLevel, data.upgrades.def);
+  levels(SavedState::kUtilLevel, data.upgrades.util);
   put(SavedState::kAtkUnlocked, 4);
   put(SavedState::kDefUnlocked, 7);
   put(SavedState::kUtilUnlocked, 4);
-  for (int i = 0; i < 21; ++i) put(SavedState::Indexed(SavedState::kCardStatus, i), 1);
-  put(SavedState::kCardUnlockCount, 21);
+  for (size_t i = 0; i < data.cards.cards.size(); ++i)
+    put(SavedState::Indexed(SavedState::kCardStatus, static_cast<int>(i)), 1);
+  put(SavedState::kCardUnlockCount, static_cast<int>(data.cards.cards.size()));
   put(SavedState::kTutorial, 1);
   put(SavedState::kCanShowMapTut, 0);
   put(SavedState::kOrbCount, SavedState::kMaxOrbs);
@@ -115,19 +127,19 @@ struct Sample {
   double values[8] = {};
 };
 const char* const kFigures[8] = {"scene objects", "entities", "routines", "delayed calls",
-                                 "tweens", "pool blocks", "heap allocs/100 waves", "resident KiB"};
+                                 "tweens", "pool blocks", "heap allocs per wave", "resident KiB"};
 
 void BM_Soak(benchmark::State& state) {
   int waves = 10000;
   if (const char* w = std::getenv("TH_SOAK_WAVES")) waves = std::max(10, std::atoi(w));
-  kSampleEvery = std::min(100, std::max(1, waves / 100));
+  const int sampleEvery = std::min(100, std::max(1, waves / 100));  // waves (fewer for a short run)
   std::vector<Sample> samples;
   double gameSeconds = 0;
   bool fell = false;
   std::string stuck;
   auto wallStart = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    Engine engine(std::make_unique<MemorySaveBackend>(StrongSave()), 5);
+    Engine engine(std::make_unique<MemorySaveBackend>(StrongSave(BenchContent()->data)), 5);
     RegisterGameScene(engine.loop, BenchContent());
     engine.loop.LoadScene(kGameSceneName);
     WidgetInput input;
@@ -137,20 +149,22 @@ void BM_Soak(benchmark::State& state) {
       engine.loop.Frame(1.0 / 60);
       input.Press(UIManager::instance->btnTimeUp.get());
     }
-    GameManager* gm = GameManager::instance.get();
+    // By handle: after a fall the scene reloads, and the next manager may take this one's memory.
+    Ref<GameManager> run = GameManager::instance;
+    GameManager* gm = run.get();
     if (!gm || !gm->isGameStart) {
       state.SkipWithError("the run did not start");
       return;
     }
     double startTime = engine.loop.time().time();
     uint64_t allocations = HeapAllocations();
-    int nextSample = kSampleEvery;
+    int nextSample = sampleEvery;
     int lastWave = gm->waveCountTemp;
     double waveBegan = engine.loop.time().time();
     while (gm->waveCountTemp < waves) {
       TapAMine(engine);
       engine.loop.Frame(GameLoop::kMaxFrame);
-      if (gm->isGameOver || GameManager::instance.get() != gm) {
+      if (!run || gm->isGameOver) {
         fell = true;
         break;
       }
@@ -171,20 +185,37 @@ void BM_Soak(benchmark::State& state) {
       s.values[3] = static_cast<double>(scene.routines().DelayedCallCount());
       s.values[4] = static_cast<double>(scene.tweens().LiveCount());
       s.values[5] = static_cast<double>(BlockPool::BlocksTaken());
-      s.values[6] = static_cast<double>(HeapAllocations() - allocations);
+      s.values[6] = static_cast<double>(HeapAllocations() - allocations) / sampleEvery;
       s.values[7] = static_cast<double>(ResidentKiB());
       allocations = HeapAllocations();
       samples.push_back(s);
-      nextSample += kSampleEvery;
+      nextSample += sampleEvery;
       if (s.wave % 1000 == 0) std::fprintf(stderr, "soak: wave %d\n", s.wave);
     }
     gameSeconds = engine.loop.time().time() - startTime;
-    if (!fell) fell = gm->isGameOver;
+    if (!fell) fell = !run || gm->isGameOver;
+  }
+
+  if (const char* csv = std::getenv("TH_SOAK_CSV")) {  // every sample, for a closer look
+    if (std::FILE* f = std::fopen(csv, "w")) {
+      std::fprintf(f, "wave");
+      for (const char* name : kFigures) std::fprintf(f, ",%s", name);
+      std::fprintf(f, "\n");
+      for (const Sample& s : samples) {
+        std::fprintf(f, "%d", s.wave);
+        for (double v : s.values) std::fprintf(f, ",%.0f", v);
+        std::fprintf(f, "\n");
+      }
+      std::fclose(f);
+    }
   }
 
   // After the warm-up: the least and the most of each figure, and the rise of the straight line
   // through its samples over the run, against the figure's mean.
+  // The warm-up: the first tenth of the run, and at least its first hundred waves (the wave
+  // schedule settles on its last step there).
   size_t warm = samples.size() / 10;
+  while (warm < samples.size() && samples[warm].wave < 100) ++warm;
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   std::printf("\nsoak: %d waves, %.0f game seconds in %.0f s (%.0f game seconds per wall second)%s\n",
               samples.empty() ? 0 : samples.back().wave, gameSeconds, wall, wall > 0 ? gameSeconds / wall : 0.0,
@@ -202,12 +233,21 @@ void BM_Soak(benchmark::State& state) {
       sxx += x * x;
       sxy += x * y;
     }
-    double mean = sy / n, slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    double mean = sy / n, spanSq = n * sxx - sx * sx, slope = (n * sxy - sx * sy) / spanSq;
     double rise = slope * (samples.back().wave - samples[warm].wave);
-    bool up = rise > 0.05 * std::fabs(mean) && rise > 2;
+    // A figure grows when its line rises by more than 5% of its mean and by clearly more than the
+    // scatter of its samples could tilt it (three standard errors).
+    double residual = 0;
+    for (size_t i = warm; i < samples.size(); ++i) {
+      double e = samples[i].values[f] - (mean + slope * (samples[i].wave - sx / n));
+      residual += e * e;
+    }
+    double slopeError = n > 2 ? std::sqrt(residual / (n - 2) / (spanSq / n)) : 0;
+    double riseError = slopeError * (samples.back().wave - samples[warm].wave);
+    bool up = rise > 0.05 * std::fabs(mean) && rise > 3 * riseError && rise > 2;
     grew = grew || up;
-    std::printf("  %-22s after wave %5d: min %10.0f  max %10.0f  mean %10.0f  rise over the run %+9.1f%s\n",
-                kFigures[f], samples[warm].wave, lo, hi, mean, rise, up ? "  GROWS" : "");
+    std::printf("  %-22s after wave %5d: min %10.0f  max %10.0f  mean %10.0f  rise over the run %+9.1f (+-%.1f)%s\n",
+                kFigures[f], samples[warm].wave, lo, hi, mean, rise, riseError, up ? "  GROWS" : "");
   }
   std::fflush(stdout);
   state.counters["waves"] = samples.empty() ? 0 : samples.back().wave;

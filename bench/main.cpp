@@ -31,14 +31,19 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       const Figures* f = Find("BM_FixedStep/" + std::to_string(size));
       if (!f) continue;
       double colliders = f->Counter("colliders");
-      std::printf("  fixed step, %4d enemies: %9.1f us, %6.0f colliders, %6.1f ns per collider, %.3g allocations per step\n",
-                  size, f->seconds * 1e6, colliders, colliders > 0 ? f->seconds * 1e9 / colliders : 0.0,
-                  f->Counter("allocsPerStep"));
+      double work = colliders + f->Counter("contacts");
+      std::printf("  fixed step, %4d enemies: %9.1f us, %6.0f colliders, %6.0f contacts, %6.1f ns per collider, "
+                  "%.3g allocations per step\n",
+                  size, f->seconds * 1e6, colliders, f->Counter("contacts"),
+                  colliders > 0 ? f->seconds * 1e9 / colliders : 0.0, f->Counter("allocsPerStep"));
       if (previous && previous->Counter("colliders") > 0) {
         double cost = f->seconds / previous->seconds;
         double more = colliders / previous->Counter("colliders");
-        std::printf("    %d -> %d enemies: cost x%.2f for x%.2f colliders (growth ratio %.2f; 1 is linear)\n",
-                    previousSize, size, cost, more, cost / more);
+        double moreWork = work / (previous->Counter("colliders") + previous->Counter("contacts"));
+        // The crowd packs around the tower, so its contacts grow faster than its colliders.
+        std::printf("    %d -> %d enemies: cost x%.2f for x%.2f colliders (ratio %.2f; 1 is linear), "
+                    "x%.2f colliders and contacts together (ratio %.2f)\n",
+                    previousSize, size, cost, more, cost / more, moreWork, cost / moreWork);
       }
       previous = f;
       previousSize = size;

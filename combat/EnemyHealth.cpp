@@ -284,10 +284,11 @@ void EnemyHealth::DropLoot() {
       .SetRelative()
       .SetDelay(0.85f)
       .SetLoops(2, LoopType::Yoyo)
-      .OnComplete([self, dropRef, coin] {
+      // Two handles and no more: a completion this small needs no heap memory of its own.
+      .OnComplete([self, dropRef] {
         EnemyHealth* eh = self.get();
         if (eh) {
-          if (coin) {
+          if (eh->kind() == EnemyType::melee) {
             eh->GetFighterCoinDropAmount();
           } else {
             eh->GetEnemyThunderDropAmount();
