@@ -13,6 +13,7 @@
 #include "content/GameScene.h"
 #include "platform/Engine.h"
 #include "platform/FieldRegistry.h"
+#include "platform/DeferredSaveBackend.h"
 #include "platform/FileSaveBackend.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -470,9 +471,20 @@ int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, s
   // The game's debug lines (the analytics trail) would drown the report.
   Log::Sink previousSink = Log::SetSink([](const std::string&) {});
   int status = 0;
+  // The bot plays far faster than the disk writes: the save stays in memory during a run and goes
+  // to the file (atomically, as ever) when a run ends and at the end of the session.
+  auto saveFile = (std::filesystem::path(options.saveDir) / "save.dat").string();
+  DeferredSaveBackend held(std::make_unique<FileSaveBackend>(saveFile));
+  std::string lastWriteError;
+  auto writeOut = [&] {
+    std::string error;
+    if (held.WriteOut(error)) return true;
+    if (error != lastWriteError) err << "sim: " << error << "\n";
+    lastWriteError = error;
+    return false;
+  };
   {
-    auto saveFile = (std::filesystem::path(options.saveDir) / "save.dat").string();
-    Engine engine(std::make_unique<FileSaveBackend>(saveFile), options.seed);
+    Engine engine(held.Forwarder(), options.seed);
     ApplyAdSettings(engine.ads, data.scene.adService);
     FieldRegistry fields;
     RegisterGameScene(engine.loop, data);
@@ -482,6 +494,8 @@ int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, s
     std::vector<SimRunReport> reports;
     for (int i = 1; recording.ok() && i <= options.runs; ++i) {
       SimRunReport r = bot.PlayRun(i, options.maxRunSeconds);
+      engine.save.Flush();
+      writeOut();
       out << FormatReport(r, options.json) << "\n" << std::flush;
       if (!r.ended) status = 1;
       reports.push_back(std::move(r));
@@ -491,6 +505,7 @@ int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, s
     }
     if (!recording.Finish(fields)) status = 2;
   }
+  if (!writeOut()) status = 2;  // what the engine wrote as it closed
   Log::SetSink(previousSink);
   return status;
 }

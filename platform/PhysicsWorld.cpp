@@ -179,7 +179,6 @@ void PhysicsWorld::FixedStep(float dt) {
   FindContacts();
   ReportEntries();
   ForgetBrokenContacts();
-  std::swap(contacts_, previous_);
 }
 
 void PhysicsWorld::MoveBodies(float dt) {
@@ -261,7 +260,13 @@ void PhysicsWorld::FindContacts() {
   SortProxies();
   order_.clear();
   for (const Proxy& p : proxies_) order_.push_back(p.slot);
-  ChooseBands();
+  // The bands only decide where a pair is tested, never whether: they are chosen afresh when the
+  // crowd changes, not at every step.
+  if (proxies_.size() != bandsChosenFor_ || axis1 != bandsAxis_) {
+    ChooseBands();
+    bandsChosenFor_ = proxies_.size();
+    bandsAxis_ = axis1;
+  }
 
   // The sweep: a trigger is tested against every collider it reaches, a solid
   // collider only against triggers; two solids never make a contact. A collider
@@ -301,7 +306,6 @@ void PhysicsWorld::FindContacts() {
       occupied_[group] |= p.layer;
     }
   }
-  std::sort(contacts_.begin(), contacts_.end(), [](const Contact& a, const Contact& b) { return a.key < b.key; });
 }
 
 void PhysicsWorld::SortProxies() {
@@ -392,20 +396,17 @@ void PhysicsWorld::TestPair(const Proxy& p, const Proxy& q) {
 }
 
 void PhysicsWorld::ReportEntries() {
-  // New contacts: in this step's sorted list and not in the previous one.
+  // New contacts: not among the previous step's, told in the order of their keys, so the order
+  // never depends on how the sweep came across them.
   entries_.clear();
-  size_t j = 0;
-  for (uint32_t i = 0; i < contacts_.size(); ++i) {
-    uint64_t key = contacts_[i].key;
-    while (j < previous_.size() && previous_[j].key < key) ++j;
-    if (j < previous_.size() && previous_[j].key == key) continue;
-    entries_.push_back(i);
+  for (const Contact& c : contacts_) {
+    if (!previous_.Contains(c.key)) entries_.push_back(c);
   }
+  std::sort(entries_.begin(), entries_.end(), [](const Contact& a, const Contact& b) { return a.key < b.key; });
   // A report may destroy objects (deferred), hide them, disable colliders or
   // create new ones: a contact whose collider an earlier report took out is not
   // reported at all, and one that has begun is told to both sides.
-  for (uint32_t e : entries_) {
-    const Contact c = contacts_[e];
+  for (const Contact& c : entries_) {
     uint32_t serialA = static_cast<uint32_t>(c.key >> 32);
     uint32_t serialB = static_cast<uint32_t>(c.key);
     Collider* a = Resolve(c.slotA, serialA);
@@ -426,15 +427,14 @@ void PhysicsWorld::Report(Collider* self, Collider* other) {
 }
 
 void PhysicsWorld::ForgetBrokenContacts() {
-  // A contact whose collider a report disabled, hid or destroyed has ended, so
-  // the pair enters afresh if it overlaps again once the collider is back.
-  size_t kept = 0;
+  // The contacts the next step goes on from. One whose collider a report disabled, hid or
+  // destroyed has ended, so the pair enters afresh if it overlaps again once the collider is back.
+  previous_.Clear();
   for (const Contact& c : contacts_) {
     Collider* a = Resolve(c.slotA, static_cast<uint32_t>(c.key >> 32));
     Collider* b = Resolve(c.slotB, static_cast<uint32_t>(c.key));
-    if (a && b && a->participates() && b->participates()) contacts_[kept++] = c;
+    if (a && b && a->participates() && b->participates()) previous_.Insert(c.key);
   }
-  contacts_.resize(kept);
 }
 
 bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, RaycastHit* hit, bool includeTriggers) const {

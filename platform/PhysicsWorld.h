@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/Collider.h"
+#include "platform/ContactSet.h"
 #include "platform/Math.h"
 #include "platform/RaycastHit.h"
 
@@ -117,12 +118,14 @@ class PhysicsWorld {
   // The sweep's bands across the second axis: BandOf(v) = (v - bandLo_) * bandScale_.
   int bands_ = 1;
   double bandLo_ = 0, bandScale_ = 0;
+  size_t bandsChosenFor_ = ~size_t{0};  // the number of proxies and the axis the bands were chosen for
+  int bandsAxis_ = -1;
   std::vector<float> extents_;       // across the sweep, for choosing the bands
   std::vector<ActiveList> active_;   // [(band * 2 + trigger?) * 32 + layer bit]
   std::vector<uint32_t> occupied_;   // [band * 2 + trigger?]: layer bits whose list has members
-  std::vector<Contact> contacts_;   // this step, sorted by key
-  std::vector<Contact> previous_;   // the step before, sorted by key
-  std::vector<uint32_t> entries_;   // indices into contacts_ of the new ones
+  std::vector<Contact> contacts_;   // this step, in the sweep's order
+  ContactSet previous_;             // the keys of the step before
+  std::vector<Contact> entries_;    // the new ones of this step, sorted by key
 };
 
 }  // namespace th
