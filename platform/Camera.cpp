@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "platform/GameObject.h"
+#include "platform/Trig.h"
 
 namespace th {
 
 Ray Camera::ScreenPointToRay(float x, float y) const {
   float aspect = kReferenceWidth / kReferenceHeight;
-  float tanHalf = std::tan(fieldOfView * 0.5f * kDegToRad);
+  float tanHalf = Tan(fieldOfView * 0.5f * kDegToRad);
   float nx = (x / kReferenceWidth) * 2.0f - 1.0f;
   float ny = (y / kReferenceHeight) * 2.0f - 1.0f;
   Vec3 local{nx * tanHalf * aspect, ny * tanHalf, 1.0f};
@@ -21,7 +22,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
   Vec3 local = o->rotation().Inverse() * (world - o->position());
   if (std::fabs(local.z) < 1e-6f) return {0, 0, 0};
   float aspect = kReferenceWidth / kReferenceHeight;
-  float tanHalf = std::tan(fieldOfView * 0.5f * kDegToRad);
+  float tanHalf = Tan(fieldOfView * 0.5f * kDegToRad);
   float nx = local.x / (local.z * tanHalf * aspect);
   float ny = local.y / (local.z * tanHalf);
   return {(nx + 1.0f) * 0.5f * kReferenceWidth, (ny + 1.0f) * 0.5f * kReferenceHeight, local.z};

@@ -3,6 +3,8 @@
 // (child positions are part of what the game relies on), a local transform, and
 // the components that give it behaviour. Objects are owned by their scene and
 // destroyed only through it.
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,7 +33,11 @@ class GameObject : public Entity {
   // Shown / hidden.
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;
-  void SetActive(bool on) { active_ = on; }
+  void SetActive(bool on) {
+    if (on == active_) return;
+    active_ = on;
+    Invalidate();
+  }
   bool destroyed() const { return destroyPending_; }
 
   // Hierarchy.
@@ -52,9 +58,22 @@ class GameObject : public Entity {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-  void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalPosition(Vec3 p) {
+    if (SameBits(p, localPosition_)) return;
+    localPosition_ = p;
+    Invalidate();
+  }
+  void SetLocalRotation(Quat q) {
+    q = q.Normalized();
+    if (SameBits(q, localRotation_)) return;
+    localRotation_ = q;
+    Invalidate();
+  }
+  void SetLocalScale(Vec3 s) {
+    if (SameBits(s, localScale_)) return;
+    localScale_ = s;
+    Invalidate();
+  }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
 
@@ -116,6 +135,26 @@ class GameObject : public Entity {
   void Attach(std::unique_ptr<Component> c);
   void RemoveChild(GameObject* child);
 
+  // The world values an object under a parent works out from its ancestors are kept until a
+  // change above or at it (a move, a turn, a scale, shown or hidden, a new parent) drops them.
+  // An object that holds any, or has a descendant that does, is marked, so that a change walks
+  // only into the part of the tree where something is kept.
+  enum Kept : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kActive = 8 };
+  void Keep(Kept what) const {
+    kept_ |= what;
+    for (const GameObject* o = this; o && !o->keepsBelow_; o = o->parent_) o->keepsBelow_ = true;
+  }
+  void Invalidate() {
+    if (!keepsBelow_) return;
+    kept_ = 0;
+    keepsBelow_ = false;
+    for (GameObject* child : children_) child->Invalidate();
+  }
+  template <class T>
+  static bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  }
+
   Scene* scene_;
   GameObject* parent_ = nullptr;
   ChildList children_;
@@ -125,6 +164,12 @@ class GameObject : public Entity {
   Vec3 localScale_ = Vec3::One();
   bool active_ = true;
   bool destroyPending_ = false;
+  mutable uint8_t kept_ = 0;         // Kept bits: which of the values below are up to date
+  mutable bool keepsBelow_ = false;  // this object or a descendant keeps a value
+  mutable bool keptActive_ = false;
+  mutable Vec3 keptPosition_;
+  mutable Quat keptRotation_;
+  mutable Vec3 keptScale_;
   int rootIndex_ = -1;
 };
 

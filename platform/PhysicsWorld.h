@@ -78,6 +78,7 @@ class PhysicsWorld {
     uint32_t slot;
     bool trigger;
     uint32_t layer, mask;
+    int firstBand, lastBand;   // the bands its extent across the sweep covers
   };
   // Two colliders in contact; A has the lower serial. The key (serial A, serial B)
   // orders contacts and survives the colliders themselves.
@@ -94,7 +95,7 @@ class PhysicsWorld {
     std::vector<uint32_t> members;  // proxy indices
     uint32_t masks = 0;
   };
-  void SortProxies();
+  void SortProxies(size_t returning);
   void ChooseBands();
   int BandOf(float acrossSweep) const;
   void SweepAgainst(ActiveList& active, int layerBit, int band, const Proxy& p);
@@ -112,13 +113,14 @@ class PhysicsWorld {
   // Per-step buffers, reused.
   std::vector<ColliderShape> shapes_;  // by collider slot
   std::vector<Proxy> proxies_;
+  std::vector<Proxy> merged_;    // the sort's merge buffer
   std::vector<uint32_t> order_;  // slots in the last step's sweep order
   std::vector<uint32_t> taken_;  // by slot: the step the collider was last put among the proxies
   uint32_t step_ = 0;
   // The sweep's bands across the second axis: BandOf(v) = (v - bandLo_) * bandScale_.
   int bands_ = 1;
   double bandLo_ = 0, bandScale_ = 0;
-  size_t bandsChosenFor_ = ~size_t{0};  // the number of proxies and the axis the bands were chosen for
+  size_t bandsChosenFor_ = 0;  // the number of proxies and the axis the bands were chosen for
   int bandsAxis_ = -1;
   std::vector<float> extents_;       // across the sweep, for choosing the bands
   std::vector<ActiveList> active_;   // [(band * 2 + trigger?) * 32 + layer bit]
@@ -126,6 +128,7 @@ class PhysicsWorld {
   std::vector<Contact> contacts_;   // this step, in the sweep's order
   ContactSet previous_;             // the keys of the step before
   std::vector<Contact> entries_;    // the new ones of this step, sorted by key
+  bool reported_ = false;           // some of them were told this step
 };
 
 }  // namespace th
