@@ -97,6 +97,19 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
   return q.Normalized();
 }
 
+Quat Quat::Heading(Vec3 d) {
+  float length = std::sqrt(d.x * d.x + d.z * d.z);
+  if (!(length > 1e-12f)) return Identity();
+  // The half-angle identities from the heading's cosine and sine, each taken where it is exact.
+  float c = d.z / length, s = d.x / length;
+  if (c >= 0) {
+    float w = std::sqrt((1 + c) * 0.5f);
+    return {0, s / (2 * w), 0, w};
+  }
+  float y = std::copysign(std::sqrt((1 - c) * 0.5f), s);
+  return {0, y, 0, s / (2 * y)};
+}
+
 float Dot(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
 Quat Nlerp(const Quat& a, const Quat& b, float t) {
