@@ -180,12 +180,19 @@ std::string SaveStore::Contents() const {
 
 bool SaveStore::ReplaceAll(const std::vector<SaveEntry>& entries) {
   if (!writable_) return false;
+  auto previous = std::move(values_);
+  const bool wasDirty = dirty_;
   values_.clear();
   for (const SaveEntry& e : entries) values_.insert_or_assign(e.key, e.value);
-  mistypedReported_.clear();
   dirty_ = true;
   Write();
-  return !dirty_;
+  if (dirty_) {  // not written: the progress stays what it was
+    values_ = std::move(previous);
+    dirty_ = wasDirty;
+    return false;
+  }
+  mistypedReported_.clear();
+  return true;
 }
 
 void SaveStore::Write() {

@@ -66,7 +66,7 @@ class SaveStore {
   // The whole progress in the save's text form, as it would be written now (an export).
   std::string Contents() const;
   // Replaces the whole progress with entries (an import) and writes it at once. False, with the
-  // reason in Problem(), when it could not be written.
+  // reason in Problem() and the progress as it was, when it could not be written.
   bool ReplaceAll(const std::vector<SaveEntry>& entries);
 
  private:

@@ -211,6 +211,32 @@ TEST_F(SaveStoreTest, ValuesSurviveAReloadBitForBit) {
   EXPECT_TRUE(log.empty());
 }
 
+// Export and import: the progress as the save's text, and a whole save put in its place, which
+// is written at once or, when the disk refuses it, leaves the progress as it was.
+TEST_F(SaveStoreTest, TheProgressIsExportedAsTextAndReplacedWholeByAnImport) {
+  auto store = Open();
+  store->SetInt("gemAmountKey", 180);
+  store->SetFloat("thunderamountkey", 949.5f);
+  store->Flush();
+  EXPECT_EQ(store->Contents(), *disk.bytes);
+
+  const std::vector<SaveEntry> other = {{"gemAmountKey", SaveValue::Int(7)}, {"tutkey", SaveValue::Int(5)}};
+  disk.failingWrites = 1;
+  EXPECT_FALSE(store->ReplaceAll(other));
+  EXPECT_EQ(store->GetInt("gemAmountKey"), 180);
+  EXPECT_FALSE(store->HasUnsavedChanges());
+  EXPECT_TRUE(store->ReplaceAll(other));
+  EXPECT_EQ(*disk.bytes, SaveFileFormat::Encode(other));
+  EXPECT_FALSE(store->Has("thunderamountkey"));
+
+  store->StopWriting("another tab has taken over the game");
+  store->SetInt("gemAmountKey", 8);
+  store->Flush();
+  EXPECT_EQ(*disk.bytes, SaveFileFormat::Encode(other));
+  EXPECT_EQ(store->Problem(), "another tab has taken over the game");
+  EXPECT_FALSE(store->ReplaceAll({}));
+}
+
 TEST_F(SaveStoreTest, AnyKeySurvivesAReload) {
   auto store = Open();
   for (size_t i = 0; i < kAwkwardKeys.size(); ++i) store->SetInt(kAwkwardKeys[i], int32_t(i) + 10);
