@@ -474,6 +474,8 @@ int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, s
     auto saveFile = (std::filesystem::path(options.saveDir) / "save.dat").string();
     Engine engine(options.openSave ? options.openSave() : std::make_unique<FileSaveBackend>(saveFile),
                   options.seed);
+    // The game's log is silenced here, so the runs that will not be kept are announced at once.
+    if (!engine.save.Writable()) err << "sim: " << engine.save.Problem() << "; playing without saving\n";
     ApplyAdSettings(engine.ads, data.scene.adService);
     FieldRegistry fields;
     RegisterGameScene(engine.loop, data);
