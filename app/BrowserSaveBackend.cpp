@@ -118,12 +118,13 @@ SaveLoadResult BrowserSaveBackend::Load() {
 }
 
 bool BrowserSaveBackend::Put(const std::string& key, std::string_view bytes, bool checkOwner,
-                             std::string& error) const {
+                             std::string& error) {
   switch (th_storage_put(key.c_str(), bytes.data(), static_cast<int>(bytes.size()), checkOwner ? 1 : 0)) {
     case 0:
       return true;
     case 2:
       error = "another tab has taken over the game";
+      takenByAnotherTab_ = true;
       return false;
     default:
       error = "the browser refused to store " + key + " (storage full or switched off)";

@@ -35,11 +35,14 @@ class BrowserSaveBackend : public SaveBackend {
 
   // True when there is no local storage and the save lives only as long as the page.
   bool InMemory() const;
+  // True once a write was refused because another tab's claim is in the storage.
+  bool TakenByAnotherTab() const { return takenByAnotherTab_; }
 
  private:
-  bool Put(const std::string& key, std::string_view bytes, bool checkOwner, std::string& error) const;
+  bool Put(const std::string& key, std::string_view bytes, bool checkOwner, std::string& error);
 
   std::string key_;
+  bool takenByAnotherTab_ = false;
 };
 
 }  // namespace th

@@ -20,7 +20,8 @@
 //                                 (tests and tools: "print GameManager.coinAmount", "call …")
 //   th_save_state()               0 all saved; 1 the storage refuses writes (full), tried again every
 //                                 frame; 2 nothing is saved this session (unreadable, or given up to
-//                                 another tab); 3 no storage at all: the save lasts as long as the page
+//                                 another tab); 3 no storage at all: the save lasts as long as the page;
+//                                 4 a write found another tab's claim: that tab has the game
 //   th_save_problem()             why, in the log's words
 //   th_save_release()             another tab has taken the game: this core never writes again
 //   th_save_export()              the whole save as text, for a file the player takes to another device
@@ -387,6 +388,7 @@ EMSCRIPTEN_KEEPALIVE int th_save_state() {
   Session& s = S();
   if (!s.engine) return 2;
   const th::SaveStore& save = s.engine->save;
+  if (s.saveBackend && s.saveBackend->TakenByAnotherTab()) return 4;
   if (!save.Writable()) return 2;
   if (save.WriteFailing()) return 1;
   if (s.saveBackend && s.saveBackend->InMemory()) return 3;

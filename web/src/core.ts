@@ -80,7 +80,8 @@ export class Core {
   releaseSaves(): void {
     this.m.ccall('th_save_release', null, [], []);
   }
-  // 0 saved, 1 the storage refuses writes, 2 nothing is saved this session, 3 no storage at all.
+  // 0 saved, 1 the storage refuses writes, 2 nothing is saved this session, 3 no storage at all,
+  // 4 another tab's claim stopped a write.
   saveState(): number {
     return this.m.ccall('th_save_state', 'number', [], []) as number;
   }

@@ -35,7 +35,7 @@ export const SaveText = {
 } as const;
 
 // The core's answers of th_save_state.
-const SaveState = { Saved: 0, Refused: 1, NotSaving: 2, PageOnly: 3 } as const;
+const SaveState = { Saved: 0, Refused: 1, NotSaving: 2, PageOnly: 3, TakenElsewhere: 4 } as const;
 
 interface LockManager {
   request(name: string, options: { ifAvailable?: boolean; steal?: boolean },
@@ -94,7 +94,12 @@ export class SaveGuard {
   // After every drawn frame: the storage notice and the buttons' requests.
   afterFrame(): void {
     this.serveRequests();
-    this.showNotice(this.owned ? this.core.saveState() : SaveState.Saved);
+    const state = this.owned ? this.core.saveState() : SaveState.Saved;
+    if (state === SaveState.TakenElsewhere) {
+      this.lose(); // the core met another tab's claim before this page heard of it
+      return;
+    }
+    this.showNotice(state);
   }
 
   private async takeOver(): Promise<void> {

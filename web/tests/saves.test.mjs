@@ -137,6 +137,36 @@ test('two tabs: one has the game, the other offers to take it over, and no write
   await context.close();
 });
 
+test('without Web Locks (a page over plain http) the tab opened last has the game, and the other never writes', async () => {
+  const context = await newContext(env.browser);
+  await context.addInitScript(() => {
+    Object.defineProperty(Navigator.prototype, 'locks', { get: () => undefined });
+  });
+  const a = await GamePage.open(context, env.base, 'seed=8');
+  await a.waitForWidget('btnStart');
+  await earn(a, { gems: 20 });
+  const b = await GamePage.open(context, env.base, 'seed=9');
+  await b.waitForWidget('btnStart');
+  await a.page.locator('.saves-away.on').waitFor();
+  assert.equal(await field(b, 'GameManager.gemAmount'), 120);
+
+  await earn(b, { gems: 5 });
+  await earn(a, { gems: 70 }); // the first tab, driven on, never writes again
+  assert.equal((await stored(b.page)).gemAmountKey, 125);
+  await a.page.locator('.saves-take-over').click();
+  await b.page.locator('.saves-away.on').waitFor();
+  assert.equal(await field(a, 'GameManager.gemAmount'), 125);
+
+  // A claim the page has not heard of yet (a tab's own writes raise no storage event in it):
+  // the core finds it before writing, refuses, and the page gives the game up.
+  await a.page.evaluate(() => localStorage.setItem('thunderhold.owner', 'a tab that just took the game'));
+  await earn(a, { gems: 1 });
+  await a.page.locator('.saves-away.on').waitFor();
+  assert.equal((await stored(a.page)).gemAmountKey, 125);
+  assert.deepEqual([...a.problems, ...b.problems], []);
+  await context.close();
+});
+
 test('the save goes to another device as a file: exported, imported whole, a damaged file refused', async () => {
   const phone = { viewport: { width: 360, height: 640 } };
   const first = await newContext(env.browser, phone);
