@@ -10,9 +10,10 @@
 // backend says another writer owns the save.
 //
 // A record read as the other type (a float where an integer is read) is converted when it holds
-// a number, with one log line per key; when it cannot be converted exactly it reads as the
-// default (or the nearest integer), and the save is kept aside before the record is first
-// replaced, so no stored value is lost unseen.
+// a number (a float toward zero, within the integer's range), with one log line per key. A
+// record that is no number (NaN, infinity) reads as the default. Either way, when the conversion
+// is not exact the save is kept aside before the record is first replaced, so no stored value is
+// lost unseen.
 #include <cstdint>
 #include <functional>
 #include <map>

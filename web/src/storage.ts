@@ -77,8 +77,9 @@ export class SaveGuard {
     window.addEventListener('storage', (e) => {
       if (e.key === OWNER_KEY && this.owned && e.newValue !== null && e.newValue !== this.token) this.lose();
     });
-    // A press on an export or import button: acted on inside the gesture, which a file chooser needs.
-    gameArea.addEventListener('pointerup', () => this.serveRequests());
+    // A press on an export or import button: acted on inside the gesture, which a file chooser
+    // needs (on the window, so after the game area's own handler has given the press to the core).
+    window.addEventListener('pointerup', () => this.serveRequests());
   }
 
   // Resolves once this tab holds the game: at once when no other tab has it open, else when the
