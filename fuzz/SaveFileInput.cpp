@@ -81,7 +81,9 @@ std::string CheckSaveFileInput(std::string_view bytes) {
     if (std::string problem = CheckReads(store, expected); !problem.empty()) return problem;
     // Each read of the other type is logged once per key, however often it is read.
     const size_t linesAfterReads = log.size();
-    if (linesAfterReads != (read.Damaged() ? 1u : 0u) + expected.size()) return "expected one log line per mistyped key";
+    if (linesAfterReads != (read.Damaged() ? 1u : 0u) + expected.size()) {
+      return "expected one log line per mistyped key";
+    }
     if (CheckReads(store, expected) != "" || log.size() != linesAfterReads) return "a second read logged again";
     const std::vector<std::string> aside =
         read.Damaged() ? std::vector<std::string>{std::string(bytes)} : std::vector<std::string>{};

@@ -86,9 +86,11 @@ float SaveStore::GetFloat(const std::string& key, float def) const {
 int32_t SaveStore::IntFromFloat(const std::string& key, float f, int32_t def) const {
   const bool first = std::find(mistypedReported_.begin(), mistypedReported_.end(), key) == mistypedReported_.end();
   if (first) mistypedReported_.push_back(key);
-  const std::string what = "save: " + key + " holds the float " + Readable(f) + " where an integer is read";
+  auto what = [&] { return "save: " + key + " holds the float " + Readable(f) + " where an integer is read"; };
   if (!std::isfinite(f)) {
-    if (first) Report(what + "; reading the default " + std::to_string(def) + ", the value is kept aside when replaced");
+    if (first) {
+      Report(what() + "; reading the default " + std::to_string(def) + ", the value is kept aside when replaced");
+    }
     return def;
   }
   int32_t v;
@@ -100,7 +102,7 @@ int32_t SaveStore::IntFromFloat(const std::string& key, float f, int32_t def) co
     v = static_cast<int32_t>(f);  // toward zero
   }
   if (first) {
-    Report(what + "; read as " + std::to_string(v) +
+    Report(what() + "; read as " + std::to_string(v) +
            (ConvertsExactly(SaveValue::Float(f)) ? "" : ", the value is kept aside when replaced"));
   }
   return v;

@@ -18,7 +18,8 @@ after(async () => {
 
 const SAVE_KEY = 'thunderhold.save';
 const TAB_ELSEWHERE = '游戏已在另一个标签页中打开';
-const STORAGE_FULL = '存储空间已满，最新进度暂时无法保存。请清理浏览器存储空间，游戏会继续尝试保存。';
+const STORAGE_FULL = '存储空间已满，最新进度暂时无法保存。'
+  + '请清理浏览器存储空间，游戏会继续尝试保存。';
 
 // The records of a save text: key → value (integers as written, floats by their readable form).
 function records(text) {
