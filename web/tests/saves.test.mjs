@@ -91,6 +91,24 @@ test('a full storage keeps the save it holds: read, played on, retried, and the 
   await context.close();
 });
 
+test('storage switched off: the game plays from the page\'s memory and says the progress will not outlast it', async () => {
+  const context = await newContext(env.browser);
+  await context.addInitScript(() => {
+    Object.defineProperty(window, 'localStorage', {
+      get: () => {
+        throw new DOMException('The operation is insecure.', 'SecurityError');
+      },
+    });
+  });
+  const g = await GamePage.open(context, env.base, 'seed=10');
+  await g.waitForWidget('btnStart');
+  await earn(g, { gems: 5 });
+  assert.equal(await field(g, 'GameManager.gemAmount'), 105);
+  assert.equal(await g.page.locator('.saves-notice').innerText(), '浏览器存储不可用，关闭页面后进度将丢失。');
+  assert.deepEqual(g.problems, []);
+  await context.close();
+});
+
 test('two tabs: one has the game, the other offers to take it over, and no write goes back in time', async () => {
   const context = await newContext(env.browser);
   const a = await GamePage.open(context, env.base, 'seed=3');
