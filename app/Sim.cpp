@@ -474,17 +474,16 @@ int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, s
   // The bot plays far faster than the disk writes: the save stays in memory during a run and goes
   // to the file (atomically, as ever) when a run ends and at the end of the session.
   auto saveFile = (std::filesystem::path(options.saveDir) / "save.dat").string();
-  DeferredSaveBackend held(std::make_unique<FileSaveBackend>(saveFile));
-  std::string lastWriteError;
+  DeferredSaveBackend held(options.openSave ? options.openSave() : std::make_unique<FileSaveBackend>(saveFile));
+  std::string writeError;  // the last write-out's failure, if it failed
   auto writeOut = [&] {
-    std::string error;
-    if (held.WriteOut(error)) return true;
-    if (error != lastWriteError) err << "sim: " << error << "\n";
-    lastWriteError = error;
-    return false;
+    writeError.clear();
+    return held.WriteOut(writeError);
   };
   {
     Engine engine(held.Forwarder(), options.seed);
+    // The game's log is silenced here, so the runs that will not be kept are announced at once.
+    if (!engine.save.Writable()) err << "sim: " << engine.save.Problem() << "; playing without saving\n";
     ApplyAdSettings(engine.ads, data.scene.adService);
     FieldRegistry fields;
     RegisterGameScene(engine.loop, data);
@@ -495,7 +494,7 @@ int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, s
     for (int i = 1; recording.ok() && i <= options.runs; ++i) {
       SimRunReport r = bot.PlayRun(i, options.maxRunSeconds);
       engine.save.Flush();
-      writeOut();
+      writeOut();  // a failure is tried again at the next run's end
       out << FormatReport(r, options.json) << "\n" << std::flush;
       if (!r.ended) status = 1;
       reports.push_back(std::move(r));
@@ -504,8 +503,18 @@ int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, s
       out << FormatCurve(reports, options.play.progression) << std::flush;
     }
     if (!recording.Finish(fields)) status = 2;
+    // The report above is only true if the save holds it.
+    engine.save.Flush();
+    if (engine.save.HasUnsavedChanges()) {
+      err << "sim: the progress of these runs was not saved: " << engine.save.Problem() << "\n";
+      status = 2;
+    }
   }
-  if (!writeOut()) status = 2;  // what the engine wrote as it closed
+  // What the engine wrote as it closed; the report above is only true if the file holds it.
+  if (!writeOut()) {
+    err << "sim: the progress of these runs was not saved: " << writeError << "\n";
+    status = 2;
+  }
   Log::SetSink(previousSink);
   return status;
 }
