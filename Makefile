@@ -4,7 +4,7 @@
 #   make play        build the browser game and serve it (PORT=8080), printing the address
 #   make test        every suite: debug, AddressSanitizer, WebAssembly build + smoke, browser
 #   make sim         bot runs at full speed (release build)
-#   make bench       the benchmarks (release build)
+#   make bench       the speed table (release and WebAssembly builds)
 #   make fuzz        each fuzz target for FUZZ_SECONDS (60) on the clang build
 #   make wasm        the WebAssembly build and its smoke check
 #   make check-data  validate data/*.json
@@ -82,13 +82,14 @@ sim: configure-release
 	cmake --build --preset release -j$(JOBS) --target thunderhold
 	./build/release/thunderhold sim --runs 3 --seed 1 --save-dir build/sim-save
 
-# The benchmarks and the soak (a few minutes), then the WebAssembly core against the native one
-# on the same bot runs, and the browser game's first-load size when web/dist is there.
-bench: configure-release build-wasm
+# The speed table: the release benchmarks and the WebAssembly core measured in one run and printed
+# as one table (bench/bench-table.mjs); BEFORE=DIR adds an earlier build's column. The whole
+# Google Benchmark program (soak included, a few minutes): ./build/release/th_bench
+BEFORE ?=
+bench: configure-release web
 	cmake --build --preset release -j$(JOBS) --target th_bench thunderhold
-	./build/release/th_bench
-	node --no-experimental-fetch bench/wasm-bench.mjs --wasm build/wasm/thunderhold_web.mjs \
-	  --native build/release/thunderhold --runs 3 --seed 1
+	node --no-experimental-fetch bench/bench-table.mjs --native build/release --wasm build/wasm \
+	  --dist web/dist $(if $(BEFORE),--before $(BEFORE))
 
 check-data: build-debug
 	./build/debug/thunderhold check-data data

@@ -31,8 +31,9 @@
 //                                 the game afresh with th_init to read it)
 //   th_client_request()           a widget the page acts on was pressed since the last call:
 //                                 0 none, 1 export the save, 2 import a save
-//   th_bench_sim(runs, seed)      the bot's whole runs from a fresh save, as `thunderhold sim` plays
-//                                 them: the report lines and "digest = HEX" (bench/wasm-bench.mjs)
+//   th_bench_sim(runs, seed)      the bot's whole runs from a fresh save held in memory, as
+//                                 `thunderhold sim` plays them: the report lines and "digest = HEX"
+//                                 (bench/bench-table.mjs, the smoke check); more in app/wasm_bench.cpp
 //
 // The smoke check's probes stay: th_version, th_selftest, th_check_data.
 #include <emscripten/emscripten.h>
@@ -57,6 +58,7 @@
 #include "platform/FieldRegistry.h"
 #include "platform/GameLoop.h"
 #include "platform/GameObject.h"
+#include "platform/MemorySaveBackend.h"
 #include "platform/PointerHandler.h"
 #include "platform/Routine.h"
 #include "platform/SaveFileFormat.h"
@@ -445,6 +447,7 @@ EMSCRIPTEN_KEEPALIVE const char* th_bench_sim(int runs, double seed) {
     options.seed = seed >= 0 ? static_cast<uint64_t>(seed) : 1;
     options.saveDir = "/tmp/th-bench-sim";
     options.record = "/tmp/th-bench-sim.log";  // its end carries the digest
+    options.openSave = [] { return std::make_unique<th::MemorySaveBackend>(); };  // as the native bench
     std::error_code ec;
     std::filesystem::remove_all(options.saveDir, ec);
     std::ostringstream out, err;
