@@ -54,7 +54,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   } else {
     scene_->RemoveRoot(this);
   }
-  Invalidate();
+  Invalidate(kTransform | kActive);
   parent_ = newParent;
   if (parent_) {
     parent_->children_.push_back(this);

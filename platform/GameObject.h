@@ -3,8 +3,8 @@
 // (child positions are part of what the game relies on), a local transform, and
 // the components that give it behaviour. Objects are owned by their scene and
 // destroyed only through it.
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,7 +36,7 @@ class GameObject : public Entity {
   void SetActive(bool on) {
     if (on == active_) return;
     active_ = on;
-    Invalidate();
+    Invalidate(kTransform | kActive);
   }
   bool destroyed() const { return destroyPending_; }
 
@@ -139,20 +139,28 @@ class GameObject : public Entity {
   // change above or at it (a move, a turn, a scale, shown or hidden, a new parent) drops them.
   // An object that holds any, or has a descendant that does, is marked, so that a change walks
   // only into the part of the tree where something is kept.
-  enum Kept : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kActive = 8 };
+  // Shown-in-hierarchy is kept apart from the transform, so that a moving object does not make
+  // everything under it look up its ancestors again.
+  enum Kept : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kTransform = 7, kActive = 8 };
   void Keep(Kept what) const {
     kept_ |= what;
-    for (const GameObject* o = this; o && !o->keepsBelow_; o = o->parent_) o->keepsBelow_ = true;
+    uint8_t below = what & kTransform ? kTransform : kActive;
+    for (const GameObject* o = this; o && !(o->keptBelow_ & below); o = o->parent_) o->keptBelow_ |= below;
   }
-  void Invalidate() {
-    if (!keepsBelow_) return;
-    kept_ = 0;
-    keepsBelow_ = false;
-    for (GameObject* child : children_) child->Invalidate();
+  // Drops the kept values of the kinds in `what` here and below (a transform change: kTransform;
+  // shown, hidden or a new parent: everything).
+  void Invalidate(uint8_t what = kTransform) {
+    if (!(keptBelow_ & what)) return;
+    what &= keptBelow_;
+    uint8_t values = (what & kTransform ? kTransform : 0) | (what & kActive);
+    kept_ &= static_cast<uint8_t>(~values);
+    keptBelow_ &= static_cast<uint8_t>(~what);
+    for (GameObject* child : children_) child->Invalidate(what);
   }
-  template <class T>
-  static bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+  static bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+  static bool SameBits(Vec3 a, Vec3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+  static bool SameBits(const Quat& a, const Quat& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
   }
 
   Scene* scene_;
@@ -164,8 +172,8 @@ class GameObject : public Entity {
   Vec3 localScale_ = Vec3::One();
   bool active_ = true;
   bool destroyPending_ = false;
-  mutable uint8_t kept_ = 0;         // Kept bits: which of the values below are up to date
-  mutable bool keepsBelow_ = false;  // this object or a descendant keeps a value
+  mutable uint8_t kept_ = 0;        // Kept bits: which of the values below are up to date
+  mutable uint8_t keptBelow_ = 0;   // kTransform, kActive: this object or a descendant keeps such a value
   mutable bool keptActive_ = false;
   mutable Vec3 keptPosition_;
   mutable Quat keptRotation_;
