@@ -3,8 +3,8 @@
 // (child positions are part of what the game relies on), a local transform, and
 // the components that give it behaviour. Objects are owned by their scene and
 // destroyed only through it.
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -157,7 +157,12 @@ class GameObject : public Entity {
     keptBelow_ &= static_cast<uint8_t>(~what);
     for (GameObject* child : children_) child->Invalidate(what);
   }
-  static bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+  static bool SameBits(float a, float b) {
+    uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+  }
   static bool SameBits(Vec3 a, Vec3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
   static bool SameBits(const Quat& a, const Quat& b) {
     return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
