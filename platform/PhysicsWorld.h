@@ -15,7 +15,10 @@
 // volumes that only look for the tower costs the crowd nothing. Across the
 // sweep the world is cut into bands a few colliders wide, each swept on its own,
 // so a collider meets only what is near it and the search stays linear in the
-// number of colliders at a given crowding. Its buffers live
+// number of colliders at a given crowding. The last step's contacts are kept
+// in a hash set, so a new contact is told from one that goes on without sorting
+// them all; the new ones are told in the order of their colliders' serials,
+// never in the order the sweep came across them. Its buffers live
 // as long as the world, so a steady scene steps without allocating.
 #include <cstddef>
 #include <cstdint>
