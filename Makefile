@@ -47,7 +47,8 @@ build-wasm: deps
 # type-checked and bundled into web/dist/, then served on every interface.
 PORT ?= 8080
 web: build-wasm
-	cd web && node scripts/copy-core.mjs ../build/wasm && npx tsc --noEmit && npx vite build --logLevel warn
+	cd web && node scripts/copy-core.mjs ../build/wasm && npx tsc --noEmit && npx vite build --logLevel warn && \
+	  node scripts/compress.mjs dist
 
 play: web
 	cd web && node serve.mjs --port $(PORT)

@@ -5,9 +5,12 @@
 import './style.css';
 
 import { Sounds } from './audio';
+import coreUrl from '../core/thunderhold_web.mjs?url';
+import wasmUrl from '../core/thunderhold_web.wasm?url';
+
 import { Core } from './core';
+import type { FrameView } from './FrameReader';
 import { Input } from './input';
-import type { Frame } from './snapshot';
 import { AdOverlay } from './ui/AdOverlay';
 import { Widgets } from './ui/Widgets';
 import { WorldLabels } from './ui/WorldLabels';
@@ -16,10 +19,14 @@ import { REF_H, REF_W, World } from './view/World';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 
+// Milliseconds per frame, averaged.
 interface Perf {
-  stepMs: number;      // the core's frame (fixed steps and frame steps), averaged
-  snapshotMs: number;  // writing and parsing the frame snapshot, averaged
-  drawMs: number;      // handing the frame to three.js and the widgets (the GPU's own time not included)
+  stepMs: number;      // the core's frame (fixed steps and frame steps)
+  snapshotMs: number;  // the frame's hand-over: the core writing it and the page reading it
+  viewMs: number;      // the page setting the 3D view, the widgets and the floating texts from it
+  renderMs: number;    // three.js issuing the draw (the GPU's own time not included)
+  drawMs: number;      // view and render together
+  scriptMs: number;    // the page's own script time: step, hand-over and view
   fps: number;         // frames drawn per second
 }
 
@@ -29,10 +36,15 @@ async function main(): Promise<void> {
   const ui = $<HTMLDivElement>('ui');
   const banner = $<HTMLDivElement>('banner');
 
-  const core = await Core.load(new URL('core/thunderhold_web.mjs', document.baseURI).href, (line) => {
-    if (line.startsWith('event ')) console.info(line);
-  });
   const params = new URLSearchParams(location.search);
+  // ?tools=1: the core with the script runner and the bot, for the browser suite (served by
+  // serve.mjs when it is started with the tools build); players get the lean one.
+  const tools = params.get('tools') === '1';
+  const toolsUrl = (file: string) => new URL(`tools/${file}`, document.baseURI).href;
+  const core = await Core.load(tools ? toolsUrl('thunderhold_tools.mjs') : new URL(coreUrl, document.baseURI).href,
+    tools ? toolsUrl('thunderhold_tools.wasm') : new URL(wasmUrl, document.baseURI).href, (line) => {
+      if (line.startsWith('event ')) console.info(line);
+    });
   const seed = Number(params.get('seed') ?? Math.floor(Math.random() * 2 ** 31));
   const failure = core.init(seed);
   if (failure) {
@@ -92,8 +104,15 @@ async function main(): Promise<void> {
     }
   };
 
-  const perf: Perf = { stepMs: 0, snapshotMs: 0, drawMs: 0, fps: 0 };
-  let frame: Frame = core.frame();
+  const perf: Perf = { stepMs: 0, snapshotMs: 0, viewMs: 0, renderMs: 0, drawMs: 0, scriptMs: 0, fps: 0 };
+  // The first frame read carries the whole widget tree; every later one what changed.
+  let whole = true;
+  const readFrame = (): FrameView => {
+    const f = core.frame(whole)!;
+    whole = false;
+    return f;
+  };
+  let fps = 0;
   let last = performance.now();
   let sinceDrawn = 0;
   let running = true;
@@ -106,7 +125,7 @@ async function main(): Promise<void> {
     last = now;
     // The game may ask for a lower frame rate; frames in between are skipped.
     sinceDrawn += dt;
-    if (frame.fps > 0 && sinceDrawn < 1 / frame.fps - 0.004) return;
+    if (fps > 0 && sinceDrawn < 1 / fps - 0.004) return;
     const step = sinceDrawn;
     sinceDrawn = 0;
 
@@ -119,13 +138,19 @@ async function main(): Promise<void> {
       return;
     }
     const t1 = performance.now();
-    frame = core.frame();
+    const frame = readFrame();
     const t2 = performance.now();
     present(frame, step);
     const t3 = performance.now();
-    perf.stepMs += (t1 - t0 - perf.stepMs) * 0.05;
-    perf.snapshotMs += (t2 - t1 - perf.snapshotMs) * 0.05;
-    perf.drawMs += (t3 - t2 - perf.drawMs) * 0.05;
+    world.render();
+    const t4 = performance.now();
+    const k = 0.05;
+    perf.stepMs += (t1 - t0 - perf.stepMs) * k;
+    perf.snapshotMs += (t2 - t1 - perf.snapshotMs) * k;
+    perf.viewMs += (t3 - t2 - perf.viewMs) * k;
+    perf.renderMs += (t4 - t3 - perf.renderMs) * k;
+    perf.drawMs += (t4 - t2 - perf.drawMs) * k;
+    perf.scriptMs += (t3 - t0 - perf.scriptMs) * k;
     perf.fps += ((step > 0 ? 1 / step : 0) - perf.fps) * 0.05;
     adapt(step);
   };
@@ -136,7 +161,7 @@ async function main(): Promise<void> {
   let quickFor = 0;
   const adapt = (step: number) => {
     if (params.has('pr')) return;
-    const wanted = frame.fps > 0 ? 1 / frame.fps : 1 / 60;
+    const wanted = fps > 0 ? 1 / fps : 1 / 60;
     slowFor = step > Math.max(1 / 28, wanted * 1.6) ? slowFor + step : Math.max(0, slowFor - step);
     quickFor = step < 1 / 50 ? quickFor + step : 0;
     if (slowFor > 1) {
@@ -148,7 +173,9 @@ async function main(): Promise<void> {
     }
   };
 
-  const present = (f: Frame, dt: number) => {
+  // Sets the view, the widgets and the device's outputs from a frame; world.render() draws.
+  const present = (f: FrameView, dt: number) => {
+    fps = f.fps;
     floats.update(world.update(f, dt));
     widgets.update(f);
     for (const [, clip] of f.sounds) sounds.play(clip);
@@ -168,16 +195,17 @@ async function main(): Promise<void> {
     requestAnimationFrame(tick);
   });
 
-  // For tests and the curious: the frame, timings, and a way to fast-forward.
+  // For tests and the curious: the frame (as JSON, written on asking), timings, and a way to
+  // fast-forward.
   Object.assign(window, {
     thunderhold: {
       core,
       world,
-      frame: () => frame,
+      frame: () => core.describe(),
       perf: () => ({ ...perf, ...world.stats() }),
       sounds: () => sounds.played.slice(),
       error: () => broken,
-      widget: (name: string) => frame.widgets.find((w) => w.n === name && w.on === 1) ?? null,
+      widget: (name: string) => core.describe().widgets.find((w) => w.n === name && w.on === 1) ?? null,
       element: (id: number) => widgets.element(id),
       // Where the page draws a point of the core's world, in page pixels.
       screenOf: (x: number, y: number, z: number) => {
@@ -189,9 +217,9 @@ async function main(): Promise<void> {
       // Runs `seconds` of real time at once (in frames of `frameLength`) and draws the result.
       advance: (seconds: number, frameLength = 1 / 30) => {
         core.advance(seconds, frameLength);
-        frame = core.frame();
-        present(frame, frameLength);
-        return frame;
+        present(readFrame(), frameLength);
+        world.render();
+        return core.describe();
       },
     },
   });

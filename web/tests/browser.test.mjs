@@ -46,7 +46,8 @@ const problems = [];
 
 before(async () => {
   mkdirSync(artifacts, { recursive: true });
-  const s = await startServer({ port: 0, host: '127.0.0.1' });
+  // The core with the script runner, which the tests drive the game with (core.script).
+  const s = await startServer({ port: 0, host: '127.0.0.1', tools: path.resolve(here, '../../build/wasm') });
   server = s.server;
   base = `http://127.0.0.1:${s.port}/`;
   browser = await chromium.launch({ executablePath: findChromium(), args: CHROMIUM_ARGS });
@@ -127,7 +128,7 @@ const money = (text) => Number(String(text).replace(/[^\d.]/g, ''));
 // ---------------------------------------------------------------- the game
 
 test('a fresh player plays a whole run in the browser and keeps the thunder', async (t) => {
-  await page.goto(`${base}?seed=11`);
+  await page.goto(`${base}?tools=1&seed=11`);
   await waitForWidget('btnStart');
   // The clouds of the opening clear first.
   await page.waitForFunction(() => window.thunderhold.widget('panelCloud') === null, null, { timeout: 15000 });
@@ -270,7 +271,7 @@ test('a fresh player plays a whole run in the browser and keeps the thunder', as
 });
 
 test('a save cut short in the browser keeps its intact records and a copy of the damage', async () => {
-  await page.goto(`${base}?seed=13`);
+  await page.goto(`${base}?tools=1&seed=13`);
   await waitForWidget('btnStart');
   const thunder = money(await textOf('txtThunderAmountHome'));
   const saved = await page.evaluate(() => localStorage.getItem('thunderhold.save'));
@@ -298,7 +299,7 @@ test('a save cut short in the browser keeps its intact records and a copy of the
 });
 
 test('a hundred enemies on the field keep the frame rate steady', async () => {
-  await page.goto(`${base}?seed=12`);
+  await page.goto(`${base}?tools=1&seed=12`);
   await waitForWidget('btnStart');
   await page.waitForFunction(() => window.thunderhold.widget('panelCloud') === null, null, { timeout: 15000 });
   await click('btnStart');

@@ -2,8 +2,10 @@
 // the motions the animation triggers ask for ("run", "attack", "fire", "death",
 // "recoil"), played on the model's pose and joints. A figure walks whenever the
 // core moves it, at a pace that follows the ground it covers.
-import { Material, Object3D, Vector3 } from 'three';
+import { Material, Matrix4, Object3D, Vector3 } from 'three';
 
+import type { Batcher } from './batcher';
+import { Flattened } from './Flattened';
 import { deadVariant } from './kit';
 import { buildModel, type Built } from './models';
 
@@ -29,10 +31,23 @@ export class ModelView {
   private placed = false;
   private age = 0;
 
+  private readonly flat: Flattened | null;
+  private readonly world = new Matrix4();
+
   constructor(readonly kind: string, readonly material: string) {
     this.built = buildModel(kind, material);
     this.root.add(this.built.pose);
     this.root.matrixAutoUpdate = true;
+    // A textured surface is drawn by the scene itself; everything else goes through the batches.
+    this.flat = this.built.surface ? null : new Flattened(this.root, this.built);
+  }
+
+  // Adds the model's meshes to the batches where the root's transform puts them.
+  draw(batcher: Batcher): void {
+    if (!this.flat) return;
+    const r = this.root;
+    this.world.compose(r.position, r.quaternion, r.scale);
+    this.flat.place(this.world, batcher, this.deadLook());
   }
 
   // The death material turns everything dark; a colour (a map's ground) is part of the look.

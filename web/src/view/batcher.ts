@@ -1,10 +1,11 @@
 // Draws every mesh of every model through one instanced mesh per (shape,
 // material) pair: a hundred enemies cost the same number of draw calls as one.
 // Models are plain object trees that never join the scene; each frame their
-// meshes' world matrices are copied into the instances.
-import { InstancedMesh, Material, Matrix4, Mesh, Object3D, BufferGeometry, Scene } from 'three';
+// meshes' world matrices are copied into the instances (view/Flattened.ts works them out).
+import { InstancedMesh, Material, Matrix4, BufferGeometry, Scene } from 'three';
 
-interface Batch {
+// Stays the same object when its instanced mesh grows, so models may keep it.
+export interface Batch {
   mesh: InstancedMesh;
   count: number;
 }
@@ -19,23 +20,12 @@ export class Batcher {
     for (const b of this.order) b.count = 0;
   }
 
-  // Adds every shown mesh under `root` (whose world matrices are up to date).
-  addTree(root: Object3D, dead: ((m: Material) => Material) | null): void {
-    const stack: Object3D[] = [root];
-    while (stack.length) {
-      const o = stack.pop()!;
-      if (!o.visible) continue;
-      if ((o as Mesh).isMesh) {
-        const mesh = o as Mesh;
-        const mat = mesh.material as Material;
-        this.add(mesh.geometry, dead ? dead(mat) : mat, mesh.matrixWorld);
-      }
-      const kids = o.children;
-      for (let i = kids.length - 1; i >= 0; i--) stack.push(kids[i]);
-    }
+  add(geometry: BufferGeometry, material: Material, matrix: Matrix4): void {
+    this.addTo(this.batchFor(geometry, material), matrix);
   }
 
-  add(geometry: BufferGeometry, material: Material, matrix: Matrix4): void {
+  // The batch of a (shape, material) pair, made on first use.
+  batchFor(geometry: BufferGeometry, material: Material): Batch {
     const key = `${geometry.id}:${material.id}`;
     let b = this.batches.get(key);
     if (!b) {
@@ -43,8 +33,12 @@ export class Batcher {
       this.batches.set(key, b);
       this.order.push(b);
     }
+    return b;
+  }
+
+  addTo(b: Batch, matrix: Matrix4): void {
     if (b.count === b.mesh.instanceMatrix.count) this.grow(b);
-    b.mesh.setMatrixAt(b.count++, matrix);
+    matrix.toArray(b.mesh.instanceMatrix.array as Float32Array, b.count++ * 16);
   }
 
   end(): void {
