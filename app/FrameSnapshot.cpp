@@ -134,15 +134,20 @@ struct Basis {
     return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
             m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
   }
-  // This basis followed by a local rotation and scale (scale applied first).
+  // This basis followed by a local rotation (a unit quaternion) and scale (scale applied first):
+  // the rotation's matrix written out, its columns scaled, then one 3 × 3 product.
   Basis Then(const Quat& q, Vec3 s) const {
-    Vec3 cols[3] = {q * Vec3{s.x, 0, 0}, q * Vec3{0, s.y, 0}, q * Vec3{0, 0, s.z}};
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    const float r[3][3] = {
+        {(1 - 2 * (yy + zz)) * s.x, 2 * (xy - wz) * s.y, 2 * (xz + wy) * s.z},
+        {2 * (xy + wz) * s.x, (1 - 2 * (xx + zz)) * s.y, 2 * (yz - wx) * s.z},
+        {2 * (xz - wy) * s.x, 2 * (yz + wx) * s.y, (1 - 2 * (xx + yy)) * s.z},
+    };
     Basis out;
-    for (int c = 0; c < 3; ++c) {
-      Vec3 v = *this * cols[c];
-      out.m[0][c] = v.x;
-      out.m[1][c] = v.y;
-      out.m[2][c] = v.z;
+    for (int i = 0; i < 3; ++i) {
+      for (int c = 0; c < 3; ++c) out.m[i][c] = m[i][0] * r[0][c] + m[i][1] * r[1][c] + m[i][2] * r[2][c];
     }
     return out;
   }
@@ -191,14 +196,14 @@ struct FrameSnapshot::Placement {
   Vec3 position;
   Quat rotation;
   Vec3 scale = Vec3::One();
-  Basis basis;  // rotation and scale of every level, for the children's positions
+  Basis basis;  // rotation and scale of every level, for the children's positions (none: unset)
 
   Placement Child(const GameObject& o) const {
     Placement p;
     p.position = position + basis * o.localPosition();
     p.rotation = (rotation * o.localRotation()).Normalized();
     p.scale = Scale(scale, o.localScale());
-    p.basis = basis.Then(o.localRotation(), o.localScale());
+    if (!o.children().empty()) p.basis = basis.Then(o.localRotation(), o.localScale());
     return p;
   }
 };

@@ -46,6 +46,9 @@ async function main(): Promise<void> {
       if (line.startsWith('event ')) console.info(line);
     });
   const seed = Number(params.get('seed') ?? Math.floor(Math.random() * 2 ** 31));
+  // Tests drive time themselves (?manual=1): the page draws but never steps the core on its own,
+  // so what a test sees does not depend on how fast the machine is at that moment.
+  const manual = params.get('manual') === '1';
   const failure = core.init(seed);
   if (failure) {
     boot.textContent = `游戏无法启动：${failure}`;
@@ -82,6 +85,8 @@ async function main(): Promise<void> {
     banner.style.height = bannerShown ? `${Math.round(gw * bannerShare)}px` : '0px';
     ui.style.transform = `scale(${gw / REF_W})`;
     world.resize(gw, gh);
+    // A resize clears the view; with time held, draw the frame again as it stands.
+    if (manual) world.render();
   };
   window.addEventListener('resize', layout);
   layout();
@@ -119,7 +124,7 @@ async function main(): Promise<void> {
   let broken: string | null = null;
 
   const tick = (now: number) => {
-    if (!running) return;
+    if (!running || manual) return;
     requestAnimationFrame(tick);
     const dt = Math.min(0.25, Math.max(0, (now - last) / 1000));
     last = now;
@@ -129,13 +134,22 @@ async function main(): Promise<void> {
     const step = sinceDrawn;
     sinceDrawn = 0;
 
+    if (!playFrame(step)) return;
+    perf.fps += ((step > 0 ? 1 / step : 0) - perf.fps) * 0.05;
+    adapt(step);
+  };
+
+  // One frame as the real-time loop plays it, timed: the core's step, the frame's hand-over, the
+  // view and widgets set from it, the draw. False once the core has failed.
+  const totals = { frames: 0, stepMs: 0, snapshotMs: 0, viewMs: 0, renderMs: 0 };
+  const playFrame = (step: number): boolean => {
     const t0 = performance.now();
     if (!core.step(step)) {
       broken = core.error();
       boot.textContent = `出错了：${broken}`;
       boot.classList.add('error', 'on');
       running = false;
-      return;
+      return false;
     }
     const t1 = performance.now();
     const frame = readFrame();
@@ -151,8 +165,12 @@ async function main(): Promise<void> {
     perf.renderMs += (t4 - t3 - perf.renderMs) * k;
     perf.drawMs += (t4 - t2 - perf.drawMs) * k;
     perf.scriptMs += (t3 - t0 - perf.scriptMs) * k;
-    perf.fps += ((step > 0 ? 1 / step : 0) - perf.fps) * 0.05;
-    adapt(step);
+    totals.frames++;
+    totals.stepMs += t1 - t0;
+    totals.snapshotMs += t2 - t1;
+    totals.viewMs += t3 - t2;
+    totals.renderMs += t4 - t3;
+    return true;
   };
 
   // Fewer pixels while frames come slowly, more again once they are quick: a
@@ -190,6 +208,10 @@ async function main(): Promise<void> {
   };
 
   boot.classList.remove('on');
+  if (manual) {
+    present(readFrame(), 0);
+    world.render();
+  }
   requestAnimationFrame((t) => {
     last = t;
     requestAnimationFrame(tick);
@@ -202,6 +224,7 @@ async function main(): Promise<void> {
       core,
       world,
       frame: () => core.describe(),
+      manual,
       perf: () => ({ ...perf, ...world.stats() }),
       sounds: () => sounds.played.slice(),
       error: () => broken,
@@ -213,6 +236,24 @@ async function main(): Promise<void> {
         if (!p) return null;
         const r = game.getBoundingClientRect();
         return { x: r.left + (p.x / REF_W) * r.width, y: r.top + (p.y / REF_H) * r.height };
+      },
+      // The widget a tap at a page point lands on ({ id, name }), or null when the world gets it.
+      widgetAt: (x: number, y: number) => {
+        const r = game.getBoundingClientRect();
+        const id = core.widgetAt(((x - r.left) / r.width) * REF_W, REF_H - ((y - r.top) / r.height) * REF_H);
+        if (!id) return null;
+        return { id, name: core.describe().widgets.find((w) => w.id === id)?.n ?? '' };
+      },
+      // Plays `frames` frames of `frameLength` one after another as the real-time loop does, and
+      // says what each cost on average in milliseconds (the page's own script time: step,
+      // hand-over and view; the draw apart).
+      play: (frames: number, frameLength = 1 / 30) => {
+        Object.assign(totals, { frames: 0, stepMs: 0, snapshotMs: 0, viewMs: 0, renderMs: 0 });
+        for (let i = 0; i < frames && playFrame(frameLength); i++);
+        const n = Math.max(1, totals.frames);
+        const ms = { stepMs: totals.stepMs / n, snapshotMs: totals.snapshotMs / n, viewMs: totals.viewMs / n,
+          renderMs: totals.renderMs / n };
+        return { ...ms, frames: totals.frames, scriptMs: ms.stepMs + ms.snapshotMs + ms.viewMs };
       },
       // Runs `seconds` of real time at once (in frames of `frameLength`) and draws the result.
       advance: (seconds: number, frameLength = 1 / 30) => {
