@@ -324,7 +324,7 @@ FrameSnapshot::Binary FrameSnapshot::WriteBinary(Engine& engine, bool wholeTree)
   out_.Put(",\"whole\":");
   out_.Put(wholeTree ? '1' : '0');
   out_.Put(",\"names\":[");
-  AppendUint(out_, namesAnnounced_);
+  AppendUint(out_, namesAnnounced_ + 1);  // the code of the first name written
   for (size_t i = namesAnnounced_; i < names_.size(); ++i) {
     out_.Put(',');
     AppendString(out_, names_[i]);

@@ -108,8 +108,8 @@ class FrameSnapshot {
   //     and their ids in `ids`, in the same order as the JSON frame's models;
   //   text: the rest as compact JSON,
   //     {"v":2,"scene","frame","time","speed","fps","awake","camera" (as in the JSON frame),
-  //      "whole":0|1, "names":[FIRST,"name",…] (names of the codes from FIRST on, new since the
-  //      last binary frame), "labels":[[modelIndex,SPANS],…], "effects":[…] (as in the JSON frame),
+  //      "whole":0|1, "names":[FIRST,"name",…] (the names of the codes FIRST, FIRST + 1, …: those
+  //      new since the last binary frame; codes start at 1), "labels":[[modelIndex,SPANS],…], "effects":[…] (as in the JSON frame),
   //      "widgets":[WIDGET,…] (only the widgets that changed since the last binary frame),
   //      "order":[id,parent,id,parent,…]|null (every widget written, in drawing order, when that
   //      list changed), "sounds","vibrations","ad","banner" (as in the JSON frame)}

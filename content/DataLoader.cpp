@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <limits>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 namespace th {
 
@@ -14,10 +14,12 @@ namespace {
 
 using Json = nlohmann::json;
 
+// As a stream writes a number by default (six significant digits). Written without streams: the
+// browser's core carries no stream library.
 std::string NumberText(double v) {
-  std::ostringstream out;
-  out << v;
-  return out.str();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
 }
 
 // A position inside one parsed data file. Every read names its field path,
@@ -178,11 +180,12 @@ struct DataFile {
 DataFile ReadFile(const std::string& dir, const char* fileName) {
   DataFile file;
   file.name = dir.empty() ? std::string(fileName) : dir + "/" + fileName;
-  std::ifstream in(file.name, std::ios::binary);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.name.c_str(), "rb"), &std::fclose);
   if (!in) throw DataError(file.name, "", "cannot open the file");
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
+  std::string text;
+  char chunk[16384];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) text.append(chunk, n);
+  if (std::ferror(in.get())) throw DataError(file.name, "", "cannot read the file");
   try {
     file.json = Json::parse(text);
   } catch (const Json::parse_error& e) {

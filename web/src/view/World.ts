@@ -171,6 +171,11 @@ export class World {
     return { x: ((p.x + 1) / 2) * REF_W, y: ((1 - p.y) / 2) * REF_H };
   }
 
+  // The kind of model drawn for an object id, '' when none (tests compare it with the frame).
+  kindOf(id: number): string {
+    return this.views.get(id)?.kind ?? '';
+  }
+
   stats(): { models: number; drawCalls: number; triangles: number; particles: number; quality: number } {
     const r = this.renderer.info.render;
     return {
