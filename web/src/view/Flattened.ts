@@ -21,8 +21,6 @@ interface Part {
   deadBatch: Batch | null;
 }
 
-const world = new Matrix4();
-
 export class Flattened {
   private readonly joints: Joint[] = [];
   private readonly parts: Part[] = [];
@@ -75,8 +73,7 @@ export class Flattened {
       } else {
         batch = p.batch ??= batcher.batchFor(p.mesh.geometry, p.mesh.material as Material);
       }
-      world.multiplyMatrices(p.joint < 0 ? rootWorld : this.jointWorld[p.joint], p.local);
-      batcher.addTo(batch, world);
+      batcher.addProduct(batch, (p.joint < 0 ? rootWorld : this.jointWorld[p.joint]).elements, p.local.elements);
     }
   }
 }

@@ -2,7 +2,7 @@
 // the motions the animation triggers ask for ("run", "attack", "fire", "death",
 // "recoil"), played on the model's pose and joints. A figure walks whenever the
 // core moves it, at a pace that follows the ground it covers.
-import { Material, Matrix4, Object3D, Vector3 } from 'three';
+import { Material, Matrix4, Object3D, Quaternion, Vector3 } from 'three';
 
 import type { Batcher } from './batcher';
 import { Flattened } from './Flattened';
@@ -31,6 +31,12 @@ export class ModelView {
   private placed = false;
   private age = 0;
 
+  // Where the core puts the model, in the view's frame. Kept apart from the root object's own
+  // transform, which only a surface (drawn by the scene) uses: setting an object's quaternion
+  // works out its Euler angles too, a cost paid for nothing on hundreds of models a frame.
+  readonly position = new Vector3();
+  readonly quaternion = new Quaternion();
+  readonly scale = new Vector3(1, 1, 1);
   private readonly flat: Flattened | null;
   private readonly world = new Matrix4();
 
@@ -42,11 +48,23 @@ export class ModelView {
     this.flat = this.built.surface ? null : new Flattened(this.root, this.built);
   }
 
-  // Adds the model's meshes to the batches where the root's transform puts them.
+  // Puts the model where the core says (view coordinates).
+  place(px: number, py: number, pz: number, qx: number, qy: number, qz: number, qw: number,
+    sx: number, sy: number, sz: number): void {
+    this.position.set(px, py, pz);
+    this.quaternion.set(qx, qy, qz, qw);
+    this.scale.set(sx, sy, sz);
+    if (!this.flat) {
+      this.root.position.copy(this.position);
+      this.root.quaternion.copy(this.quaternion);
+      this.root.scale.copy(this.scale);
+    }
+  }
+
+  // Adds the model's meshes to the batches where place() put it.
   draw(batcher: Batcher): void {
     if (!this.flat) return;
-    const r = this.root;
-    this.world.compose(r.position, r.quaternion, r.scale);
+    this.world.compose(this.position, this.quaternion, this.scale);
     this.flat.place(this.world, batcher, this.deadLook());
   }
 
@@ -75,7 +93,7 @@ export class ModelView {
     const b = this.built;
     const pose = b.pose;
     this.age += dt;
-    const p = this.root.position;
+    const p = this.position;
     if (this.placed && dt > 0) {
       const d = Math.hypot(p.x - this.last.x, p.z - this.last.z);
       this.stride += d * 3.2;

@@ -142,9 +142,9 @@ export class World {
     }
     v.seen = this.frameNo;
     v.setMaterial(material);
-    setPosition(v.root, m[at + M.px], m[at + M.py], m[at + M.pz]);
-    setRotation(v.root, m[at + M.qx], m[at + M.qy], m[at + M.qz], m[at + M.qw]);
-    v.root.scale.set(m[at + M.sx], m[at + M.sy], m[at + M.sz]);
+    // Mirrored into the view's right-handed frame (view/coords.ts).
+    v.place(m[at + M.px], m[at + M.py], -m[at + M.pz], -m[at + M.qx], -m[at + M.qy], m[at + M.qz], m[at + M.qw],
+      m[at + M.sx], m[at + M.sy], m[at + M.sz]);
     v.animate(gameDt, this.clock);
     const surface = v.built.surface;
     if (surface) {
