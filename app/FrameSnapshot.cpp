@@ -196,7 +196,9 @@ struct FrameSnapshot::Placement {
   Vec3 position;
   Quat rotation;
   Vec3 scale = Vec3::One();
-  Basis basis;  // rotation and scale of every level, for the children's positions (none: unset)
+  // Rotation and scale of every level, for the children's positions; worked out only for an object
+  // that has children.
+  Basis basis;
 
   Placement Child(const GameObject& o) const {
     Placement p;

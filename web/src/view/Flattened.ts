@@ -11,6 +11,7 @@ interface Joint {
   node: Object3D;
   parent: number;  // the joint it hangs from, -1 for the model's root
   base: Matrix4;   // from the parent joint's frame to this node's parent
+  straight: boolean;  // base is the identity: the joint hangs straight from its parent
 }
 
 interface Part {
@@ -20,6 +21,8 @@ interface Part {
   batch: Batch | null;
   deadBatch: Batch | null;
 }
+
+const IDENTITY = new Matrix4();
 
 export class Flattened {
   private readonly joints: Joint[] = [];
@@ -36,7 +39,7 @@ export class Flattened {
       if (!o.visible && !moving.has(o)) return;  // hidden for good: never drawn
       let here: Matrix4;
       if (moving.has(o)) {
-        this.joints.push({ node: o, parent: joint, base: above.clone() });
+        this.joints.push({ node: o, parent: joint, base: above.clone(), straight: above.equals(IDENTITY) });
         this.jointWorld.push(new Matrix4());
         this.jointShown.push(true);
         joint = this.joints.length - 1;
@@ -60,9 +63,14 @@ export class Flattened {
     for (let j = 0; j < joints.length; j++) {
       const joint = joints[j];
       const node = joint.node;
-      node.updateMatrix();
       const parentWorld = joint.parent < 0 ? rootWorld : this.jointWorld[joint.parent];
-      this.jointWorld[j].multiplyMatrices(parentWorld, joint.base).multiply(node.matrix);
+      const out = this.jointWorld[j];
+      const from = joint.straight ? out.copy(parentWorld) : out.multiplyMatrices(parentWorld, joint.base);
+      // Most joints rest most of the time (a model's pose while it stands still).
+      if (!atRest(node)) {
+        node.updateMatrix();
+        from.multiply(node.matrix);
+      }
       this.jointShown[j] = node.visible && (joint.parent < 0 || this.jointShown[joint.parent]);
     }
     for (const p of this.parts) {
@@ -76,4 +84,12 @@ export class Flattened {
       batcher.addProduct(batch, (p.joint < 0 ? rootWorld : this.jointWorld[p.joint]).elements, p.local.elements);
     }
   }
+}
+
+// Whether a joint sits where it was built to with no turn and no scale: its matrix is then the
+// identity.
+function atRest(o: Object3D): boolean {
+  const p = o.position, q = o.quaternion, s = o.scale;
+  return p.x === 0 && p.y === 0 && p.z === 0 && q.x === 0 && q.y === 0 && q.z === 0 && q.w === 1 &&
+    s.x === 1 && s.y === 1 && s.z === 1;
 }

@@ -103,7 +103,9 @@ export class ModelView {
     this.placed = true;
 
     pose.position.set(0, 0, 0);
-    pose.rotation.set(0, 0, 0);
+    // Setting a rotation works out its quaternion: only when there is one to undo.
+    const r = pose.rotation;
+    if (r.x !== 0 || r.y !== 0 || r.z !== 0) r.set(0, 0, 0);
     const limbs = b.limbs;
     if (limbs) {
       const swing = Math.sin(this.stride) * 0.7 * this.moving;
