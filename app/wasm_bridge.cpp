@@ -1,7 +1,7 @@
 // The browser's one way into the game core. The page advances the game by the
 // real seconds of each animation frame, forwards the pointer (over a widget it
 // presses the widget, over the 3D view it is the world's pointer), ends the
-// advertisement the player watched or closed, and reads one frame snapshot to
+// advertisement the player watched or closed, and reads one binary frame to
 // draw (app/FrameSnapshot.h). No rule of the game lives on the page's side.
 //
 //   th_init(seed)                 0, or 1 with th_error() saying why
