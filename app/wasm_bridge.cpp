@@ -152,6 +152,9 @@ EMSCRIPTEN_KEEPALIVE int th_init(double seed) {
   th::WasmSession& s = S();
   s.engine.reset();
   ++s.games;
+  // What the binary frame remembers of the last game's widgets and names must not stand for the
+  // new game's objects, which may reuse their slots.
+  s.snapshot = th::FrameSnapshot();
   s.error.clear();
   s.pointerOnWidget = s.pointerOnWorld = false;
   return th::Guarded([&] {
