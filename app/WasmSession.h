@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/BrowserSaveBackend.h"
 #include "app/FrameSnapshot.h"
 #include "platform/Engine.h"
 #include "platform/WidgetInput.h"
@@ -20,6 +21,8 @@ struct WasmSession {
   unsigned games = 0;            // counts th_init calls: what was made for one game is not reused
   bool pointerOnWidget = false;  // the press began over a widget (it never reaches the world)
   bool pointerOnWorld = false;
+  BrowserSaveBackend* saveBackend = nullptr;  // owned by the engine's save store
+  int clientRequest = 0;                      // th_client_request
   std::string error;
   std::string text;  // answers that outlive the call (events, script output)
 };

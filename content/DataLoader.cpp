@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
+
+#include "platform/RegularFile.h"
 
 namespace th {
 
@@ -177,15 +178,28 @@ struct DataFile {
   Node Root() const { return Node(json, name, ""); }
 };
 
+// The largest data file read: the game's are a few kilobytes each.
+constexpr size_t kMaxDataFileBytes = 4u << 20;
+
 DataFile ReadFile(const std::string& dir, const char* fileName) {
   DataFile file;
   file.name = dir.empty() ? std::string(fileName) : dir + "/" + fileName;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.name.c_str(), "rb"), &std::fclose);
-  if (!in) throw DataError(file.name, "", "cannot open the file");
-  std::string text;
-  char chunk[16384];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) text.append(chunk, n);
-  if (std::ferror(in.get())) throw DataError(file.name, "", "cannot read the file");
+  // Only a regular file of bounded size: a pipe or a device under the name would hang the
+  // loader or fill the memory.
+  RegularFileRead read = ReadRegularFile(file.name, kMaxDataFileBytes);
+  switch (read.status) {
+    case RegularFileRead::Status::Read:
+      break;
+    case RegularFileRead::Status::Absent:
+      throw DataError(file.name, "", "cannot open the file");
+    case RegularFileRead::Status::NotRegular:
+      throw DataError(file.name, "", "not a regular file");
+    case RegularFileRead::Status::TooLarge:
+      throw DataError(file.name, "", "larger than " + std::to_string(kMaxDataFileBytes) + " bytes");
+    case RegularFileRead::Status::Unreadable:
+      throw DataError(file.name, "", "cannot read the file (" + read.error + ")");
+  }
+  const std::string text = std::move(read.bytes);
   try {
     file.json = Json::parse(text);
   } catch (const Json::parse_error& e) {
