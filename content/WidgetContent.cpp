@@ -19,6 +19,7 @@
 #include "content/CardsContent.h"
 #include "content/MarketContent.h"
 #include "content/WorkshopContent.h"
+#include "content/WorkshopNoticeEvents.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -270,6 +271,7 @@ void BuildHomeScreen(Screens& s, GameObject* canvas, const GameData& data, Scene
 
   BuildTopBarHome(s, start);
   BuildTabBar(s, start);
+  ui.gameObject()->AddComponent<WorkshopNoticeEvents>();
 
   // One hint per tutorial step, where the step's action is.
   tutorial.tutObjects = {

@@ -141,6 +141,7 @@ void RegisterUIManager(FieldRegistry& r) {
   TH_OP(r, UIManager, GetWaveCounterStat);
   TH_OP(r, UIManager, GetPlayerEnemyStats);
   TH_OP(r, UIManager, BossDefeatedOff);
+  TH_OP(r, UIManager, WorkshopNotificationCheck);
   TH_OP(r, UIManager, PanelBossOff);
   TH_OP(r, UIManager, ShowAdNotLoaded);
 }
