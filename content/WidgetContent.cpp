@@ -398,7 +398,7 @@ void BuildUpgradePanel(Screens& s, GameObject* canvas, UpgradePanelUI& p) {
 
   p.btnOpenAtk = UpgradeTab(s, content, "btnOpenAtk", 20, "攻击");
   p.btnOpenDef = UpgradeTab(s, content, "btnOpenDef", 375, "防御");
-  p.btnOpenUtil = UpgradeTab(s, content, "btnOpenUtil", 730, "辅助");
+  p.btnOpenUtil = UpgradeTab(s, content, "btnOpenUtil", 730, "公用设施");
   p.parentAtk = BuildUpgradePage(s, content, "parentAtk", 6, 3,
                                  {{&p.atkItemParent1, &p.atkItemParent2, &p.atkItemParent3, &p.atkItemParent4,
                                    &p.atkItemParent5, &p.atkItemParent6},
