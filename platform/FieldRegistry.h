@@ -18,11 +18,12 @@
 // name widgets for input and widget queries, and cannot be written by name.
 // Operation parameters: int, float, double, bool, std::string, and objects
 // (GameObject*, Ref<GameObject>) written as the field that holds them
-// ("UpgradeWorkshopPanel.unlockAtkItemObject", "CardPanel.slots[2]") or "none".
-// Any other type is refused at compile time. A timed routine registered with
-// TH_ROUTINE starts on its object when called; a class-wide function registered
-// with TH_STATIC_OP needs no live object of its own beyond the class's. Names as scripts write them are part of the game's
-// public interface (bug reports rely on them): add names, never rename.
+// ("UpgradeWorkshopPanel.unlockAtkItemObject", "GameManager.orbObjects[2]") or
+// "none". Any other type is refused at compile time. A timed routine registered
+// with TH_ROUTINE starts on its object when called; a class-wide function
+// registered with TH_STATIC_OP is called through its class like any operation.
+// Names as scripts write them are part of the game's public interface (bug
+// reports rely on them): add names, never rename.
 //
 // Lookups that fail (unknown class, field or operation, no live object, index
 // out of range, a value that does not parse) throw FieldError with a message
