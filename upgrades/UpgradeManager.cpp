@@ -1,6 +1,7 @@
 #include "upgrades/UpgradeManager.h"
 
 #include "platform/Engine.h"
+#include "platform/StoredRange.h"
 
 namespace th {
 namespace {
@@ -27,9 +28,16 @@ void FillLists(const std::vector<UpgradeData>& data, CategoryLists lists) {
   }
 }
 
+// The unlock flags: only 1 means unlocked, so every stored value has a meaning as it is.
 void LoadIndexed(std::vector<int>& into, const std::string& baseKey) {
   for (size_t k = 0; k < into.size(); ++k) {
     into[k] = Save().GetInt(SavedState::Indexed(baseKey, static_cast<int>(k)), 0);
+  }
+}
+
+void LoadLevels(std::vector<int>& into, const std::string& baseKey) {
+  for (size_t k = 0; k < into.size(); ++k) {
+    into[k] = ReadStoredInt(Save(), SavedState::Indexed(baseKey, static_cast<int>(k)), 0, 0, SavedState::kMaxLevel);
   }
 }
 
@@ -71,9 +79,9 @@ void UpgradeManager::GetUnlockStatus() {
 }
 
 void UpgradeManager::GetUpgradeLevel() {
-  LoadIndexed(atkLevels, atkLevelKey);
-  LoadIndexed(defLevels, defLevelKey);
-  LoadIndexed(utilLevels, utilLevelKey);
+  LoadLevels(atkLevels, atkLevelKey);
+  LoadLevels(defLevels, defLevelKey);
+  LoadLevels(utilLevels, utilLevelKey);
 }
 
 }  // namespace th
