@@ -341,6 +341,18 @@ void GameManager::SpawnMine(Vec3 pos) {
   GameObject* mine = scene().Instantiate(*mineTemplate, pos, Quat::Identity());
   Tweens::MoveY(mine, -3.2f, 0.01f);
   Tweens::ShakeScale(mine, 0.5f, 0.5f, 10, 90, true);
+  KeepMine(mine);
+}
+
+void GameManager::KeepMine(GameObject* mine) {
+  // Mines set off by an enemy or a tap are gone already; the oldest of the others makes room.
+  std::erase_if(liveMines, [](const Ref<GameObject>& m) { return !m || m->destroyed(); });
+  if (liveMines.capacity() < static_cast<size_t>(kMaxLiveMines)) liveMines.reserve(kMaxLiveMines);
+  if (static_cast<int>(liveMines.size()) >= kMaxLiveMines) {
+    scene().Destroy(liveMines.front().get());
+    liveMines.erase(liveMines.begin());
+  }
+  liveMines.emplace_back(mine);
 }
 
 void GameManager::SpawnHelicopter() {
