@@ -6,7 +6,11 @@
 //
 //   th_init(seed)                 0, or 1 with th_error() saying why
 //   th_step(realSeconds)          one frame; 0, or 1 after an internal error
-//   th_advance(seconds, frame)    frames of `frame` seconds for `seconds` (tests, fast-forward)
+//   th_advance(seconds, frame)    frames of `frame` seconds for `seconds` (tests, fast-forward);
+//                                 at most an hour at once
+//
+// Every number from the page is checked first (app/BridgeInput.h): NaN, infinity and values
+// beyond what the core holds never reach it.
 //   th_pointer(kind, x, y)        0 down, 1 move, 2 up, 3 cancel; reference pixels, origin bottom left
 //   th_widget_pointer(kind, id)   0 down, 1 up, 2 exit, 3 press, on a widget by its snapshot id
 //   th_widget_at(x, y)            snapshot id of the widget a tap at that point lands on (0: the world);
@@ -16,21 +20,32 @@
 //   th_frame()                    the frame snapshot, JSON
 //   th_events(after)              analytics events after sequence number `after`, JSON lines
 //   th_flush()                    writes unsaved progress now (the page is being hidden)
+//   th_shutdown()                 ends the game (the native fuzz target, between its inputs)
 //   th_script(text)               runs scenario-script lines on the live game, returns their output
 //                                 (tests and tools: "print GameManager.coinAmount", "call …")
 //   th_bench_sim(runs, seed)      the bot's whole runs from a fresh save, as `thunderhold sim` plays
 //                                 them: the report lines and "digest = HEX" (bench/wasm-bench.mjs)
 //
 // The smoke check's probes stay: th_version, th_selftest, th_check_data.
+#ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+#else
+// Built natively only for its fuzz target (fuzz/BridgeInput.cpp), with the data from the sources.
+#define EMSCRIPTEN_KEEPALIVE
+#endif
+#ifndef TH_BRIDGE_DATA_DIR
+#define TH_BRIDGE_DATA_DIR "/data"
+#endif
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "app/BridgeInput.h"
 #include "app/BrowserSaveBackend.h"
 #include "app/FrameSnapshot.h"
 #include "app/GameRegistry.h"
@@ -43,6 +58,7 @@
 #include "platform/FieldRegistry.h"
 #include "platform/GameLoop.h"
 #include "platform/GameObject.h"
+#include "platform/MemorySaveBackend.h"
 #include "platform/PointerHandler.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
@@ -51,6 +67,11 @@
 namespace {
 
 using th::GameObject;
+#ifdef __EMSCRIPTEN__
+using BridgeSaveBackend = th::BrowserSaveBackend;
+#else
+using BridgeSaveBackend = th::MemorySaveBackend;  // natively, for the fuzz target
+#endif
 using th::Vec2;
 
 // Waits a tenth of a game second in a routine, then counts the fixed steps it
@@ -171,9 +192,8 @@ EMSCRIPTEN_KEEPALIVE int th_init(double seed) {
   s.error.clear();
   s.pointerOnWidget = s.pointerOnWorld = false;
   return Guarded([&] {
-    th::GameData data = th::LoadGameData("/data");
-    s.engine = std::make_unique<th::Engine>(std::make_unique<th::BrowserSaveBackend>(),
-                                            seed >= 0 ? static_cast<uint64_t>(seed) : 1);
+    th::GameData data = th::LoadGameData(TH_BRIDGE_DATA_DIR);
+    s.engine = std::make_unique<th::Engine>(std::make_unique<BridgeSaveBackend>(), th::BridgeInput::Seed(seed));
     ApplyAdSettings(s.engine->ads, data.scene.adService);
     // Analytics events go to the console as they are reported.
     s.engine->events.SetConsole([](const std::string& line) { std::printf("event %s\n", line.c_str()); });
@@ -192,7 +212,9 @@ EMSCRIPTEN_KEEPALIVE int th_step(double realSeconds) {
 EMSCRIPTEN_KEEPALIVE int th_advance(double seconds, double frameLength) {
   if (!S().engine) return 1;
   return Guarded([&] {
-    S().engine->loop.Advance(seconds, frameLength > 0 ? frameLength : th::GameLoop::kDefaultFrame);
+    if (!(seconds >= 0 && seconds <= th::BridgeInput::kMaxAdvanceSeconds))
+      throw std::invalid_argument("th_advance plays from 0 to 3600 seconds at once");
+    S().engine->loop.Advance(seconds, th::BridgeInput::FrameLength(frameLength, th::GameLoop::kDefaultFrame));
   });
 }
 
@@ -200,8 +222,9 @@ EMSCRIPTEN_KEEPALIVE int th_advance(double seconds, double frameLength) {
 EMSCRIPTEN_KEEPALIVE int th_pointer(int kind, double x, double y) {
   Session& s = S();
   th::Scene* scene = LoadedScene();
-  if (!scene) return 0;
-  Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+  const std::optional<float> px = th::BridgeInput::Pixels(x), py = th::BridgeInput::Pixels(y);
+  if (!scene || !px || !py) return 0;
+  Vec2 p{*px, *py};
   th::PointerInput& world = s.engine->pointer;
   bool covered = false;
   int took = 0;
@@ -288,11 +311,13 @@ EMSCRIPTEN_KEEPALIVE int th_widget_pointer(int kind, double id) {
 }
 
 EMSCRIPTEN_KEEPALIVE void th_drag(double dx) {
-  if (S().engine) S().engine->pointer.AddHorizontalDrag(static_cast<float>(dx));
+  const std::optional<float> pixels = th::BridgeInput::Pixels(dx);
+  if (S().engine && pixels) S().engine->pointer.AddHorizontalDrag(*pixels);
 }
 
 EMSCRIPTEN_KEEPALIVE void th_scroll(double d) {
-  if (S().engine) S().engine->pointer.AddScroll(static_cast<float>(d));
+  const std::optional<float> notches = th::BridgeInput::Pixels(d);
+  if (S().engine && notches) S().engine->pointer.AddScroll(*notches);
 }
 
 EMSCRIPTEN_KEEPALIVE void th_ad_finish(int watched) {
@@ -322,6 +347,13 @@ EMSCRIPTEN_KEEPALIVE const char* th_events(double after) {
 
 EMSCRIPTEN_KEEPALIVE void th_flush() {
   if (S().engine) S().engine->save.Flush();
+}
+
+EMSCRIPTEN_KEEPALIVE void th_shutdown() {
+  Session& s = S();
+  s.fields.reset();
+  s.engine.reset();
+  s.pointerOnWidget = s.pointerOnWorld = false;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* th_script(const char* text) {
@@ -358,10 +390,10 @@ EMSCRIPTEN_KEEPALIVE const char* th_bench_sim(int runs, double seed) {
   result.clear();
   if (S().engine) return result.c_str();
   Guarded([&] {
-    th::GameData data = th::LoadGameData("/data");
+    th::GameData data = th::LoadGameData(TH_BRIDGE_DATA_DIR);
     th::SimOptions options;
     options.runs = runs;
-    options.seed = seed >= 0 ? static_cast<uint64_t>(seed) : 1;
+    options.seed = th::BridgeInput::Seed(seed);
     options.saveDir = "/tmp/th-bench-sim";
     options.record = "/tmp/th-bench-sim.log";  // its end carries the digest
     std::error_code ec;
