@@ -35,9 +35,12 @@ void LoadIndexed(std::vector<int>& into, const std::string& baseKey) {
   }
 }
 
-void LoadLevels(std::vector<int>& into, const std::string& baseKey) {
+// A stored level is read into [0, SavedState::kMaxLevel]; one saved past its item's cap (an older
+// game had none) is in force at the cap.
+void LoadLevels(std::vector<int>& into, const std::string& baseKey, const std::vector<int>& caps) {
   for (size_t k = 0; k < into.size(); ++k) {
     into[k] = ReadStoredInt(Save(), SavedState::Indexed(baseKey, static_cast<int>(k)), 0, 0, SavedState::kMaxLevel);
+    if (k < caps.size() && into[k] > caps[k]) into[k] = caps[k];
   }
 }
 
@@ -58,6 +61,9 @@ void UpgradeManager::Awake() {
   GetAtkData();
   GetDefData();
   GetUtilData();
+  atkMaxLevels = UpgradeLevelCap::ForCategory(0, atkData, battlefield);
+  defMaxLevels = UpgradeLevelCap::ForCategory(1, defData, battlefield);
+  utilMaxLevels = UpgradeLevelCap::ForCategory(2, utilData, battlefield);
   GetUnlockStatus();
   GetUpgradeLevel();
 }
@@ -79,9 +85,16 @@ void UpgradeManager::GetUnlockStatus() {
 }
 
 void UpgradeManager::GetUpgradeLevel() {
-  LoadLevels(atkLevels, atkLevelKey);
-  LoadLevels(defLevels, defLevelKey);
-  LoadLevels(utilLevels, utilLevelKey);
+  LoadLevels(atkLevels, atkLevelKey, atkMaxLevels);
+  LoadLevels(defLevels, defLevelKey, defMaxLevels);
+  LoadLevels(utilLevels, utilLevelKey, utilMaxLevels);
+}
+
+bool UpgradeManager::AtLevelCap(int category, int i) const {
+  const std::vector<int>& levels = category == 0 ? atkLevels : category == 1 ? defLevels : utilLevels;
+  const std::vector<int>& caps = category == 0 ? atkMaxLevels : category == 1 ? defMaxLevels : utilMaxLevels;
+  if (i < 0 || i >= static_cast<int>(levels.size()) || i >= static_cast<int>(caps.size())) return false;
+  return levels[i] >= caps[i];
 }
 
 }  // namespace th
