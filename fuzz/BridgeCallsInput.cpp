@@ -1,10 +1,11 @@
 // Arbitrary bytes as a page's calls into the browser bridge: th_init, then up to 48 calls of
-// th_step, th_advance, th_pointer, th_widget_pointer, th_drag, th_scroll, th_ad_finish,
-// th_frame, th_events and th_flush with any numbers (NaN, infinity, values beyond a float, raw
-// bit patterns). The bridge takes every one without crashing or undefined behaviour, and its
-// frame snapshot stays JSON. The played seconds stay within a few: th_advance is only handed
+// th_step, th_advance, th_pointer, th_widget_pointer, th_widget_at, th_drag, th_scroll,
+// th_ad_finish, th_frame, th_events, th_flush and the save calls (a whole save of the game's keys
+// with any values imported and read as the scene loads again, any text checked as a save), with
+// any numbers (NaN, infinity, values beyond a float, raw bit patterns). The bridge takes every
+// one without crashing or undefined behaviour, and its frame snapshot stays JSON. The played seconds stay within a few: th_advance is only handed
 // the seconds the bridge refuses or a second at most. (th_script is the script runner's, whose
-// target covers it; th_bench_sim and th_check_data read files.)
+// target covers it: here it only reloads the scene; th_bench_sim and th_check_data read files.)
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,7 +15,9 @@
 #include "app/FrameSnapshot.h"
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzInputs.h"
+#include "run/SavedState.h"
 #include "platform/Engine.h"
+#include "platform/SaveFileFormat.h"
 #include "platform/Scene.h"
 #include "platform/Widget.h"
 
@@ -31,6 +34,14 @@ const char* th_frame();
 const char* th_events(double after);
 void th_flush();
 void th_shutdown();
+double th_widget_at(double x, double y);
+int th_save_state();
+const char* th_save_problem();
+const char* th_save_export();
+int th_save_check(const char* text);
+int th_save_import(const char* text);
+int th_client_request();
+const char* th_script(const char* text);
 }
 
 namespace th {
@@ -67,6 +78,30 @@ class Reader {
   std::string_view bytes_;
 };
 
+// A whole save (it passes the import's check) of up to eight of the game's keys with any values:
+// every level, count, record and currency the game reads can be given what no play gives.
+std::string HostileSave(Reader& in) {
+  static const char* const kKeys[] = {
+      SavedState::kGemAmount,        SavedState::kWaveCountHighest, SavedState::kOrbCount,
+      SavedState::kCurrentMapIndex,  SavedState::kTutorial,         SavedState::kCanShowMapTut,
+      SavedState::kAtkUnlocked,      SavedState::kDefUnlocked,      SavedState::kUtilUnlocked,
+      SavedState::kActiveSlotCount,  SavedState::kActiveFreeSlotCount, SavedState::kCardUnlockCount,
+      SavedState::kLevelCount,       SavedState::kThunderAmount,    SavedState::kMapUnlockStatus,
+      SavedState::kMapBestWaves,     SavedState::kAtkLevel,         SavedState::kDefLevel,
+      SavedState::kUtilLevel,        SavedState::kCardStatus,       SavedState::kCardActiveStatus,
+      SavedState::kSlotFillStatus,   SavedState::kCurrentCard,      SavedState::kAtkItemParentStatus};
+  std::vector<SaveEntry> entries;
+  for (int n = in.Byte() % 9; n > 0; --n) {
+    std::string key = kKeys[in.Byte() % std::size(kKeys)];
+    if (in.Byte() & 1) key = SavedState::Indexed(key, in.Byte() % 24);
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits = (bits << 8) | in.Byte();
+    const bool isFloat = key == SavedState::kThunderAmount;
+    entries.push_back({key, isFloat ? SaveValue{SaveType::Float, bits} : SaveValue::Int(static_cast<int32_t>(bits))});
+  }
+  return SaveFileFormat::Encode(entries);
+}
+
 // The id of a widget on the screen, picked by n among the shown widgets (0 when there is none).
 double WidgetId(unsigned n) {
   Scene* scene = Engine::Exists() ? Engine::Get().loop.scene() : nullptr;
@@ -95,7 +130,7 @@ std::string CheckBridgeCallsInput(std::string_view bytes) {
   if (th_init(static_cast<double>(in.Byte() % 4)) != 0) return "th_init failed on the shipped data";
   double played = 0;
   for (int call = 0; call < 48 && !in.Done(); ++call) {
-    switch (in.Byte() % 11) {
+    switch (in.Byte() % 16) {
       case 0: {
         double seconds = in.Number();
         th_step(seconds);
@@ -138,6 +173,33 @@ std::string CheckBridgeCallsInput(std::string_view bytes) {
         double x = in.Number(), y = in.Number();
         th_pointer(0, x, y);
         th_pointer(2, x, y);
+        break;
+      }
+      case 11: {  // an imported save, read by the game as it loads again
+        const std::string save = HostileSave(in);
+        if (th_save_check(save.c_str()) != 0) return "a whole save failed the import's check";
+        if (th_save_import(save.c_str()) == 0) th_script("reload\n");
+        break;
+      }
+      case 12: {
+        const std::string exported = th_save_export();
+        if (th_save_check(exported.c_str()) != 0) return "the exported save fails the import's check";
+        break;
+      }
+      case 13: {  // any text offered as a save
+        std::string text;
+        for (int n = in.Byte(); n > 0 && !in.Done(); --n) text += static_cast<char>(in.Byte() | 1);
+        th_save_check(text.c_str());
+        break;
+      }
+      case 14:
+        th_save_state();
+        th_save_problem();
+        th_client_request();
+        break;
+      case 15: {
+        double x = in.Number(), y = in.Number();
+        th_widget_at(x, y);
         break;
       }
     }
