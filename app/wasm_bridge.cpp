@@ -421,10 +421,12 @@ EMSCRIPTEN_KEEPALIVE int th_save_state() {
   Session& s = S();
   if (!s.engine) return 2;
   const th::SaveStore& save = s.engine->save;
+#ifdef __EMSCRIPTEN__  // natively there is no browser storage, and no backend to ask
   if (s.saveBackend && s.saveBackend->TakenByAnotherTab()) return 4;
+#endif
   if (!save.Writable()) return 2;
   if (save.WriteFailing()) return 1;
-#ifdef __EMSCRIPTEN__  // natively there is no browser storage, and no backend to ask
+#ifdef __EMSCRIPTEN__
   if (s.saveBackend && s.saveBackend->InMemory()) return 3;
 #endif
   return 0;
