@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -90,16 +91,18 @@ std::string HostileSave(Reader& in) {
       SavedState::kMapBestWaves,     SavedState::kAtkLevel,         SavedState::kDefLevel,
       SavedState::kUtilLevel,        SavedState::kCardStatus,       SavedState::kCardActiveStatus,
       SavedState::kSlotFillStatus,   SavedState::kCurrentCard,      SavedState::kAtkItemParentStatus};
-  std::vector<SaveEntry> entries;
+  std::map<std::string, SaveValue> entries;  // a save holds each key once
   for (int n = in.Byte() % 9; n > 0; --n) {
     std::string key = kKeys[in.Byte() % std::size(kKeys)];
     if (in.Byte() & 1) key = SavedState::Indexed(key, in.Byte() % 24);
     uint32_t bits = 0;
     for (int i = 0; i < 4; ++i) bits = (bits << 8) | in.Byte();
     const bool isFloat = key == SavedState::kThunderAmount;
-    entries.push_back({key, isFloat ? SaveValue{SaveType::Float, bits} : SaveValue::Int(static_cast<int32_t>(bits))});
+    entries[key] = isFloat ? SaveValue{SaveType::Float, bits} : SaveValue::Int(static_cast<int32_t>(bits));
   }
-  return SaveFileFormat::Encode(entries);
+  std::vector<SaveEntry> list;
+  for (const auto& [key, value] : entries) list.push_back({key, value});
+  return SaveFileFormat::Encode(list);
 }
 
 // The id of a widget on the screen, picked by n among the shown widgets (0 when there is none).
