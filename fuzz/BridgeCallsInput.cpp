@@ -4,8 +4,8 @@
 // with any values imported and read as the scene loads again, any text checked as a save), with
 // any numbers (NaN, infinity, values beyond a float, raw bit patterns). The bridge takes every
 // one without crashing or undefined behaviour, and its frame snapshot stays JSON. The played seconds stay within a few: th_advance is only handed
-// the seconds the bridge refuses or a second at most. (th_script is the script runner's, whose
-// target covers it: here it only reloads the scene; th_bench_sim and th_check_data read files.)
+// the seconds the bridge refuses or a second at most. (The tools' calls, th_script and
+// th_bench_sim, are the script runner's and the bot's; th_check_data reads files.)
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/FrameSnapshot.h"
+#include "app/WasmSession.h"
+#include "content/GameScene.h"
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzInputs.h"
 #include "run/SavedState.h"
@@ -42,7 +44,6 @@ const char* th_save_export();
 int th_save_check(const char* text);
 int th_save_import(const char* text);
 int th_client_request();
-const char* th_script(const char* text);
 }
 
 namespace th {
@@ -181,7 +182,7 @@ std::string CheckBridgeCallsInput(std::string_view bytes) {
       case 11: {  // an imported save, read by the game as it loads again
         const std::string save = HostileSave(in);
         if (th_save_check(save.c_str()) != 0) return "a whole save failed the import's check";
-        if (th_save_import(save.c_str()) == 0) th_script("reload\n");
+        if (th_save_import(save.c_str()) == 0 && S().engine) S().engine->loop.LoadScene(kGameSceneName);
         break;
       }
       case 12: {
