@@ -14,9 +14,9 @@ namespace th {
 BenchBattle::BenchBattle(int enemies, std::shared_ptr<const GameContent> content,
                          std::function<uint64_t()> allocations)
     : engine_(std::make_unique<MemorySaveBackend>(), 1) {
-  // No advertisement: a full-screen one would hold the game still for its length.
-  engine_.ads.settings.interstitial.fillRate = 0;
-  engine_.ads.settings.rewarded.fillRate = 0;
+  // The battle is stepped without frames: an interstitial after 45 s of play would suspend the
+  // game for good (its own clock runs on frames), so none is shown here.
+  engine_.ads.settings.interstitialsEnabled = false;
   RegisterGameScene(engine_.loop, std::move(content));
   engine_.loop.LoadScene(kGameSceneName);
   WidgetInput input;

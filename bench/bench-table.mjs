@@ -4,11 +4,11 @@
 // seconds per wall second of the same bot session natively and in the WebAssembly core under node
 // (`sim --runs 3 --seed 1`, the save held in memory on both sides) with their ratio and the digests
 // both end on; the frame hand-over in the WebAssembly core at 100 enemies (the bridge's frame call
-// and its decoding on the JavaScript side, per frame); and the bytes a first visit downloads, as
-// the server sends them.
+// and its reading on the JavaScript side, per frame: the binary frame the page reads, and the JSON
+// one beside it); and the bytes a first visit downloads, as the server sends them.
 //
-// With --before DIR (a build of an earlier version: its th_bench, thunderhold and, if there,
-// thunderhold_web.mjs + .wasm) the same figures of that build are measured in the same run, so the
+// With --before DIR (a build of an earlier version: its th_bench, thunderhold and, if there, its
+// WebAssembly core with the bot, thunderhold_tools or, earlier, thunderhold_web) the same figures of that build are measured in the same run, so the
 // two columns compare on the same machine at the same moment. Each figure is the best of a few
 // tries: the machine's other work only ever slows a try down.
 //
@@ -100,8 +100,9 @@ function nativeSession(program) {
 // --- WebAssembly ------------------------------------------------------------------
 
 async function wasmFigures(dir) {
-  const module = path.join(dir, 'thunderhold_web.mjs');
-  if (!existsSync(module)) return null;
+  // The tools core carries the bot; an earlier build had it in its only core.
+  const module = ['thunderhold_tools.mjs', 'thunderhold_web.mjs'].map((f) => path.join(dir, f)).find(existsSync);
+  if (!module) return null;
   const { default: create } = await import(pathToFileURL(path.resolve(module)).href);
   const core = await create({ print: () => {}, printErr: () => {} });
   const f = { step: {}, contacts: {} };
@@ -128,21 +129,45 @@ async function wasmFigures(dir) {
     }
   }
 
-  if (typeof core._th_bench_frame_start === 'function') {
-    core.ccall('th_bench_frame_start', 'number', ['number'], [100]);
-    const times = [];
-    let bytes = 0;
+  // The frame hand-over as the page has it, at a crowd of a hundred enemies: the game started, the
+  // field filled as the browser suite does, then per frame a sixtieth of a second played and the
+  // frame read: the binary frame (its text parsed, every model's floats touched, as
+  // web/src/FrameReader.ts does) and, on the next frame, the JSON frame (th_frame and JSON.parse).
+  if (typeof core._th_script === 'function' && core.ccall('th_init', 'number', ['number'], [12]) === 0) {
+    const call = (name, ...args) => core.ccall(name, 'number', args.map(() => 'number'), args);
+    call('th_advance', 2, 1 / 60);
+    core.ccall('th_script', 'string', ['string'], ['press UIManager.btnStart\nadvance 6\n' +
+      'set PlayerHealth.maxHeatlh 10000000\nset PlayerHealth.currentHealth 10000000\n' +
+      'set GameManager.fighterPerWave[0] 500\n' + 'call EnemySpawner.FighterSpawn\n'.repeat(100)]);
+    call('th_advance', 1, 1 / 60);
+    const binary = typeof core._th_frame_binary === 'function';
+    const decoder = new TextDecoder();
+    const times = { binary: [], json: [] };
+    let checksum = 0;  // the floats are read, not skipped
+    if (binary) call('th_frame_binary', 1);
     for (let i = 0; i < 400; ++i) {
-      core.ccall('th_bench_frame_advance', 'number', [], []);
+      call('th_step', 1 / 60);
       const start = now();
-      const text = core.ccall('th_bench_frame', 'string', [], []);
-      JSON.parse(text);
-      times.push(now() - start);
-      bytes = text.length;
+      if (binary && i % 2 === 0) {
+        const at = call('th_frame_binary', 0) >>> 2;
+        const h = core.HEAPU32;
+        JSON.parse(decoder.decode(core.HEAPU8.subarray(h[at + 4], h[at + 4] + h[at + 5])));
+        const floats = core.HEAPF32.subarray(h[at + 2] >>> 2, (h[at + 2] >>> 2) + h[at + 1] * 16);
+        let sum = 0;
+        for (let k = 0; k < floats.length; k++) sum += floats[k];
+        times.binary.push(now() - start);
+        checksum += sum;
+      } else {
+        const text = core.ccall('th_frame', 'string', [], []);
+        JSON.parse(text);
+        times.json.push(now() - start);
+        f.frameBytes = text.length;
+      }
     }
-    times.sort((a, b) => a - b);
-    f.frameMs = times[Math.floor(times.length / 2)] * 1e3;
-    f.frameBytes = bytes;
+    const median = (a) => (a.length ? [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)] * 1e3 : undefined);
+    f.frameMs = median(binary ? times.binary : times.json);
+    f.jsonFrameMs = median(times.json);
+    f.binaryFrame = binary;
   }
   return f;
 }
@@ -214,9 +239,12 @@ row('  native / WebAssembly speed', fmt(ratio(before.native?.botRate, before.was
     fmt(ratio(nowFigures.native?.botRate, nowFigures.wasm?.botRate), 2), '<= 1.20');
 row('  digests native / WebAssembly', `${before.native?.digest ?? '-'} / ${before.wasm?.digest ?? '-'}`,
     `${nowFigures.native?.digest ?? '-'} / ${nowFigures.wasm?.digest ?? '-'}`, 'equal');
-row('frame hand-over, 100 enemies, WebAssembly (ms per frame)', fmt(before.wasm?.frameMs, 3),
-    fmt(nowFigures.wasm?.frameMs, 3), '<= 0.100');
-row('  frame size (bytes)', fmt(before.wasm?.frameBytes, 0), fmt(nowFigures.wasm?.frameBytes, 0));
+const frameKind = (w) => (w?.frameMs === undefined ? '' : w.binaryFrame ? ' (binary)' : ' (JSON)');
+row('frame hand-over, 100 enemies, WebAssembly (ms per frame)', fmt(before.wasm?.frameMs, 3) + frameKind(before.wasm),
+    fmt(nowFigures.wasm?.frameMs, 3) + frameKind(nowFigures.wasm), '<= 0.100');
+row('  the JSON frame beside it (ms per frame; bytes)',
+    `${fmt(before.wasm?.jsonFrameMs, 3)}; ${fmt(before.wasm?.frameBytes, 0)}`,
+    `${fmt(nowFigures.wasm?.jsonFrameMs, 3)}; ${fmt(nowFigures.wasm?.frameBytes, 0)}`);
 row('first load as served (KB)', '', load ? `${fmt(load.served / 1000, 0)} (gzip ${fmt(load.gzip / 1000, 0)}, ` +
     `brotli ${fmt(load.brotli / 1000, 0)}, ${load.files} files)` : '- (build web/dist)', '<= 350');
 
