@@ -15,11 +15,10 @@
 //   node --no-experimental-fetch bench/bench-table.mjs [--native build/release] [--wasm build/wasm]
 //        [--dist web/dist] [--before DIR] [--tries N]
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { brotliCompressSync, constants as zlib, gzipSync } from 'node:zlib';
 
 const options = { native: 'build/release', wasm: 'build/wasm', dist: 'web/dist', before: '', tries: 3 };
 for (let i = 2; i < process.argv.length; i += 2) {
@@ -174,34 +173,15 @@ async function wasmFigures(dir) {
 
 // --- first load ---------------------------------------------------------------------
 
-function firstLoad(distDir) {
+// As web/serve.mjs serves it: the page, what it names and the core its script imports, in the
+// compressed forms written at build time (the server's own reckoning).
+async function firstLoad(distDir) {
   const dist = path.resolve(distDir);
   if (!existsSync(path.join(dist, 'index.html'))) return null;
-  const files = [];
-  const walk = (dir) => {
-    for (const name of readdirSync(dir)) {
-      const full = path.join(dir, name);
-      if (statSync(full).isDirectory()) walk(full);
-      else files.push(path.relative(dist, full).split(path.sep).join('/'));
-    }
-  };
-  walk(dist);
-  const page = readFileSync(path.join(dist, 'index.html'), 'utf8');
-  const named = new Set([...page.matchAll(/(?:src|href)="\.?\/?([^"]+)"/g)].map((m) => m[1]));
-  const first = files.filter((f) => !/\.(gz|br)$/.test(f) &&
-                                    (f === 'index.html' || named.has(f) || f.startsWith('core/')));
-  const total = { raw: 0, gzip: 0, brotli: 0 };
-  for (const f of first) {
-    const bytes = readFileSync(path.join(dist, f));
-    total.raw += bytes.length;
-    total.gzip += gzipSync(bytes, { level: 9 }).length;
-    total.brotli += brotliCompressSync(bytes, { params: { [zlib.BROTLI_PARAM_QUALITY]: 11 } }).length;
-  }
-  // As served: brotli where the server offers it, gzip otherwise.
-  const server = existsSync('web/serve.mjs') ? readFileSync('web/serve.mjs', 'utf8') : '';
-  total.served = /\bbr\b|brotli/i.test(server) ? total.brotli : total.gzip;
-  total.files = first.length;
-  return total;
+  const serve = await import(pathToFileURL(path.resolve('web/serve.mjs')).href);
+  if (typeof serve.firstLoad !== 'function') return null;
+  const load = await serve.firstLoad(dist);
+  return { served: Math.min(load.br, load.gzip), gzip: load.gzip, brotli: load.br, files: load.files.length };
 }
 
 // --- the table ------------------------------------------------------------------------
@@ -210,7 +190,7 @@ const before = options.before
   ? { native: nativeFigures(options.before, false), wasm: await wasmFigures(options.before) }
   : { native: null, wasm: null };
 const nowFigures = { native: nativeFigures(options.native, true), wasm: await wasmFigures(options.wasm) };
-const load = firstLoad(options.dist);
+const load = await firstLoad(options.dist);
 
 const fmt = (v, digits = 1) => (v === undefined || v === null || Number.isNaN(v) ? '-' : v.toFixed(digits));
 const ratio = (a, b) => (a && b ? a / b : undefined);
