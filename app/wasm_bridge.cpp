@@ -7,7 +7,9 @@
 //   th_init(seed)                 0, or 1 with th_error() saying why
 //   th_step(realSeconds)          one frame; 0, or 1 after an internal error
 //   th_advance(seconds, frame)    frames of `frame` seconds for `seconds` (tests, fast-forward)
-//   th_pointer(kind, x, y)        0 down, 1 move, 2 up, 3 cancel; reference pixels, origin bottom left
+//   th_screen(w, h, vx, vy, vw, vh)  the canvas size in reference pixels (1080 wide, as tall as the
+//                                 window's aspect) and the rectangle the 3D view covers in it
+//   th_pointer(kind, x, y)        0 down, 1 move, 2 up, 3 cancel; canvas pixels, origin bottom left
 //   th_widget_pointer(kind, id)   0 down, 1 up, 2 exit, 3 press, on a widget by its snapshot id
 //   th_drag(dx), th_scroll(d)     sideways drag in reference pixels, wheel notches (+ toward the view)
 //   th_ad_finish(watched)         the advertisement on screen was watched to the end (1) or closed (0)
@@ -44,6 +46,7 @@
 #include "platform/PointerHandler.h"
 #include "platform/Routine.h"
 #include "platform/Scene.h"
+#include "platform/Screen.h"
 #include "platform/WidgetInput.h"
 
 namespace {
@@ -192,6 +195,13 @@ EMSCRIPTEN_KEEPALIVE int th_advance(double seconds, double frameLength) {
   return Guarded([&] {
     S().engine->loop.Advance(seconds, frameLength > 0 ? frameLength : th::GameLoop::kDefaultFrame);
   });
+}
+
+EMSCRIPTEN_KEEPALIVE void th_screen(double width, double height, double viewX, double viewY, double viewWidth,
+                                    double viewHeight) {
+  th::Screen::Set(static_cast<float>(width), static_cast<float>(height),
+                  {static_cast<float>(viewX), static_cast<float>(viewY), static_cast<float>(viewWidth),
+                   static_cast<float>(viewHeight)});
 }
 
 // Returns 1 when a widget took the event (or the press it belongs to began on one).

@@ -30,6 +30,7 @@
 #include "combat/EnemyHealth.h"
 #include "platform/BlockPool.h"
 #include "platform/Camera.h"
+#include "platform/Screen.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
 #include "platform/MemorySaveBackend.h"
@@ -88,7 +89,7 @@ void TapAMine(Engine& engine) {
     auto* collider = o->GetComponent<Collider>();
     if (!collider || !collider->enabled()) continue;
     Vec3 p = camera->WorldToScreenPoint(o->position());
-    if (p.z <= 0 || p.x < 0 || p.x > Camera::kReferenceWidth || p.y < 0 || p.y > Camera::kReferenceHeight) continue;
+    if (p.z <= 0 || !Screen::InView(p.x, p.y)) continue;
     engine.pointer.Down({p.x, p.y});
     engine.pointer.Up({p.x, p.y});
     return;

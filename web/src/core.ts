@@ -26,7 +26,7 @@ export class Core {
   // Loads the core from `url` (the ES module glue; its .wasm sits beside it).
   static async load(url: string, log: (line: string) => void): Promise<Core> {
     const mod = (await import(/* @vite-ignore */ url)) as { default: Factory };
-    const m = await mod.default({ print: log, printErr: (s: string) => console.warn(s) });
+    const m = await mod.default({ print: log, printErr: (s: string) => console.debug(s) });
     return new Core(m);
   }
 
@@ -46,7 +46,12 @@ export class Core {
   frame(): Frame {
     return JSON.parse(this.frameFn()) as Frame;
   }
-  // Reference pixels, origin bottom left. True when a widget took the event.
+  // The widgets' canvas in reference pixels and the view's rectangle in it (origin bottom left).
+  screen(width: number, height: number, view: { x: number; y: number; w: number; h: number }): void {
+    this.m.ccall('th_screen', null, ['number', 'number', 'number', 'number', 'number', 'number'],
+      [width, height, view.x, view.y, view.w, view.h]);
+  }
+  // Canvas pixels, origin bottom left. True when a widget took the event.
   pointer(kind: PointerKind, x: number, y: number): boolean {
     return this.pointerFn(kind, x, y) === 1;
   }

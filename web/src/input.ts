@@ -4,7 +4,7 @@
 // a kit or a mine, a drag that turns the camera). A sideways drag and the wheel
 // or a pinch feed the orbit camera's axes.
 import { PointerKind, type Core } from './core';
-import { REF_H, REF_W } from './view/World';
+import type { Shape } from './ui/ScreenShape';
 
 export class Input {
   private primary: number | null = null;
@@ -13,7 +13,10 @@ export class Input {
   private readonly touches = new Map<number, { x: number; y: number }>();
   private pinch = 0;
 
-  constructor(private readonly area: HTMLElement, private readonly core: Core, private readonly gesture: () => void) {
+  // `area` takes the pointer (the whole game area); `canvas` is the widgets' canvas the core's
+  // points are measured in.
+  constructor(private readonly area: HTMLElement, private readonly canvas: HTMLElement, private readonly core: Core,
+    private readonly shape: () => Shape, private readonly gesture: () => void) {
     area.addEventListener('pointerdown', (e) => this.down(e));
     area.addEventListener('pointermove', (e) => this.move(e));
     area.addEventListener('pointerup', (e) => this.up(e, PointerKind.Up));
@@ -23,10 +26,11 @@ export class Input {
   }
 
   private toRef(e: PointerEvent | WheelEvent): { x: number; y: number } {
-    const r = this.area.getBoundingClientRect();
+    const r = this.canvas.getBoundingClientRect();
+    const s = this.shape();
     return {
-      x: ((e.clientX - r.left) / r.width) * REF_W,
-      y: REF_H - ((e.clientY - r.top) / r.height) * REF_H,
+      x: (e.clientX - r.left) / s.scale,
+      y: s.canvasH - (e.clientY - r.top) / s.scale,
     };
   }
 

@@ -12,7 +12,8 @@ import { AdOverlay } from './ui/AdOverlay';
 import { Widgets } from './ui/Widgets';
 import { WorldLabels } from './ui/WorldLabels';
 import { setShading } from './view/kit';
-import { REF_H, REF_W, World } from './view/World';
+import { safeInsets, screenShape, type Shape } from './ui/ScreenShape';
+import { World } from './view/World';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 
@@ -53,23 +54,21 @@ async function main(): Promise<void> {
   const floats = new WorldLabels($('floats'));
   const sounds = new Sounds();
   const ads = new AdOverlay(game, (watched) => core.adFinish(watched));
-  new Input(game, core, () => sounds.unlock());
-
   let bannerShown = false;
+  let shape: Shape = screenShape(window.innerWidth, window.innerHeight, safeInsets(), false);
+  new Input(game, ui, core, () => shape, () => sounds.unlock());
   const layout = () => {
-    const w = window.innerWidth;
-    const h = window.innerHeight;
-    // The game keeps the portrait shape of its reference screen; the banner
-    // takes a strip below it while shown.
-    const bannerShare = bannerShown ? 150 / REF_W : 0;
-    const gw = Math.floor(Math.min(w, h / (REF_H / REF_W + bannerShare)));
-    const gh = Math.floor((gw * REF_H) / REF_W);
-    game.style.width = `${gw}px`;
-    game.style.height = `${gh}px`;
-    banner.style.width = `${gw}px`;
-    banner.style.height = bannerShown ? `${Math.round(gw * bannerShare)}px` : '0px';
-    ui.style.transform = `scale(${gw / REF_W})`;
-    world.resize(gw, gh);
+    shape = screenShape(window.innerWidth, window.innerHeight, safeInsets(), bannerShown);
+    const s = shape;
+    game.style.height = `${s.gameH}px`;
+    banner.style.height = `${s.bannerH}px`;
+    ui.style.width = `${s.canvasW}px`;
+    ui.style.height = `${s.canvasH}px`;
+    ui.style.left = `${s.left}px`;
+    ui.style.top = `${s.top}px`;
+    ui.style.transform = `scale(${s.scale})`;
+    core.screen(s.canvasW, s.canvasH, s.view);
+    world.resize(s.gameW, s.gameH, s.view, s.canvasH);
   };
   window.addEventListener('resize', layout);
   layout();
@@ -183,8 +182,8 @@ async function main(): Promise<void> {
       screenOf: (x: number, y: number, z: number) => {
         const p = world.project(x, y, z);
         if (!p) return null;
-        const r = game.getBoundingClientRect();
-        return { x: r.left + (p.x / REF_W) * r.width, y: r.top + (p.y / REF_H) * r.height };
+        const r = ui.getBoundingClientRect();
+        return { x: r.left + p.x * shape.scale, y: r.top + p.y * shape.scale };
       },
       // Runs `seconds` of real time at once (in frames of `frameLength`) and draws the result.
       advance: (seconds: number, frameLength = 1 / 30) => {

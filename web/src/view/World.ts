@@ -20,23 +20,20 @@ import { setPosition, setRotation, toView } from './coords';
 import { materialShapesLook } from './models';
 import { ModelView } from './ModelView';
 
-// The core lays the screen out at this size; its camera's aspect is this one.
-export const REF_W = 1080;
-export const REF_H = 1920;
 
 export interface WorldLabel {
   id: number;
   spans: [string, string][];
   kind: string;
-  x: number;  // reference pixels from the left
-  y: number;  // reference pixels from the top
+  x: number;  // canvas pixels from the left
+  y: number;  // canvas pixels from the top
   scale: number;
 }
 
 export class World {
   readonly renderer: WebGLRenderer;
   readonly scene = new Scene();
-  readonly camera = new PerspectiveCamera(60, REF_W / REF_H, 0.3, 1000);
+  readonly camera = new PerspectiveCamera(60, 1080 / 1920, 0.3, 1000);
   private readonly batcher: Batcher;
   private readonly bursts: Bursts;
   private readonly views = new Map<number, ModelView>();
@@ -47,6 +44,9 @@ export class World {
 
   private width = 1;
   private height = 1;
+  // The view's rectangle in the widgets' canvas (origin bottom left) and the canvas's height.
+  private view = { x: 0, y: 0, w: 1080, h: 1920 };
+  private canvasH = 1920;
   private quality = 1;
 
   constructor(canvas: HTMLCanvasElement, antialias = true,
@@ -63,9 +63,13 @@ export class World {
     this.bursts = new Bursts(this.scene);
   }
 
-  resize(width: number, height: number): void {
+  resize(width: number, height: number, view: { x: number; y: number; w: number; h: number }, canvasH: number): void {
     this.width = width;
     this.height = height;
+    this.view = view;
+    this.canvasH = canvasH;
+    this.camera.aspect = view.w / view.h;
+    this.camera.updateProjectionMatrix();
     this.renderer.setSize(width, height, false);
   }
 
@@ -155,12 +159,13 @@ export class World {
     this.labels.push({ id, spans, kind: m[1], x: p.x, y: p.y, scale: Math.max(0.2, m[10]) });
   }
 
-  // Where a point of the core's world is drawn, in reference pixels from the top left; null
+  // Where a point of the core's world is drawn, in canvas pixels from the top left; null
   // when it is behind the camera or beyond its range.
   project(x: number, y: number, z: number): { x: number; y: number } | null {
     const p = toView(x, y, z, this.tmp).project(this.camera);
     if (p.z < -1 || p.z > 1) return null;
-    return { x: ((p.x + 1) / 2) * REF_W, y: ((1 - p.y) / 2) * REF_H };
+    const v = this.view;
+    return { x: v.x + ((p.x + 1) / 2) * v.w, y: this.canvasH - (v.y + ((p.y + 1) / 2) * v.h) };
   }
 
   stats(): { models: number; drawCalls: number; triangles: number; particles: number; quality: number } {
