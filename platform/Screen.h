@@ -1,8 +1,9 @@
 #pragma once
 // The shape of the device's screen in reference pixels. Widgets are laid out
-// in a canvas 1080 wide whose height follows the window's aspect (a tall phone
-// gets a taller canvas, so anchored widgets reach its edges); a window wider
-// than tall keeps a portrait canvas of 1080 × 1920 in the middle. The 3D view
+// in a canvas at the window's aspect, at least 1080 wide and 1920 tall (a tall
+// phone gets a taller canvas, an upright tablet a wider one, so anchored widgets
+// reach its edges); a window wider than tall keeps a portrait canvas of
+// 1080 × 1920 in the middle. The front-end chooses the shape. The 3D view
 // may cover more than the canvas (the battle fills a landscape window behind
 // the portrait column): `view` is that rectangle in canvas pixels (origin
 // bottom left). Until a front-end says otherwise the screen is the portrait

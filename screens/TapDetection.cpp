@@ -19,10 +19,24 @@ void TapDetection::FixedUpdate() {
   Camera* cam = scene().mainCamera();
   if (!cam) return;
   ray = cam->ScreenPointToRay(pointer.position().x, pointer.position().y);
+  // Enemies are not for tapping: a finger on a kit or a mine that an enemy stands in
+  // front of (or lies on, fallen) reaches the pickup behind it.
+  Ray rest = ray;
+  float travelled = 0;
   RaycastHit found;
-  if (!scene().physics().Raycast(ray, PhysicsWorld::kNoLimit, &found)) return;
+  GameObject* tapped = nullptr;
+  for (int passes = 0; passes < kEnemiesTappedThrough; ++passes) {
+    if (!scene().physics().Raycast(rest, PhysicsWorld::kNoLimit, &found)) return;
+    tapped = found.gameObject();
+    if (!tapped || tapped->tag != "Enemy") break;
+    constexpr float kPastIt = 0.01f;
+    rest.origin = found.point + rest.direction * kPastIt;
+    travelled += found.distance + kPastIt;
+    tapped = nullptr;
+  }
+  if (!tapped) return;
+  found.distance += travelled;
   hit = found;
-  GameObject* tapped = hit.gameObject();
   // One object per tap: a kit in front of a mine is collected, the mine stays.
   if (tapped->tag == "health") {
     CollectMedkit(tapped);

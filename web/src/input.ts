@@ -16,7 +16,9 @@ export class Input {
   // `area` takes the pointer (the whole game area); `canvas` is the widgets' canvas the core's
   // points are measured in.
   constructor(private readonly area: HTMLElement, private readonly canvas: HTMLElement, private readonly core: Core,
-    private readonly shape: () => Shape, private readonly gesture: () => void) {
+    private readonly shape: () => Shape, private readonly gesture: () => void,
+    private readonly assist: (x: number, y: number) => { x: number; y: number } | null = () => null,
+    private readonly widgetPress: (x: number, y: number, released: boolean) => void = () => undefined) {
     area.addEventListener('pointerdown', (e) => this.down(e));
     area.addEventListener('pointermove', (e) => this.move(e));
     area.addEventListener('pointerup', (e) => this.up(e, PointerKind.Up));
@@ -25,7 +27,10 @@ export class Input {
     area.addEventListener('contextmenu', (e) => e.preventDefault());
   }
 
-  private toRef(e: PointerEvent | WheelEvent): { x: number; y: number } {
+  // A press near a drawn kit or mine goes to it (see the page's tap assist); the release with it.
+  private snapped: { x: number; y: number } | null = null;
+
+  private toRef(e: { clientX: number; clientY: number }): { x: number; y: number } {
     const r = this.canvas.getBoundingClientRect();
     const s = this.shape();
     return {
@@ -47,7 +52,11 @@ export class Input {
     this.primary = e.pointerId;
     this.area.setPointerCapture?.(e.pointerId);
     this.lastX = p.x;
-    this.onWorld = !this.core.pointer(PointerKind.Down, p.x, p.y);
+    const near = this.assist(e.clientX, e.clientY);
+    this.snapped = near ? this.toRef({ clientX: near.x, clientY: near.y }) : null;
+    const at = this.snapped ?? p;
+    this.onWorld = !this.core.pointer(PointerKind.Down, at.x, at.y);
+    if (!this.onWorld) this.widgetPress(e.clientX, e.clientY, false);
     e.preventDefault();
   }
 
@@ -62,6 +71,8 @@ export class Input {
       return;
     }
     if (e.pointerId !== this.primary) return;
+    if (this.snapped && Math.hypot(p.x - this.lastX, 0) < 30) return;  // still the tap on the pickup
+    this.snapped = null;
     this.core.pointer(PointerKind.Move, p.x, p.y);
     if (this.onWorld) {
       this.core.drag(p.x - this.lastX);
@@ -73,8 +84,10 @@ export class Input {
     this.touches.delete(e.pointerId);
     if (this.touches.size < 2) this.pinch = 0;
     if (e.pointerId !== this.primary) return;
-    const p = this.toRef(e);
+    const p = this.snapped ?? this.toRef(e);
     this.core.pointer(kind, p.x, p.y);
+    if (!this.onWorld && kind === PointerKind.Up) this.widgetPress(e.clientX, e.clientY, true);
+    this.snapped = null;
     this.primary = null;
     this.onWorld = false;
   }

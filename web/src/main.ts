@@ -13,6 +13,7 @@ import { Widgets } from './ui/Widgets';
 import { WorldLabels } from './ui/WorldLabels';
 import { setShading } from './view/kit';
 import { safeInsets, screenShape, type Shape } from './ui/ScreenShape';
+import { drawScale } from './view/DrawScale';
 import { World } from './view/World';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
@@ -56,7 +57,8 @@ async function main(): Promise<void> {
   const ads = new AdOverlay(game, (watched) => core.adFinish(watched));
   let bannerShown = false;
   let shape: Shape = screenShape(window.innerWidth, window.innerHeight, safeInsets(), false);
-  new Input(game, ui, core, () => shape, () => sounds.unlock());
+  new Input(game, ui, core, () => shape, () => sounds.unlock(), (x, y) => tapAssist(x, y),
+    (x, y, released) => tapFeedback(x, y, released));
   const layout = () => {
     shape = screenShape(window.innerWidth, window.innerHeight, safeInsets(), bannerShown);
     const s = shape;
@@ -89,6 +91,74 @@ async function main(): Promise<void> {
       await wakeLock.release().catch(() => undefined);
       wakeLock = null;
     }
+  };
+
+  // A tap near a drawn first-aid kit or mine reaches it: within the pickup's drawn size, and never
+  // less than a thumb's width (22 CSS px) from its middle, unless a widget is under the finger.
+  const THUMB = 22;
+  const tapAssist = (x: number, y: number): { x: number; y: number } | null => {
+    for (const w of frame.widgets) {
+      if (!w.hit || w.on !== 1) continue;
+      const el = widgets.element(w.id);
+      if (!el || el.getClientRects().length === 0) continue;
+      const r = el.getBoundingClientRect();
+      if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return null;
+    }
+    const g = game.getBoundingClientRect();
+    let best: { x: number; y: number } | null = null;
+    let bestD = Infinity;
+    for (const m of frame.models) {
+      if (m[1] !== 'kit' && m[1] !== 'mine') continue;
+      const height = (m[1] === 'mine' ? Math.max(0, m[4]) : m[4]) + 0.3;
+      const c = world.project(m[3], height, m[5]);
+      const e = world.project(m[3] + 0.9 * m[10] * drawScale(m[1]), height, m[5]);
+      if (!c || !e) continue;
+      const cx = ui.getBoundingClientRect().left + c.x * shape.scale;
+      const cy = ui.getBoundingClientRect().top + c.y * shape.scale;
+      if (cx < g.left || cx > g.right || cy < g.top || cy > g.bottom) continue;
+      const reach = Math.max(THUMB, Math.hypot(e.x - c.x, e.y - c.y) * shape.scale);
+      const d = Math.hypot(cx - x, cy - y);
+      if (d <= reach && d < bestD) {
+        bestD = d;
+        best = { x: cx, y: cy };
+      }
+    }
+    return best;
+  };
+
+  // Every tap on a control answers: one that cannot be used now says no (a short low sound and a
+  // shake); one that can, and whose action makes no sound of its own, clicks. Both follow the
+  // game's sound setting.
+  let tapPending = 0;  // frames left for the game's own sound of a tap
+  const soundOn = () => /1|true/.test(core.script('print SoundManager.canPlaySound\n'));
+  const controlAt = (x: number, y: number) => {
+    for (let i = frame.widgets.length - 1; i >= 0; i--) {
+      const w = frame.widgets[i];
+      if (!w.hit || w.on !== 1) continue;
+      const el = widgets.element(w.id);
+      if (!el || el.getClientRects().length === 0) continue;
+      const r = el.getBoundingClientRect();
+      if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return { w, el };
+    }
+    return null;
+  };
+  const tapFeedback = (x: number, y: number, released: boolean) => {
+    const hit = controlAt(x, y);
+    if (!hit?.w.btn) return;
+    if (hit.w.btn.ia === 0) {
+      if (released) return;
+      if (soundOn()) sounds.play('btn_refuse');
+      hit.el.animate(
+        [{ translate: '0 0' }, { translate: '-10px 0' }, { translate: '9px 0' }, { translate: '-6px 0' }, { translate: '0 0' }],
+        { duration: 260, easing: 'ease-out' });
+    } else if (released) {
+      tapPending = 3;
+    }
+  };
+  const answerTap = (f: Frame) => {
+    if (tapPending === 0) return;
+    if (f.sounds.length > 0) tapPending = 0;
+    else if (--tapPending === 0 && soundOn()) sounds.play('btn_tap_light');
   };
 
   const perf: Perf = { stepMs: 0, snapshotMs: 0, drawMs: 0, fps: 0 };
@@ -150,6 +220,7 @@ async function main(): Promise<void> {
   const present = (f: Frame, dt: number) => {
     floats.update(world.update(f, dt));
     widgets.update(f);
+    answerTap(f);
     for (const [, clip] of f.sounds) sounds.play(clip);
     if (f.vibrations.length && navigator.vibrate) navigator.vibrate(Math.max(...f.vibrations));
     ads.update(f.ad);
@@ -185,6 +256,8 @@ async function main(): Promise<void> {
         const r = ui.getBoundingClientRect();
         return { x: r.left + p.x * shape.scale, y: r.top + p.y * shape.scale };
       },
+      // Where a tap at a page point goes: the middle of the kit or mine it reaches, or null.
+      tapAssist: (x: number, y: number) => tapAssist(x, y),
       // Runs `seconds` of real time at once (in frames of `frameLength`) and draws the result.
       advance: (seconds: number, frameLength = 1 / 30) => {
         core.advance(seconds, frameLength);

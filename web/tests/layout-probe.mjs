@@ -53,9 +53,22 @@ function probePage() {
       const words = (t?.textContent ?? '').trim();
       if (!t || !words) continue;
       const scale = t.offsetHeight > 0 ? t.getBoundingClientRect().height / t.offsetHeight : 1;
+      // The glyphs' own box: the union of the text runs' line boxes.
       const range = document.createRange();
-      range.selectNodeContents(t);
-      const g = range.getBoundingClientRect();
+      let g = null;
+      const walk = document.createTreeWalker(t, NodeFilter.SHOW_TEXT);
+      for (let node = walk.nextNode(); node; node = walk.nextNode()) {
+        range.selectNodeContents(node);
+        for (const r of range.getClientRects()) {
+          if (r.width === 0 || r.height === 0) continue;
+          g = g ? {
+            left: Math.min(g.left, r.left), top: Math.min(g.top, r.top),
+            right: Math.max(g.right, r.right), bottom: Math.max(g.bottom, r.bottom),
+          } : { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+        }
+      }
+      if (!g) continue;
+      g = { left: g.left, top: g.top, width: g.right - g.left, height: g.bottom - g.top };
       const top = topmostAt(g.left + g.width / 2, g.top + g.height / 2);
       // Text under a popup's backdrop (or another screen's picture) is not read now.
       const covered = !!top && !isUnder(w.id, top.id) && !isUnder(top.id, w.id) &&

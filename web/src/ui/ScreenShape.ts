@@ -1,9 +1,10 @@
 // The shape of the screen the game draws on. The 3D view fills the window
-// (less the banner's strip while one shows). The widgets' canvas is 1080
-// reference pixels wide and as tall as the window's aspect makes it, inside the
-// safe area (clear of a notch and a home bar), so that widgets anchored to an
-// edge reach that edge on every phone; a window wider than tall keeps a
-// portrait canvas of 1080 × 1920 in the middle, the battle filling the rest.
+// (less the banner's strip while one shows). The widgets' canvas lies inside
+// the safe area (clear of a notch and a home bar): on a phone of 9:16 or taller
+// it is 1080 reference pixels wide and as tall as the window's aspect makes it,
+// so that widgets anchored to an edge reach that edge; on an upright tablet it
+// is 1920 tall and as wide as the aspect makes it; a window wider than tall
+// keeps a portrait canvas of 1080 × 1920 in the middle, the battle filling the rest.
 export const REF_W = 1080;
 export const REF_H = 1920;
 
@@ -41,15 +42,24 @@ export function screenShape(width: number, height: number, insets: Insets, banne
   const safeH = Math.max(1, gameH - insets.top - (bannerShown ? 0 : insets.bottom));
   let scale: number;
   let canvasH: number;
-  if (safeW <= safeH) {
+  let canvasW = REF_W;
+  // A phone of 9:16 or taller (the window's own shape, before the banner's strip):
+  // 1080 wide, as tall as the aspect makes it.
+  const phone = (width - insets.left - insets.right) * REF_H <= (height - insets.top - insets.bottom) * REF_W + 1;
+  if (phone || safeW * REF_H <= safeH * REF_W) {
     scale = safeW / REF_W;
     canvasH = safeH / scale;
+  } else if (safeW <= safeH) {
+    // A tablet, wider than 9:16 but still upright: 1920 tall, wider than 1080, so the
+    // screens keep their height and the bars still reach the sides.
+    scale = safeH / REF_H;
+    canvasH = REF_H;
+    canvasW = safeW / scale;
   } else {
     // Landscape: a portrait column as tall as the window, no wider than it.
     scale = Math.min(safeH / REF_H, safeW / REF_W);
     canvasH = safeH / scale;
   }
-  const canvasW = REF_W;
   const left = insets.left + (safeW - canvasW * scale) / 2;
   const top = insets.top;
   const view = {

@@ -62,7 +62,7 @@ export interface SpriteLook {
 }
 
 const STYLED =
-  /^(btn_|panel_|bar_|tab_|banner_|popup_box$|top_bar$|tab_bar$|counter$|dot_red$|clouds$|shine$|card_|rarity_|slot_)/;
+  /^(btn_|panel_|bar_|tab_|banner_|popup_box$|top_bar$|tab_bar$|counter$|dot_red$|clouds$|shine$|hurt_edges$|card_|rarity_|slot_)/;
 
 export function spriteLook(sprite: string): SpriteLook {
   if (sprite.startsWith('icon_')) {

@@ -16,6 +16,7 @@ import {
 import type { Frame, ModelEntry } from '../snapshot';
 import { Batcher } from './batcher';
 import { Bursts } from './Bursts';
+import { drawScale, EnemyGrowth } from './DrawScale';
 import { setPosition, setRotation, toView } from './coords';
 import { materialShapesLook } from './models';
 import { ModelView } from './ModelView';
@@ -39,6 +40,8 @@ export class World {
   private readonly views = new Map<number, ModelView>();
   private readonly labels: WorldLabel[] = [];
   private readonly tmp = new Vector3();
+  private readonly growth = new EnemyGrowth();
+  private readonly grown: (Float64Array | null)[] = [];
   private clock = 0;
   private frameNo = 0;
 
@@ -106,7 +109,8 @@ export class World {
 
     this.labels.length = 0;
     this.batcher.begin();
-    for (const m of f.models) this.place(m, gameDt);
+    this.growth.place(f.models, this.grown);
+    for (let i = 0; i < f.models.length; i++) this.place(f.models[i], this.grown[i], gameDt);
     for (const [id, v] of this.views) {
       if (v.seen === this.frameNo) continue;
       if (v.built.surface) this.scene.remove(v.root);
@@ -126,7 +130,7 @@ export class World {
     return this.labels;
   }
 
-  private place(m: ModelEntry, gameDt: number): void {
+  private place(m: ModelEntry, grown: Float64Array | null, gameDt: number): void {
     const id = m[0];
     let v = this.views.get(id);
     if (!v || v.kind !== m[1] || (materialShapesLook(m[1]) && v.material !== m[2])) {
@@ -137,9 +141,11 @@ export class World {
     }
     v.seen = this.frameNo;
     v.setMaterial(m[2]);
-    setPosition(v.root, m[3], m[4], m[5]);
+    if (grown) setPosition(v.root, grown[0], grown[1], grown[2]);
+    else setPosition(v.root, m[3], m[4], m[5]);
     setRotation(v.root, m[6], m[7], m[8], m[9]);
-    v.root.scale.set(m[10], m[11], m[12]);
+    const k = drawScale(m[1]);
+    v.root.scale.set(m[10] * k, m[11] * k, m[12] * k);
     v.animate(gameDt, this.clock);
     const surface = v.built.surface;
     if (surface) {
@@ -154,6 +160,8 @@ export class World {
   }
 
   private label(id: number, m: ModelEntry, spans: [string, string][]): void {
+    // A pickup worth nothing to two decimals is not worth a number over the battle.
+    if (spans.length > 0 && spans.map((s) => s[0]).join('').trim() === '+0.00') return;
     const p = this.project(m[3], m[4], m[5]);
     if (!p) return;
     this.labels.push({ id, spans, kind: m[1], x: p.x, y: p.y, scale: Math.max(0.2, m[10]) });
