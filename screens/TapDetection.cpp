@@ -19,16 +19,17 @@ void TapDetection::FixedUpdate() {
   Camera* cam = scene().mainCamera();
   if (!cam) return;
   ray = cam->ScreenPointToRay(pointer.position().x, pointer.position().y);
-  // Enemies are not for tapping: a finger on a kit or a mine that an enemy stands in
-  // front of (or lies on, fallen) reaches the pickup behind it.
+  // Only kits and mines are for tapping: a finger on one that an enemy stands in front of
+  // (or lies on, fallen), or that the tower hides, reaches it; the nearest pickup on the
+  // line is the one taken.
   Ray rest = ray;
   float travelled = 0;
   RaycastHit found;
   GameObject* tapped = nullptr;
-  for (int passes = 0; passes < kEnemiesTappedThrough; ++passes) {
+  for (int passes = 0; passes < kCollidersTappedThrough; ++passes) {
     if (!scene().physics().Raycast(rest, PhysicsWorld::kNoLimit, &found)) return;
     tapped = found.gameObject();
-    if (!tapped || tapped->tag != "Enemy") break;
+    if (!tapped || tapped->tag == "health" || tapped->tag == "mine") break;
     constexpr float kPastIt = 0.01f;
     rest.origin = found.point + rest.direction * kPastIt;
     travelled += found.distance + kPastIt;

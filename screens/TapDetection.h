@@ -15,8 +15,8 @@ class TapDetection : public Component {
  public:
   // How long a tapped mine lingers before it is removed, and how the camera shakes.
   static constexpr double kMineRemoveDelay = 0.1;
-  // How many enemies in a row a tap passes through on its way to a kit or a mine.
-  static constexpr int kEnemiesTappedThrough = 8;
+  // How many other colliders in a row a tap passes through on its way to a kit or a mine.
+  static constexpr int kCollidersTappedThrough = 8;
   static constexpr float kShakeSeconds = 0.25f;
   static constexpr float kShakeStrength = 0.35f;
   static constexpr int kShakeVibrato = 10;

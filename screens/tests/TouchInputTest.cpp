@@ -87,6 +87,21 @@ TEST_F(TapTest, ATapOnAKitHealsOnceRemovesItAndLeavesTheMineBehindIt) {
   EXPECT_FLOAT_EQ(rig.tower().currentHealth, 60) << "the finger is up: nothing more happens";
 }
 
+// Enemies standing (or lying) in front of a pickup, or the tower, do not stop the finger.
+TEST_F(TapTest, ATapPassesThroughEnemiesToTheKitBehindThem) {
+  Scene& s = *rig.engine.loop.scene();
+  for (float z : {15.0f, 17.0f}) {
+    GameObject* enemy = s.CreateObject("enemy");
+    enemy->tag = z < 16 ? "Enemy" : "Player";
+    enemy->SetPosition({0, 0, z});
+    enemy->AddComponent<BoxCollider>()->size = {1, 2, 1};
+  }
+  TapOn(kit.get());
+  rig.Frames(1);
+  EXPECT_FALSE(kit) << "the kit behind the enemies is collected";
+  EXPECT_TRUE(mine->GetComponent<Collider>()->enabled());
+}
+
 TEST_F(TapTest, ATappedMineLosesItsColliderAtOnceExplodesAndGoesAfterATenthOfASecond) {
   kit->SetActive(false);
   Speed(1);

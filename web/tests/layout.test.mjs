@@ -97,7 +97,10 @@ for (const device of DEVICES) {
       page = await context.newPage();
       page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
       page.on('console', (m) => {
-        if (m.type() === 'error' || m.type() === 'warning') problems.push(`console ${m.type()}: ${m.text()}`);
+        // The page's own warnings and errors (not the software GL driver's notes on screenshots).
+        if ((m.type() === 'error' || m.type() === 'warning') && !m.text().includes('GL Driver Message')) {
+          problems.push(`console ${m.type()}: ${m.text()}`);
+        }
       });
       await page.goto(`${base}?seed=21&manual=1`);
       await page.waitForFunction(() => window.thunderhold?.widget('btnStart'), null, { timeout: 30000 });

@@ -79,7 +79,8 @@ async function tapAway(m, off = 0) {
 }
 
 test('a tap on a drawn first-aid kit collects it, at every place a kit comes down', async () => {
-  await page.evaluate(() => window.thunderhold.core.script('set GameManager.firstaidChance 100\n'));
+  // Kits only: a mine under a kit would take the tap (one object per tap, the nearer one).
+  await page.evaluate(() => window.thunderhold.core.script('set GameManager.firstaidChance 100\nset GameManager.mineChance 0\n'));
   const places = new Set();
   for (let i = 0; i < 12; i++) {
     // A kit is there to be tapped from the frame after it lands.
@@ -97,7 +98,11 @@ test('a tap on a drawn first-aid kit collects it, at every place a kit comes dow
 });
 
 test('a tap on a drawn mine sets it off', async () => {
-  await page.evaluate(() => window.thunderhold.core.script('set GameManager.mineChance 100\n'));
+  // Mines only: the kits of the test before are gone after their ten seconds.
+  await page.evaluate(() => {
+    window.thunderhold.core.script('set GameManager.firstaidChance 0\nset GameManager.mineChance 100\n');
+    window.thunderhold.advance(11);
+  });
   let tapped = 0;
   for (let t = 0; t < 90 && tapped < 4; t++) {
     // The fallen enemy's body lies over its mine for a moment after the mine is left.
