@@ -36,6 +36,9 @@ async function main(): Promise<void> {
   });
   const params = new URLSearchParams(location.search);
   const seed = Number(params.get('seed') ?? Math.floor(Math.random() * 2 ** 31));
+  // Tests drive time themselves (?manual=1): the page draws but never steps the core on its own,
+  // so what a test sees does not depend on how fast the machine is at that moment.
+  const manual = params.get('manual') === '1';
   const failure = core.init(seed);
   if (failure) {
     boot.textContent = `游戏无法启动：${failure}`;
@@ -55,6 +58,7 @@ async function main(): Promise<void> {
   const floats = new WorldLabels($('floats'));
   const sounds = new Sounds();
   const ads = new AdOverlay(game, (watched) => core.adFinish(watched));
+  let frame: Frame = core.frame();
   let bannerShown = false;
   let shape: Shape = screenShape(window.innerWidth, window.innerHeight, safeInsets(), false);
   new Input(game, ui, core, () => shape, () => sounds.unlock(), (x, y) => tapAssist(x, y),
@@ -71,6 +75,8 @@ async function main(): Promise<void> {
     ui.style.transform = `scale(${s.scale})`;
     core.screen(s.canvasW, s.canvasH, s.view);
     world.resize(s.gameW, s.gameH, s.view, s.canvasH);
+    // A resize clears the view; with time held, draw the frame again as it stands.
+    if (manual) world.update(frame, 0);
   };
   window.addEventListener('resize', layout);
   layout();
@@ -162,14 +168,13 @@ async function main(): Promise<void> {
   };
 
   const perf: Perf = { stepMs: 0, snapshotMs: 0, drawMs: 0, fps: 0 };
-  let frame: Frame = core.frame();
   let last = performance.now();
   let sinceDrawn = 0;
   let running = true;
   let broken: string | null = null;
 
   const tick = (now: number) => {
-    if (!running) return;
+    if (!running || manual) return;
     requestAnimationFrame(tick);
     const dt = Math.min(0.25, Math.max(0, (now - last) / 1000));
     last = now;
@@ -233,6 +238,7 @@ async function main(): Promise<void> {
   };
 
   boot.classList.remove('on');
+  if (manual) present(frame, 0);
   requestAnimationFrame((t) => {
     last = t;
     requestAnimationFrame(tick);
@@ -244,6 +250,7 @@ async function main(): Promise<void> {
       core,
       world,
       frame: () => frame,
+      manual,
       perf: () => ({ ...perf, ...world.stats() }),
       sounds: () => sounds.played.slice(),
       error: () => broken,
@@ -258,6 +265,13 @@ async function main(): Promise<void> {
       },
       // Where a tap at a page point goes: the middle of the kit or mine it reaches, or null.
       tapAssist: (x: number, y: number) => tapAssist(x, y),
+      // The widget a tap at a page point lands on ({ id, name }), or null when the world gets it.
+      widgetAt: (x: number, y: number) => {
+        const r = ui.getBoundingClientRect();
+        const id = core.widgetAt((x - r.left) / shape.scale, shape.canvasH - (y - r.top) / shape.scale);
+        if (!id) return null;
+        return { id, name: frame.widgets.find((w) => w.id === id)?.n ?? '' };
+      },
       // Runs `seconds` of real time at once (in frames of `frameLength`) and draws the result.
       advance: (seconds: number, frameLength = 1 / 30) => {
         core.advance(seconds, frameLength);
