@@ -20,24 +20,34 @@ void TapDetection::FixedUpdate() {
   if (!cam) return;
   ray = cam->ScreenPointToRay(pointer.position().x, pointer.position().y);
   // Only kits and mines are for tapping: a finger on one that an enemy stands in front of
-  // (or lies on, fallen), or that the tower hides, reaches it; the nearest pickup on the
-  // line is the one taken.
+  // (or lies on, fallen), or that the tower hides, reaches it. Of the pickups on the line the
+  // one aimed at is taken (its middle nearest the line; the nearer one when two are in line),
+  // so a mine left beside another sunken one goes off where the finger points.
   Ray rest = ray;
   float travelled = 0;
   RaycastHit found;
   GameObject* tapped = nullptr;
+  float bestMiss = 0;
   for (int passes = 0; passes < kCollidersTappedThrough; ++passes) {
-    if (!scene().physics().Raycast(rest, PhysicsWorld::kNoLimit, &found)) return;
-    tapped = found.gameObject();
-    if (!tapped || tapped->tag == "health" || tapped->tag == "mine") break;
+    if (!scene().physics().Raycast(rest, PhysicsWorld::kNoLimit, &found)) break;
+    GameObject* o = found.gameObject();
+    if (o && (o->tag == "health" || o->tag == "mine")) {
+      Vec3 toMiddle = o->position() - ray.origin;
+      float along = Dot(toMiddle, ray.direction);
+      float miss = (toMiddle - ray.direction * along).Length();
+      constexpr float kSameAim = 0.05f;
+      if (!tapped || miss < bestMiss - kSameAim) {
+        tapped = o;
+        bestMiss = miss;
+        hit = found;
+        hit.distance += travelled;
+      }
+    }
     constexpr float kPastIt = 0.01f;
     rest.origin = found.point + rest.direction * kPastIt;
     travelled += found.distance + kPastIt;
-    tapped = nullptr;
   }
   if (!tapped) return;
-  found.distance += travelled;
-  hit = found;
   // One object per tap: a kit in front of a mine is collected, the mine stays.
   if (tapped->tag == "health") {
     CollectMedkit(tapped);

@@ -16,7 +16,7 @@ class TapDetection : public Component {
   // How long a tapped mine lingers before it is removed, and how the camera shakes.
   static constexpr double kMineRemoveDelay = 0.1;
   // How many other colliders in a row a tap passes through on its way to a kit or a mine.
-  static constexpr int kCollidersTappedThrough = 8;
+  static constexpr int kCollidersTappedThrough = 32;
   static constexpr float kShakeSeconds = 0.25f;
   static constexpr float kShakeStrength = 0.35f;
   static constexpr int kShakeVibrato = 10;

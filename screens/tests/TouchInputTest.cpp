@@ -102,6 +102,16 @@ TEST_F(TapTest, ATapPassesThroughEnemiesToTheKitBehindThem) {
   EXPECT_TRUE(mine->GetComponent<Collider>()->enabled());
 }
 
+// Of two mines on the finger's line, the one it points at goes off, not the one it brushes first.
+TEST_F(TapTest, OfTwoMinesInLineTheOneAimedAtGoesOff) {
+  kit->SetActive(false);
+  GameObject* brushed = Tappable(*rig.engine.loop.scene(), "mine", "mine", Vec3{0.6f, 0, 18}, true);
+  TapOn(mine.get());
+  rig.Frames(1);
+  EXPECT_FALSE(mine->GetComponent<Collider>()->enabled()) << "the mine aimed at is set off";
+  EXPECT_TRUE(brushed->GetComponent<Collider>()->enabled()) << "the one in front stays";
+}
+
 TEST_F(TapTest, ATappedMineLosesItsColliderAtOnceExplodesAndGoesAfterATenthOfASecond) {
   kit->SetActive(false);
   Speed(1);

@@ -13,7 +13,7 @@ import { Widgets } from './ui/Widgets';
 import { WorldLabels } from './ui/WorldLabels';
 import { setShading } from './view/kit';
 import { safeInsets, screenShape, type Shape } from './ui/ScreenShape';
-import { drawScale } from './view/DrawScale';
+import { drawnHeight, drawScale } from './view/DrawScale';
 import { World } from './view/World';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
@@ -101,6 +101,8 @@ async function main(): Promise<void> {
 
   // A tap near a drawn first-aid kit or mine reaches it: within the pickup's drawn size, and never
   // less than a thumb's width (22 CSS px) from its middle, unless a widget is under the finger.
+  // The tap goes to the pickup's own place (a sunken mine's trigger lies under the ground it is
+  // drawn on, where a finger on the drawing would miss it).
   const THUMB = 22;
   const tapAssist = (x: number, y: number): { x: number; y: number } | null => {
     for (const w of frame.widgets) {
@@ -115,18 +117,20 @@ async function main(): Promise<void> {
     let bestD = Infinity;
     for (const m of frame.models) {
       if (m[1] !== 'kit' && m[1] !== 'mine') continue;
-      const height = (m[1] === 'mine' ? Math.max(0, m[4]) : m[4]) + 0.3;
+      const height = drawnHeight(m[1], m[4]);
       const c = world.project(m[3], height, m[5]);
       const e = world.project(m[3] + 0.9 * m[10] * drawScale(m[1]), height, m[5]);
-      if (!c || !e) continue;
-      const cx = ui.getBoundingClientRect().left + c.x * shape.scale;
-      const cy = ui.getBoundingClientRect().top + c.y * shape.scale;
+      const own = world.project(m[3], m[4], m[5]);
+      if (!c || !e || !own) continue;
+      const u = ui.getBoundingClientRect();
+      const cx = u.left + c.x * shape.scale;
+      const cy = u.top + c.y * shape.scale;
       if (cx < g.left || cx > g.right || cy < g.top || cy > g.bottom) continue;
       const reach = Math.max(THUMB, Math.hypot(e.x - c.x, e.y - c.y) * shape.scale);
       const d = Math.hypot(cx - x, cy - y);
       if (d <= reach && d < bestD) {
         bestD = d;
-        best = { x: cx, y: cy };
+        best = { x: u.left + own.x * shape.scale, y: u.top + own.y * shape.scale };
       }
     }
     return best;

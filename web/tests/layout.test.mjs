@@ -6,34 +6,11 @@
 // or over other text or a control, and the in-run panel leaves the battle
 // visible. A screenshot of each screen goes to artifacts/browser/.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
-import { chromium } from 'playwright-core';
-
-import { startServer } from '../serve.mjs';
+import { artifacts, GamePage, launch, newContext } from './helpers.mjs';
 import { figures, layoutFaults, probe } from './layout-probe.mjs';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const artifacts = path.resolve(here, '../../artifacts/browser');
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      if (existsSync(path.join(dir, name))) return path.join(dir, name);
-    }
-  }
-  throw new Error('no chromium on PATH (install Debian\'s chromium, or set CHROMIUM)');
-}
-
-const CHROMIUM_ARGS = [
-  '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--disable-quic',
-  '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
-];
 
 const DEVICES = [
   { name: '360x640', viewport: { width: 360, height: 640 }, deviceScaleFactor: 1 },
@@ -41,21 +18,14 @@ const DEVICES = [
   { name: '820x1180', viewport: { width: 820, height: 1180 }, deviceScaleFactor: 1 },
 ];
 
-let server;
-let browser;
-let base;
+let host;
 
 before(async () => {
-  mkdirSync(artifacts, { recursive: true });
-  const s = await startServer({ port: 0, host: '127.0.0.1' });
-  server = s.server;
-  base = `http://127.0.0.1:${s.port}/`;
-  browser = await chromium.launch({ executablePath: findChromium(), args: CHROMIUM_ARGS });
+  host = await launch();
 });
 
 after(async () => {
-  await browser?.close();
-  server?.close();
+  await host?.close();
 });
 
 const boxOf = (page, name) => page.evaluate((n) => {
@@ -66,16 +36,9 @@ const boxOf = (page, name) => page.evaluate((n) => {
   return { x: r.x, y: r.y, w: r.width, h: r.height };
 }, name);
 
-async function press(page, name) {
-  const b = await boxOf(page, name);
-  assert.ok(b, `${name} is not on screen`);
-  await page.mouse.click(b.x + b.w / 2, b.y + b.h / 2);
-  await page.evaluate(() => window.thunderhold.advance(0.5));
-}
 
 // The screen now: no layout fault, and its picture kept.
 async function judge(page, device, screen) {
-  await page.waitForTimeout(100);
   const m = await probe(page);
   await page.screenshot({ path: path.join(artifacts, `layout-${device.name}-${screen}.png`) });
   const f = figures(m);
@@ -89,23 +52,21 @@ async function judge(page, device, screen) {
 for (const device of DEVICES) {
   describe(`at ${device.name}`, () => {
     let context;
+    let g;
     let page;
-    const problems = [];
+    const warnings = [];
     before(async () => {
       const { name: _, ...options } = device;
-      context = await browser.newContext(options);
-      page = await context.newPage();
-      page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+      context = await newContext(host.browser, options);
+      g = await GamePage.open(context, host.base, 'seed=21');
+      page = g.page;
+      // The page's own warnings too (not the software GL driver's notes on screenshots): the
+      // core's debug lines are not warnings.
       page.on('console', (m) => {
-        // The page's own warnings and errors (not the software GL driver's notes on screenshots).
-        if ((m.type() === 'error' || m.type() === 'warning') && !m.text().includes('GL Driver Message')) {
-          problems.push(`console ${m.type()}: ${m.text()}`);
-        }
+        if (m.type() === 'warning' && !m.text().includes('GL Driver Message')) warnings.push(m.text());
       });
-      await page.goto(`${base}?seed=21&manual=1`);
-      await page.waitForFunction(() => window.thunderhold?.widget('btnStart'), null, { timeout: 30000 });
-      await page.evaluate(() => window.thunderhold.advance(4));
-      await page.waitForFunction(() => window.thunderhold.widget('panelCloud') === null, null, { timeout: 15000 });
+      await g.waitForWidget('btnStart');
+      await g.waitForGone('panelCloud');
     });
     after(async () => {
       await context?.close();
@@ -123,19 +84,18 @@ for (const device of DEVICES) {
 
     for (const tab of ['btnWorkshop', 'btnCards', 'btnMarket', 'btnHome']) {
       test(`the ${tab} tab is laid out for the thumb and the eye`, async () => {
-        await press(page, tab);
-        await page.evaluate(() => window.thunderhold.advance(0.5));
+        await g.click(tab);
+        await g.advance(1);
         await judge(page, device, tab);
       });
     }
 
     test('a run shows the battle above a panel of a third of the screen', async () => {
-      await press(page, 'btnStart');
-      await page.waitForFunction(() => window.thunderhold.widget('panelGame') !== null, null, { timeout: 5000 });
-      for (let i = 0; i < 20; i++) {
-        const f = await page.evaluate(() => window.thunderhold.advance(1));
-        if (f.models.filter((x) => /^enemy\.\w+$/.test(x[1])).length >= 3) break;
-      }
+      await g.click('btnStart');
+      await g.waitForWidget('panelGame', 5);
+      await g.playUntil((f) => f.models.filter((x) => /^enemy\.\w+$/.test(x[1])).length >= 3,
+        { maxSeconds: 30, chunk: 1, what: 'three enemies' });
+      await g.advance(1);
       const m = await judge(page, device, 'run');
       const panel = await boxOf(page, 'panelUpgradeingame');
       const banner = await page.evaluate(() => document.getElementById('banner').getBoundingClientRect().height);
@@ -150,7 +110,8 @@ for (const device of DEVICES) {
         const b = await boxOf(page, name);
         assert.ok(b.y + b.h <= panel.y, `${name} reaches into the panel`);
       }
-      assert.deepEqual(problems, []);
+      assert.deepEqual(g.problems, []);
+      assert.deepEqual(warnings, []);
     });
   });
 }

@@ -5,53 +5,29 @@
 // is new on every run and printed, so a failure can be played again with
 // TAP_SEED=N.
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
-import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { chromium } from 'playwright-core';
-
-import { startServer } from '../serve.mjs';
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      if (existsSync(path.join(dir, name))) return path.join(dir, name);
-    }
-  }
-  throw new Error('no chromium on PATH (install Debian\'s chromium, or set CHROMIUM)');
-}
+import { GamePage, launch, newContext } from './helpers.mjs';
 
 const seed = Number(process.env.TAP_SEED ?? Math.floor(Math.random() * 2 ** 31));
 console.log(`# tap test seed ${seed} (TAP_SEED=${seed} plays it again)`);
 
-let server;
-let browser;
+let host;
+let g;
 let page;
 
 before(async () => {
-  const s = await startServer({ port: 0, host: '127.0.0.1' });
-  server = s.server;
-  browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
-  });
-  const context = await browser.newContext({
+  host = await launch();
+  const context = await newContext(host.browser, {
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
   });
-  page = await context.newPage();
-  await page.goto(`http://127.0.0.1:${s.port}/?seed=${seed}&manual=1`);
-  await page.waitForFunction(() => window.thunderhold?.widget('btnStart'), null, { timeout: 30000 });
-  await page.evaluate(() => window.thunderhold.advance(4));
-  const start = await page.evaluate(() => {
-    const r = window.thunderhold.element(window.thunderhold.widget('btnStart').id).getBoundingClientRect();
-    return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
-  });
+  g = await GamePage.open(context, host.base, `seed=${seed}`);
+  page = g.page;
+  await g.waitForWidget('btnStart');
+  await g.waitForGone('panelCloud');
+  const start = await g.centreOf('btnStart');
   await page.touchscreen.tap(start.x, start.y);
-  await page.evaluate(() => window.thunderhold.advance(0.5));
-  assert.ok(await page.evaluate(() => window.thunderhold.widget('panelGame') !== null), 'the run did not start');
+  await g.waitForWidget('panelGame', 5);
   // The camera's flight into place, and a tower that outlasts the test.
   await page.evaluate(() => {
     window.thunderhold.advance(4);
@@ -60,22 +36,29 @@ before(async () => {
 });
 
 after(async () => {
-  await browser?.close();
-  server?.close();
+  assert.deepEqual(g?.problems ?? [], []);
+  await host?.close();
 });
 
 const models = (kind) => page.evaluate((k) => window.thunderhold.frame().models.filter((m) => m[1] === k), kind);
 
 // Taps one model where the page draws it, `off` CSS px aside of its middle (a thumb is not
-// precise: 20 px either way still reaches it); true when it is gone a moment later.
+// precise: 20 px either way still reaches it); gone: it (or one in the very same place) went a
+// moment later.
 async function tapAway(m, off = 0) {
-  const middle = await page.evaluate((e) => window.thunderhold.screenOf(e[3], Math.max(0, e[4]) + 0.3, e[5]), m);
+  // Where the page draws it: a kit's box a little over its place, a sunken mine on the ground.
+  const middle = await page.evaluate((e) => window.thunderhold.screenOf(e[3],
+    e[1] === 'mine' ? Math.max(0, e[4]) + 0.15 : e[4] + 0.3, e[5]), m);
   assert.ok(middle, `${m[1]} ${m[0]} is out of view`);
   const turn = (m[0] % 8) * (Math.PI / 4);
   const at = { x: middle.x + Math.cos(turn) * off, y: middle.y + Math.sin(turn) * off };
+  // Pickups drawn over each other (two mines left in one place) answer with one of them.
+  const under = (await page.evaluate(() => window.thunderhold.frame().models))
+    .filter((x) => x[1] === m[1] && Math.hypot(x[3] - m[3], x[5] - m[5]) < 0.5).map((x) => x[0]);
   await page.touchscreen.tap(at.x, at.y);
   const f = await page.evaluate(() => window.thunderhold.advance(0.3));
-  return { gone: !f.models.some((x) => x[0] === m[0]), at };
+  const gone = under.some((id) => !f.models.some((x) => x[0] === id));
+  return { gone, at };
 }
 
 test('a tap on a drawn first-aid kit collects it, at every place a kit comes down', async () => {
@@ -83,16 +66,22 @@ test('a tap on a drawn first-aid kit collects it, at every place a kit comes dow
   await page.evaluate(() => window.thunderhold.core.script('set GameManager.firstaidChance 100\nset GameManager.mineChance 0\n'));
   const places = new Set();
   for (let i = 0; i < 12; i++) {
-    // A kit is there to be tapped from the frame after it lands.
+    // A kit pops in (its size shakes for a second) and is there to be tapped after that.
+    // (The game's own draw leaves a kit out one time in a hundred even at full chance.)
     await page.evaluate(() => {
-      window.thunderhold.core.script('call GameManager.SpawnMedkit\n');
-      window.thunderhold.advance(0.5);
+      const th = window.thunderhold;
+      for (let n = 0; n < 5 && !th.frame().models.some((m) => m[1] === 'kit'); n++) {
+        th.core.script('call GameManager.SpawnMedkit\n');
+        th.advance(1.2);
+      }
     });
     const [kit] = await models('kit');
     assert.ok(kit, 'no kit came down');
     places.add(`${kit[3].toFixed(1)},${kit[5].toFixed(1)}`);
     const { gone, at } = await tapAway(kit, i % 2 ? 20 : 0);
-    assert.ok(gone, `the kit at (${kit[3]}, ${kit[5]}), drawn at ${at.x.toFixed(0)},${at.y.toFixed(0)}, is still there`);
+    const near = (await page.evaluate(() => window.thunderhold.frame().models))
+      .filter((m) => m[0] !== kit[0] && Math.hypot(m[3] - kit[3], m[5] - kit[5]) < 3).map((m) => `${m[1]}@${m[3].toFixed(1)},${m[4].toFixed(1)},${m[5].toFixed(1)}`);
+    assert.ok(gone, `the kit at (${kit[3]}, ${kit[5]}), drawn at ${at.x.toFixed(0)},${at.y.toFixed(0)}, tap ${i}, is still there; near: ${near.join(' ')}`);
   }
   console.log(`# kits tapped at ${places.size} places`);
 });
@@ -107,13 +96,24 @@ test('a tap on a drawn mine sets it off', async () => {
   for (let t = 0; t < 90 && tapped < 4; t++) {
     // The fallen enemy's body lies over its mine for a moment after the mine is left.
     await page.evaluate(() => window.thunderhold.advance(2));
-    const [mine] = await models('mine');
+    // A mine left under the panel or a bar is not one a finger can see; the others are tapped.
+    const mine = await page.evaluate(() => {
+      const th = window.thunderhold;
+      return th.frame().models.find((m) => {
+        if (m[1] !== 'mine') return false;
+        const at = th.screenOf(m[3], Math.max(0, m[4]) + 0.15, m[5]);
+        if (!at || at.x < 30 || at.x > innerWidth - 30) return false;
+        return [-1, 0, 1].every((dy) => th.widgetAt(at.x, at.y + dy * 30) === null);
+      }) ?? null;
+    });
     if (!mine) {
       await page.evaluate(() => window.thunderhold.advance(1));
       continue;
     }
     const { gone, at } = await tapAway(mine, tapped % 2 ? 20 : 0);
-    assert.ok(gone, `the mine at (${mine[3]}, ${mine[5]}), drawn at ${at.x.toFixed(0)},${at.y.toFixed(0)}, is still there`);
+    const near = (await page.evaluate(() => window.thunderhold.frame().models))
+      .filter((m) => m[0] !== mine[0] && Math.hypot(m[3] - mine[3], m[5] - mine[5]) < 3).map((m) => `${m[1]}@${m[3].toFixed(1)},${m[4].toFixed(1)},${m[5].toFixed(1)}`);
+    assert.ok(gone, `the mine at (${mine[3]}, ${mine[5]}), drawn at ${at.x.toFixed(0)},${at.y.toFixed(0)}, is still there; near: ${near.join(' ')}`);
     tapped++;
   }
   assert.equal(tapped, 4, 'fewer than four mines were left by fallen enemies');

@@ -16,6 +16,12 @@ export function drawScale(kind: string): number {
   return 1;
 }
 
+// The height a pickup is drawn at, over its place: a kit's box floats a little above it; a mine
+// sinks below the ground with its trigger, and is drawn on the ground above.
+export function drawnHeight(kind: string, y: number): number {
+  return kind === 'mine' ? Math.max(0, y) + 0.15 : y + 0.3;
+}
+
 // An enemy's own body: the model at its feet (a tank has none; its parts all stand on its place).
 const BODY = /^enemy\.(\w+)$/;
 const PART = /^enemy\.(\w+)\./;
