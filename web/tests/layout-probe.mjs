@@ -99,7 +99,8 @@ function probePage() {
     let bottom = -Infinity;
     v.root.updateMatrixWorld(true);
     v.root.traverse((o) => {
-      if (!o.isMesh || !o.geometry) return;
+      // The body itself: not its see-through shadow or glow.
+      if (!o.isMesh || !o.geometry || (o.material && o.material.transparent)) return;
       if (!o.geometry.boundingBox) o.geometry.computeBoundingBox();
       const b = o.geometry.boundingBox;
       for (let i = 0; i < 8; i++) {

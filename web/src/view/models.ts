@@ -300,9 +300,10 @@ const world: Record<string, Builder> = {
     b.pulse = k;
   },
   mine: (p, b) => {
-    part(p, 'cylinder', '#424242', [0, 0.1, 0], [1.2, 0.2, 1.2]);
-    part(p, 'cylinder8', '#616161', [0, 0.25, 0], [0.5, 0.12, 0.5]);
-    const light = part(p, 'sphere', { color: '#ff1744', emissive: '#ff1744' }, [0, 0.35, 0], [0.2, 0.2, 0.2]);
+    // Hazard yellow with a dark cap and a blinking red light: plain to see on every ground.
+    part(p, 'cylinder', '#ffb300', [0, 0.1, 0], [1.2, 0.2, 1.2]);
+    part(p, 'cylinder8', '#263238', [0, 0.25, 0], [0.6, 0.12, 0.6]);
+    const light = part(p, 'sphere', { color: '#ff1744', emissive: '#ff1744' }, [0, 0.38, 0], [0.3, 0.3, 0.3]);
     b.blink = light;
   },
   helicopter: (p) => {
