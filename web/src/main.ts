@@ -8,6 +8,7 @@ import { Sounds } from './audio';
 import { Core } from './core';
 import { Input } from './input';
 import type { Frame } from './snapshot';
+import { SaveGuard } from './storage';
 import { AdOverlay } from './ui/AdOverlay';
 import { Widgets } from './ui/Widgets';
 import { WorldLabels } from './ui/WorldLabels';
@@ -39,6 +40,9 @@ async function main(): Promise<void> {
   // Tests drive time themselves (?manual=1): the page draws but never steps the core on its own,
   // so what a test sees does not depend on how fast the machine is at that moment.
   const manual = params.get('manual') === '1';
+  // One tab plays at a time: wait here while another tab has the game, until the player takes it over.
+  const saves = new SaveGuard(core, game);
+  await saves.claim();
   const failure = core.init(seed);
   if (failure) {
     boot.textContent = `游戏无法启动：${failure}`;
@@ -182,6 +186,7 @@ async function main(): Promise<void> {
     requestAnimationFrame(tick);
     const dt = Math.min(0.25, Math.max(0, (now - last) / 1000));
     last = now;
+    if (!saves.owned) return; // another tab has the game
     // The game may ask for a lower frame rate; frames in between are skipped.
     sinceDrawn += dt;
     if (frame.fps > 0 && sinceDrawn < 1 / frame.fps - 0.004) return;
@@ -239,6 +244,20 @@ async function main(): Promise<void> {
       layout();
     }
     void keepAwake(f.awake === 1);
+    saves.afterFrame();
+  };
+  // After a take-over or an import: the game starts afresh from what the storage holds.
+  saves.onRestart = () => {
+    const again = core.init(seed);
+    if (again) {
+      broken = again;
+      boot.textContent = `出错了：${again}`;
+      boot.classList.add('error', 'on');
+      running = false;
+      return;
+    }
+    frame = core.frame();
+    present(frame, 0);
   };
 
   boot.classList.remove('on');
