@@ -6,11 +6,17 @@
 // or over other text or a control, and the in-run panel leaves the battle
 // visible. A screenshot of each screen goes to artifacts/browser/.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
 import { artifacts, GamePage, launch, newContext } from './helpers.mjs';
 import { figures, layoutFaults, probe } from './layout-probe.mjs';
+
+// Where enemies come from: the ring the battle's view must hold.
+const spawnPoints = JSON.parse(readFileSync(
+  path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../data/scene.json'), 'utf8')).spawnPoints;
 
 const DEVICES = [
   { name: '360x640', viewport: { width: 360, height: 640 }, deviceScaleFactor: 1 },
@@ -112,6 +118,16 @@ for (const device of DEVICES) {
       }
       assert.deepEqual(g.problems, []);
       assert.deepEqual(warnings, []);
+      // On the tall phone the first wave's enemies read at a glance and the whole spawn ring is
+      // in view, over the panel.
+      if (device.name !== '390x844') return;
+      const f = figures(m);
+      assert.ok(f.enemyPx >= 24, `enemies are drawn ${f.enemyPx} px tall`);
+      for (const [x, y, z] of spawnPoints) {
+        const at = await page.evaluate(([px, py, pz]) => window.thunderhold.screenOf(px, py, pz), [x, y, z]);
+        assert.ok(at && at.x >= 0 && at.x <= m.vw && at.y >= 0 && at.y <= panel.y,
+          `the spawn point (${x}, ${z}) is drawn at ${at ? `${at.x.toFixed(0)},${at.y.toFixed(0)}` : 'nowhere'}`);
+      }
     });
   });
 }

@@ -5,8 +5,8 @@
 // mine grows around its own place.
 import type { ModelEntry } from '../snapshot';
 
-const ENEMY = 2.2;
-const BOSS = 2.6;
+const ENEMY = 2.6;
+const BOSS = 3.2;
 const PICKUP = 1.9;
 
 export function drawScale(kind: string): number {

@@ -57,7 +57,7 @@ export class World {
     this.renderer = new WebGLRenderer({ canvas, antialias, powerPreference: 'high-performance' });
     this.renderer.setPixelRatio(pixelRatio);
     this.scene.background = new Color('#8ec5f0');
-    this.scene.fog = new Fog('#8ec5f0', 110, 190);
+    this.scene.fog = new Fog('#8ec5f0', 200, 330);
     this.scene.add(new HemisphereLight('#e3f2fd', '#6d5a44', 1.6));
     const sun = new DirectionalLight('#fff4e0', 2.2);
     sun.position.set(-30, 60, 25);

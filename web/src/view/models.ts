@@ -478,7 +478,7 @@ const MAP_GROUND = ['#c8a96a', '#b9d3e0', '#6b3b2e', '#4a5568'];
 function mapBuilder(index: number): Builder {
   return (p, _b, material) => {
     const ground = /^#[0-9a-f]{6}$/i.test(material) ? material : MAP_GROUND[index] ?? '#8d8d8d';
-    part(p, 'disc', ground, [0, -0.5, 0], [150, 1, 150]);
+    part(p, 'disc', ground, [0, -0.5, 0], [700, 1, 700]);
     // The tower's yard.
     part(p, 'disc', { color: '#ffffff', opacity: 0.1 }, [0, 0.02, 0], [16, 0.01, 16]);
     const r = rng(1234 + index * 77);
