@@ -56,7 +56,8 @@ export class Input {
     this.snapped = near ? this.toRef({ clientX: near.x, clientY: near.y }) : null;
     const at = this.snapped ?? p;
     this.onWorld = !this.core.pointer(PointerKind.Down, at.x, at.y);
-    if (!this.onWorld) this.widgetPress(e.clientX, e.clientY, false);
+    // (A control that cannot be used lets the press through to the world: it still answers.)
+    this.widgetPress(e.clientX, e.clientY, false);
     e.preventDefault();
   }
 
@@ -86,7 +87,7 @@ export class Input {
     if (e.pointerId !== this.primary) return;
     const p = this.snapped ?? this.toRef(e);
     this.core.pointer(kind, p.x, p.y);
-    if (!this.onWorld && kind === PointerKind.Up) this.widgetPress(e.clientX, e.clientY, true);
+    if (kind === PointerKind.Up) this.widgetPress(e.clientX, e.clientY, true);
     this.snapped = null;
     this.primary = null;
     this.onWorld = false;

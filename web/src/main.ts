@@ -156,9 +156,18 @@ async function main(): Promise<void> {
     }
     return null;
   };
+  // The button a point is on: the topmost widget there that stops taps, or the button it is part of.
+  const buttonAt = (x: number, y: number) => {
+    const top = controlAt(x, y);
+    for (let w = top?.w; w; w = frame.widgets.find((p) => p.id === w!.p)) {
+      if (w.btn) return { w, el: widgets.element(w.id)! };
+      if (!w.p) break;
+    }
+    return null;
+  };
   const tapFeedback = (x: number, y: number, released: boolean) => {
-    const hit = controlAt(x, y);
-    if (!hit?.w.btn) return;
+    const hit = buttonAt(x, y);
+    if (!hit?.w.btn || !hit.el) return;
     if (hit.w.btn.ia === 0) {
       if (released) return;
       if (soundOn()) sounds.play('btn_refuse');

@@ -88,6 +88,28 @@ for (const device of DEVICES) {
       assert.ok(tabs.w > m.vw - 1, 'the tab bar spans the width');
     });
 
+    if (device.name === '390x844') {
+      test('every tap answers: a no from a control that cannot be used, a click from a silent one', async () => {
+        const played = () => g.sounds();
+        const before = (await played()).length;
+        // The left arrow on the first map leads nowhere.
+        const arrow = await g.frame().then((f) => f.widgets.find((w) => w.n === 'btnMapLeft' && w.on === 1));
+        assert.equal(arrow.btn.ia, 0, 'the left arrow on the first map is not for use');
+        await g.click('btnMapLeft');
+        assert.ok((await played()).slice(before).includes('btn_refuse'), 'no "no" for the arrow at its end');
+        // The vibration toggle has no sound of its own: the page clicks for it.
+        await g.click('btnOpenSettingsHome');
+        await g.advance(0.5);
+        const mark = (await played()).length;
+        await g.click('btnHapticToggleHome');
+        for (let i = 0; i < 3; i++) await g.advance(1 / 30);
+        assert.ok((await played()).slice(mark).includes('btn_tap_light'), 'the toggle made no sound');
+        await g.click('btnHapticToggleHome');
+        await g.click('btnCloseSettingsHome');
+        await g.advance(0.5);
+      });
+    }
+
     for (const tab of ['btnWorkshop', 'btnCards', 'btnMarket', 'btnHome']) {
       test(`the ${tab} tab is laid out for the thumb and the eye`, async () => {
         await g.click(tab);
