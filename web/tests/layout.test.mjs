@@ -55,6 +55,23 @@ async function judge(page, device, screen) {
   return m;
 }
 
+// A landscape window: the widgets keep a portrait column in the middle, the battle fills the window.
+test('a landscape window keeps a portrait column of widgets over a battle across the window', async () => {
+  const context = await newContext(host.browser, { viewport: { width: 1280, height: 800 } });
+  const g = await GamePage.open(context, host.base, 'seed=21');
+  await g.waitForWidget('btnStart');
+  await g.waitForGone('panelCloud');
+  const page = g.page;
+  const m = await probe(page);
+  await page.screenshot({ path: path.join(artifacts, 'layout-1280x800-home.png') });
+  assert.ok(m.usedShare > 0.99, `the view covers ${(m.usedShare * 100).toFixed(0)}% of the window`);
+  const bar = await boxOf(page, 'tabBar');
+  assert.ok(Math.abs(bar.w - (800 * 1080) / 1920) < 2, `the column is ${bar.w.toFixed(0)} px wide`);
+  assert.ok(Math.abs(bar.x + bar.w / 2 - 640) < 2, 'the column stands in the middle');
+  assert.deepEqual(layoutFaults(m), []);
+  await context.close();
+});
+
 for (const device of DEVICES) {
   describe(`at ${device.name}`, () => {
     let context;
