@@ -20,6 +20,7 @@
 #include "content/CardsContent.h"
 #include "content/MarketContent.h"
 #include "content/WorkshopContent.h"
+#include "content/WorkshopNoticeEvents.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -289,6 +290,7 @@ void BuildHomeScreen(Screens& s, GameObject* canvas, const GameData& data, Scene
 
   BuildTopBarHome(s, start);
   BuildTabBar(s, start);
+  ui.gameObject()->AddComponent<WorkshopNoticeEvents>();
 
   // One hint per tutorial step, where the step's action is.
   tutorial.tutObjects = {
@@ -433,7 +435,7 @@ void BuildUpgradePanel(Screens& s, GameObject* canvas, UpgradePanelUI& p) {
 
   p.btnOpenAtk = UpgradeTab(s, content, "btnOpenAtk", 1.0f / 6, "攻击");
   p.btnOpenDef = UpgradeTab(s, content, "btnOpenDef", 0.5f, "防御");
-  p.btnOpenUtil = UpgradeTab(s, content, "btnOpenUtil", 5.0f / 6, "辅助");
+  p.btnOpenUtil = UpgradeTab(s, content, "btnOpenUtil", 5.0f / 6, "公用设施");
   p.parentAtk = BuildUpgradePage(s, content, "parentAtk", 6, 3,
                                  {{&p.atkItemParent1, &p.atkItemParent2, &p.atkItemParent3, &p.atkItemParent4,
                                    &p.atkItemParent5, &p.atkItemParent6},

@@ -3,7 +3,7 @@
 // drawing grows: bodies, hits and taps stay the core's. An enemy grows from the
 // ground under it (its parts, the hat and the weapon, move out with it); a kit or a
 // mine grows around its own place.
-import type { ModelEntry } from '../snapshot';
+import { M, MODEL_FLOATS, type FrameView } from '../FrameReader';
 
 const ENEMY = 2.6;
 const BOSS = 3.2;
@@ -31,40 +31,45 @@ const PART = /^enemy\.(\w+)\./;
 export class EnemyGrowth {
   private readonly bodies = new Map<string, number[]>();  // kind → x, z, x, z, …
 
-  place(models: ModelEntry[], out: (Float64Array | null)[]): void {
+  place(f: FrameView, out: (Float64Array | null)[]): void {
     this.bodies.clear();
-    for (const m of models) {
-      const b = BODY.exec(m[1]);
+    const fl = f.floats;
+    for (let i = 0; i < f.models; i++) {
+      const b = BODY.exec(f.kind(i));
       if (!b) continue;
       let list = this.bodies.get(b[1]);
       if (!list) this.bodies.set(b[1], (list = []));
-      list.push(m[3], m[5]);
+      list.push(fl[i * MODEL_FLOATS + M.px], fl[i * MODEL_FLOATS + M.pz]);
     }
-    out.length = models.length;
-    for (let i = 0; i < models.length; i++) {
-      const m = models[i];
-      if (m[1] === 'mine') {
-        // A mine sinks into the ground (its trigger reaching up to the surface); it is drawn on it.
+    out.length = f.models;
+    for (let i = 0; i < f.models; i++) {
+      const kind = f.kind(i);
+      const at = i * MODEL_FLOATS;
+      const x = fl[at + M.px];
+      const y = fl[at + M.py];
+      const z = fl[at + M.pz];
+      if (kind === 'mine') {
+        // A mine sinks into the ground (its trigger reaching up towards the surface); it is drawn on it.
         const p = out[i] ?? new Float64Array(3);
-        p[0] = m[3];
-        p[1] = Math.max(0, m[4]);
-        p[2] = m[5];
+        p[0] = x;
+        p[1] = Math.max(0, y);
+        p[2] = z;
         out[i] = p;
         continue;
       }
-      const k = m[1].startsWith('enemy.') ? drawScale(m[1]) : 1;
+      const k = kind.startsWith('enemy.') ? drawScale(kind) : 1;
       if (k === 1) {
         out[i] = null;
         continue;
       }
-      let ax = m[3];
-      let az = m[5];
-      const part = PART.exec(m[1]);
-      const list = part && !BODY.test(m[1]) ? this.bodies.get(part[1]) : undefined;
+      let ax = x;
+      let az = z;
+      const part = PART.exec(kind);
+      const list = part && !BODY.test(kind) ? this.bodies.get(part[1]) : undefined;
       if (list) {
         let best = 4;  // a part further than 2 units from every body keeps its own place
         for (let j = 0; j < list.length; j += 2) {
-          const d = (list[j] - m[3]) ** 2 + (list[j + 1] - m[5]) ** 2;
+          const d = (list[j] - x) ** 2 + (list[j + 1] - z) ** 2;
           if (d < best) {
             best = d;
             ax = list[j];
@@ -73,9 +78,9 @@ export class EnemyGrowth {
         }
       }
       const p = out[i] ?? new Float64Array(3);
-      p[0] = ax + (m[3] - ax) * k;
-      p[1] = m[4] * k;
-      p[2] = az + (m[5] - az) * k;
+      p[0] = ax + (x - ax) * k;
+      p[1] = y * k;
+      p[2] = az + (z - az) * k;
       out[i] = p;
     }
   }

@@ -13,7 +13,8 @@ import {
   WebGLRenderer,
 } from 'three';
 
-import type { Frame, ModelEntry } from '../snapshot';
+import { M, MODEL_FLOATS, type FrameView } from '../FrameReader';
+import type { Span } from '../snapshot';
 import { Batcher } from './batcher';
 import { Bursts } from './Bursts';
 import { drawScale, EnemyGrowth } from './DrawScale';
@@ -89,8 +90,9 @@ export class World {
     return this.quality;
   }
 
-  // Draws one frame; dt in real seconds. Returns the floating texts to lay over the view.
-  update(f: Frame, dt: number): WorldLabel[] {
+  // Sets the view to one frame; dt in real seconds. Returns the floating texts to lay over the
+  // view. render() draws it.
+  update(f: FrameView, dt: number): WorldLabel[] {
     const gameDt = dt * f.speed;
     this.clock += gameDt;
     this.frameNo++;
@@ -109,8 +111,8 @@ export class World {
 
     this.labels.length = 0;
     this.batcher.begin();
-    this.growth.place(f.models, this.grown);
-    for (let i = 0; i < f.models.length; i++) this.place(f.models[i], this.grown[i], gameDt);
+    this.growth.place(f, this.grown);
+    for (let i = 0; i < f.models; i++) this.place(f, i, gameDt);
     for (const [id, v] of this.views) {
       if (v.seen === this.frameNo) continue;
       if (v.built.surface) this.scene.remove(v.root);
@@ -126,45 +128,55 @@ export class World {
       }
     }
     this.bursts.update(gameDt);
-    this.renderer.render(this.scene, this.camera);
     return this.labels;
   }
 
-  private place(m: ModelEntry, grown: Float64Array | null, gameDt: number): void {
-    const id = m[0];
+  render(): void {
+    this.renderer.render(this.scene, this.camera);
+  }
+
+  private place(f: FrameView, i: number, gameDt: number): void {
+    const id = f.ids[i];
+    const kind = f.kind(i);
+    const material = f.material(i);
+    const m = f.floats;
+    const at = i * MODEL_FLOATS;
     let v = this.views.get(id);
-    if (!v || v.kind !== m[1] || (materialShapesLook(m[1]) && v.material !== m[2])) {
+    if (!v || v.kind !== kind || (materialShapesLook(kind) && v.material !== material)) {
       if (v?.built.surface) this.scene.remove(v.root);
-      v = new ModelView(m[1], m[2]);
+      v = new ModelView(kind, material);
       this.views.set(id, v);
       if (v.built.surface) this.scene.add(v.root);
     }
     v.seen = this.frameNo;
-    v.setMaterial(m[2]);
-    if (grown) setPosition(v.root, grown[0], grown[1], grown[2]);
-    else setPosition(v.root, m[3], m[4], m[5]);
-    setRotation(v.root, m[6], m[7], m[8], m[9]);
-    const k = drawScale(m[1]);
-    v.root.scale.set(m[10] * k, m[11] * k, m[12] * k);
+    v.setMaterial(material);
+    // Enemies and pickups drawn larger than their bodies (view/DrawScale.ts), then mirrored into
+    // the view's right-handed frame (view/coords.ts).
+    const grown = this.grown[i];
+    const k = drawScale(kind);
+    const px = grown ? grown[0] : m[at + M.px];
+    const py = grown ? grown[1] : m[at + M.py];
+    const pz = grown ? grown[2] : m[at + M.pz];
+    v.place(px, py, -pz, -m[at + M.qx], -m[at + M.qy], m[at + M.qz], m[at + M.qw],
+      m[at + M.sx] * k, m[at + M.sy] * k, m[at + M.sz] * k);
     v.animate(gameDt, this.clock);
     const surface = v.built.surface;
     if (surface) {
       // Drawn by the scene itself, with the core's texture offset.
-      (surface.material as MeshBasicMaterial).map?.offset.set(m[13], m[14]);
+      (surface.material as MeshBasicMaterial).map?.offset.set(m[at + M.u], m[at + M.v]);
     } else {
-      v.root.updateMatrixWorld(true);
-      this.batcher.addTree(v.root, v.deadLook());
+      v.draw(this.batcher);
     }
-    const spans = m[15];
-    if (spans) this.label(id, m, spans);
+    const spans = f.label(i);
+    if (spans) this.label(id, kind, m[at + M.px], m[at + M.py], m[at + M.pz], m[at + M.sx], spans);
   }
 
-  private label(id: number, m: ModelEntry, spans: [string, string][]): void {
+  private label(id: number, kind: string, x: number, y: number, z: number, scale: number, spans: Span[]): void {
     // A pickup worth nothing to two decimals is not worth a number over the battle.
     if (spans.length > 0 && spans.map((s) => s[0]).join('').trim() === '+0.00') return;
-    const p = this.project(m[3], m[4], m[5]);
+    const p = this.project(x, y, z);
     if (!p) return;
-    this.labels.push({ id, spans, kind: m[1], x: p.x, y: p.y, scale: Math.max(0.2, m[10]) });
+    this.labels.push({ id, spans, kind, x: p.x, y: p.y, scale: Math.max(0.2, scale) });
   }
 
   // Where a point of the core's world is drawn, in canvas pixels from the top left; null
@@ -174,6 +186,11 @@ export class World {
     if (p.z < -1 || p.z > 1) return null;
     const v = this.view;
     return { x: v.x + ((p.x + 1) / 2) * v.w, y: this.canvasH - (v.y + ((p.y + 1) / 2) * v.h) };
+  }
+
+  // The kind of model drawn for an object id, '' when none (tests compare it with the frame).
+  kindOf(id: number): string {
+    return this.views.get(id)?.kind ?? '';
   }
 
   stats(): { models: number; drawCalls: number; triangles: number; particles: number; quality: number } {
