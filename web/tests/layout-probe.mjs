@@ -97,6 +97,12 @@ function probePage() {
     if (!m || v.dead) continue;
     let top = Infinity;
     let bottom = -Infinity;
+    // A model drawn flat keeps its place beside its tree: put the tree there to measure it.
+    if (v.flat) {
+      v.root.position.copy(v.position);
+      v.root.quaternion.copy(v.quaternion);
+      v.root.scale.copy(v.scale);
+    }
     v.root.updateMatrixWorld(true);
     v.root.traverse((o) => {
       // The body itself: not its see-through shadow or glow.
