@@ -1,5 +1,7 @@
 #include "screens/TapDetection.h"
 
+#include <vector>
+
 #include "combat/PlayerHealth.h"
 #include "platform/Camera.h"
 #include "platform/Collider.h"
@@ -23,13 +25,17 @@ void TapDetection::FixedUpdate() {
   // (or lies on, fallen), or that the tower hides, reaches it. Of the pickups on the line the
   // one aimed at is taken (its middle nearest the line; the nearer one when two are in line),
   // so a mine left beside another sunken one goes off where the finger points.
-  Ray rest = ray;
-  float travelled = 0;
+  // Each collider the line meets is set aside for the next cast (and put back after), so every
+  // cast starts from the camera: colliders inside one another cannot hide each other.
+  std::vector<Collider*>& aside = setAside_;
+  aside.clear();
   RaycastHit found;
   GameObject* tapped = nullptr;
   float bestMiss = 0;
   for (int passes = 0; passes < kCollidersTappedThrough; ++passes) {
-    if (!scene().physics().Raycast(rest, PhysicsWorld::kNoLimit, &found)) break;
+    if (!scene().physics().Raycast(ray, PhysicsWorld::kNoLimit, &found)) break;
+    Collider* c = found.collider.get();
+    if (!c) break;
     GameObject* o = found.gameObject();
     if (o && (o->tag == "health" || o->tag == "mine")) {
       Vec3 toMiddle = o->position() - ray.origin;
@@ -40,13 +46,12 @@ void TapDetection::FixedUpdate() {
         tapped = o;
         bestMiss = miss;
         hit = found;
-        hit.distance += travelled;
       }
     }
-    constexpr float kPastIt = 0.01f;
-    rest.origin = found.point + rest.direction * kPastIt;
-    travelled += found.distance + kPastIt;
+    c->ignoreRaycast = true;
+    aside.push_back(c);
   }
+  for (Collider* c : aside) c->ignoreRaycast = false;
   if (!tapped) return;
   // One object per tap: a kit in front of a mine is collected, the mine stays.
   if (tapped->tag == "health") {

@@ -40,21 +40,30 @@ after(async () => {
   await host?.close();
 });
 
+// Plays on, closing the advertisements that come up between waves as a player does (the game
+// stands still behind one, and a tap then reaches nothing).
+async function play(seconds) {
+  await page.evaluate((s) => window.thunderhold.advance(s), seconds);
+  await g.closeAd();
+}
+
 const models = (kind) => page.evaluate((k) => window.thunderhold.frame().models.filter((m) => m[1] === k), kind);
 
 // Taps one model where the page draws it, `off` CSS px aside of its middle (a thumb is not
 // precise: 20 px either way still reaches it); gone: it (or one in the very same place) went a
 // moment later.
 async function tapAway(m, off = 0) {
+  await g.closeAd();
   // Where the page draws it: a kit's box a little over its place, a sunken mine on the ground.
   const middle = await page.evaluate((e) => window.thunderhold.screenOf(e[3],
     e[1] === 'mine' ? Math.max(0, e[4]) + 0.15 : e[4] + 0.3, e[5]), m);
   assert.ok(middle, `${m[1]} ${m[0]} is out of view`);
   const turn = (m[0] % 8) * (Math.PI / 4);
   const at = { x: middle.x + Math.cos(turn) * off, y: middle.y + Math.sin(turn) * off };
-  // Pickups drawn over each other (two mines left in one place) answer with one of them.
+  // Pickups drawn over each other (two mines left side by side, their drawings overlapping)
+  // answer with one of them.
   const under = (await page.evaluate(() => window.thunderhold.frame().models))
-    .filter((x) => x[1] === m[1] && Math.hypot(x[3] - m[3], x[5] - m[5]) < 0.5).map((x) => x[0]);
+    .filter((x) => x[1] === m[1] && Math.hypot(x[3] - m[3], x[5] - m[5]) < 2.2).map((x) => x[0]);
   await page.touchscreen.tap(at.x, at.y);
   const f = await page.evaluate(() => window.thunderhold.advance(0.3));
   const gone = under.some((id) => !f.models.some((x) => x[0] === id));
@@ -75,6 +84,7 @@ test('a tap on a drawn first-aid kit collects it, at every place a kit comes dow
         th.advance(1.2);
       }
     });
+    await g.closeAd();
     const [kit] = await models('kit');
     assert.ok(kit, 'no kit came down');
     places.add(`${kit[3].toFixed(1)},${kit[5].toFixed(1)}`);
@@ -92,10 +102,11 @@ test('a tap on a drawn mine sets it off', async () => {
     window.thunderhold.core.script('set GameManager.firstaidChance 0\nset GameManager.mineChance 100\n');
     window.thunderhold.advance(11);
   });
+  await g.closeAd();
   let tapped = 0;
   for (let t = 0; t < 90 && tapped < 4; t++) {
     // The fallen enemy's body lies over its mine for a moment after the mine is left.
-    await page.evaluate(() => window.thunderhold.advance(2));
+    await play(2);
     // A mine left under the panel or a bar is not one a finger can see; the others are tapped.
     const mine = await page.evaluate(() => {
       const th = window.thunderhold;
@@ -107,7 +118,7 @@ test('a tap on a drawn mine sets it off', async () => {
       }) ?? null;
     });
     if (!mine) {
-      await page.evaluate(() => window.thunderhold.advance(1));
+      await play(1);
       continue;
     }
     const { gone, at } = await tapAway(mine, tapped % 2 ? 20 : 0);
