@@ -58,6 +58,13 @@ async function tapAway(m, off = 0) {
   const middle = await page.evaluate((e) => window.thunderhold.screenOf(e[3],
     e[1] === 'mine' ? Math.max(0, e[4]) + 0.15 : e[4] + 0.3, e[5]), m);
   assert.ok(middle, `${m[1]} ${m[0]} is out of view`);
+  // Aside, but not towards another pickup drawn near it (the finger would mean that one).
+  const crowded = await page.evaluate(([e, mid]) => window.thunderhold.frame().models.some((x) => {
+    if (x[0] === e[0] || (x[1] !== 'kit' && x[1] !== 'mine')) return false;
+    const p = window.thunderhold.screenOf(x[3], x[1] === 'mine' ? Math.max(0, x[4]) + 0.15 : x[4] + 0.3, x[5]);
+    return p && Math.hypot(p.x - mid.x, p.y - mid.y) < 70;
+  }), [m, middle]);
+  if (crowded) off = 0;
   const turn = (m[0] % 8) * (Math.PI / 4);
   const at = { x: middle.x + Math.cos(turn) * off, y: middle.y + Math.sin(turn) * off };
   // Pickups drawn over each other (two mines left side by side, their drawings overlapping)
