@@ -19,6 +19,7 @@ const TYPES = {
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
   '.svg': 'image/svg+xml',
   '.png': 'image/png',
   '.ico': 'image/x-icon',
@@ -58,7 +59,8 @@ export async function startServer({ port = 8080, host = '0.0.0.0', dir = path.jo
       res.writeHead(200, {
         'Content-Type': entry.type,
         'Content-Length': (gzip ? entry.gz : entry.body).length,
-        'Cache-Control': rel.endsWith('.html') ? 'no-cache' : 'max-age=3600',
+        // The page and its service worker are checked on every visit; the worker keeps the rest.
+        'Cache-Control': rel.endsWith('.html') || rel.endsWith('/sw.js') ? 'no-cache' : 'max-age=3600',
         ...(gzip ? { 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' } : {}),
       });
       res.end(req.method === 'HEAD' ? undefined : gzip ? entry.gz : entry.body);

@@ -9,6 +9,7 @@ import { Core } from './core';
 import { Input } from './input';
 import type { Frame } from './snapshot';
 import { AdOverlay } from './ui/AdOverlay';
+import { UpdatePrompt } from './ui/UpdatePrompt';
 import { Widgets } from './ui/Widgets';
 import { WorldLabels } from './ui/WorldLabels';
 import { setShading } from './view/kit';
@@ -77,6 +78,8 @@ async function main(): Promise<void> {
   // Progress is saved every frame it changes; write what is pending when the page goes away.
   const flush = () => core.flush();
   window.addEventListener('pagehide', flush);
+  // A newer build waits for the player's word; progress is written before the switch.
+  new UpdatePrompt(document.body, flush).start();
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') flush();
   });
