@@ -9,6 +9,8 @@
 //   th_advance(seconds, frame)    frames of `frame` seconds for `seconds` (tests, fast-forward)
 //   th_pointer(kind, x, y)        0 down, 1 move, 2 up, 3 cancel; reference pixels, origin bottom left
 //   th_widget_pointer(kind, id)   0 down, 1 up, 2 exit, 3 press, on a widget by its snapshot id
+//   th_widget_at(x, y)            the snapshot id of the widget a press at the point would reach
+//                                 (0: none, the point is on the 3D view or a widget that ignores it)
 //   th_drag(dx), th_scroll(d)     sideways drag in reference pixels, wheel notches (+ toward the view)
 //   th_ad_finish(watched)         the advertisement on screen was watched to the end (1) or closed (0)
 //   th_frame()                    the frame snapshot, JSON
@@ -276,6 +278,16 @@ EMSCRIPTEN_KEEPALIVE int th_widget_pointer(int kind, double id) {
     }
   });
   return done ? 1 : 0;
+}
+
+// What a press at a screen point would reach, without pressing: the page shows hover and the
+// pointer cursor over it, and a key presses a widget only where a tap on it would land.
+EMSCRIPTEN_KEEPALIVE double th_widget_at(double x, double y) {
+  th::Scene* scene = LoadedScene();
+  if (!scene) return 0;
+  bool covered = false;
+  GameObject* target = ReactingWidgetAt(*scene, Vec2{static_cast<float>(x), static_cast<float>(y)}, covered);
+  return target ? static_cast<double>(th::FrameSnapshot::IdOf(target->id())) : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void th_drag(double dx) {

@@ -36,8 +36,11 @@ GameObject* Hidden(GameObject* o) {
 }
 
 void BuildCamera(Scene& s, const CameraValues& c) {
-  GameObject* rig = s.CreateObject("cameraRig");
-  rig->SetLocalPosition(c.rigPosition);
+  // The player's drag turns the pivot (the orbit camera, see TouchContent); the rig under it
+  // circles on its own once a run is under way, and holds the camera at its offset.
+  GameObject* pivot = s.CreateObject("cameraPivot");
+  pivot->SetLocalPosition(c.rigPosition);
+  GameObject* rig = s.CreateObject("cameraRig", pivot);
   // Circles the map once the run's camera move has ended.
   auto* orbit = rig->AddComponent<AutoRotate>();
   orbit->degreesPerSecond = c.autoRotateSpeed;
