@@ -18,7 +18,9 @@
 // no revive, no doubling, no home-screen visit.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,7 @@ namespace th {
 
 class Engine;
 class GameObject;
+class SaveBackend;
 class FieldRegistry;
 class GameManager;
 
@@ -53,6 +56,8 @@ struct SimOptions {
   double maxRunSeconds = 3 * 3600.0;
   std::string record;  // write the session's input log here (--record FILE); empty: none
   SimPlay play;        // how the bot plays (the defaults only watch)
+  // Where the save lives instead of saveDir/save.dat (tests: a disk that fails).
+  std::function<std::unique_ptr<SaveBackend>()> openSave;
 };
 
 // What one run came to. Kills are indexed by EnemyType (melee 0 … sniper 6).
@@ -124,7 +129,9 @@ class SimBot {
 inline constexpr double kDecisionSeconds = 0.5;
 
 // Runs the bot N times against a save in options.saveDir and prints a report per run.
-// Returns the program's exit status.
+// Returns the program's exit status: 0, 1 when a run did not end in time, 2 when the runs could
+// not be played or their progress could not be saved (a full disk, a save owned by another
+// process).
 int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, std::ostream& err);
 
 // The report as the program prints it: one line of text (after a line on the

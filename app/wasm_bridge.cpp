@@ -9,8 +9,10 @@
 //   th_advance(seconds, frame)    frames of `frame` seconds for `seconds` (tests, fast-forward)
 //   th_pointer(kind, x, y)        0 down, 1 move, 2 up, 3 cancel; reference pixels, origin bottom left
 //   th_widget_pointer(kind, id)   0 down, 1 up, 2 exit, 3 press, on a widget by its snapshot id
-//   th_widget_at(x, y)            the snapshot id of the widget a press at the point would reach
-//                                 (0: none, the point is on the 3D view or a widget that ignores it)
+//   th_widget_at(x, y)            snapshot id of the widget a tap at that point lands on (0: the world);
+//                                 a query only, nothing is pressed (tests pick taps the world gets)
+//   th_control_at(x, y)           snapshot id of the button (or other pointer-taking widget) a tap at
+//                                 the point would press, 0 when none: hover, cursor and keys use it
 //   th_drag(dx), th_scroll(d)     sideways drag in reference pixels, wheel notches (+ toward the view)
 //   th_ad_finish(watched)         the advertisement on screen was watched to the end (1) or closed (0)
 //   th_frame()                    the frame snapshot, JSON
@@ -18,6 +20,19 @@
 //   th_flush()                    writes unsaved progress now (the page is being hidden)
 //   th_script(text)               runs scenario-script lines on the live game, returns their output
 //                                 (tests and tools: "print GameManager.coinAmount", "call …")
+//   th_save_state()               0 all saved; 1 the storage refuses writes (full), tried again every
+//                                 frame; 2 nothing is saved this session (unreadable, or given up to
+//                                 another tab); 3 no storage at all: the save lasts as long as the page;
+//                                 4 a write found another tab's claim: that tab has the game
+//   th_save_problem()             why, in the log's words
+//   th_save_release()             another tab has taken the game: this core never writes again
+//   th_save_export()              the whole save as text, for a file the player takes to another device
+//   th_save_check(text)           0 when text is a whole save (what an import asks first), else 1
+//   th_save_import(text)          checks text as a save and puts it in place of the progress: 0, or
+//                                 1 not a whole save, 2 the storage refused it (the page then starts
+//                                 the game afresh with th_init to read it)
+//   th_client_request()           a widget the page acts on was pressed since the last call:
+//                                 0 none, 1 export the save, 2 import a save
 //   th_bench_sim(runs, seed)      the bot's whole runs from a fresh save, as `thunderhold sim` plays
 //                                 them: the report lines and "digest = HEX" (bench/wasm-bench.mjs)
 //
@@ -30,6 +45,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "app/BrowserSaveBackend.h"
 #include "app/FrameSnapshot.h"
@@ -45,6 +61,7 @@
 #include "platform/GameObject.h"
 #include "platform/PointerHandler.h"
 #include "platform/Routine.h"
+#include "platform/SaveFileFormat.h"
 #include "platform/Scene.h"
 #include "platform/WidgetInput.h"
 
@@ -80,6 +97,8 @@ struct Session {
   std::unique_ptr<th::FieldRegistry> fields;  // made on the first script
   bool pointerOnWidget = false;  // the press began over a widget (it never reaches the world)
   bool pointerOnWorld = false;
+  th::BrowserSaveBackend* saveBackend = nullptr;  // owned by the engine's save store
+  int clientRequest = 0;                          // th_client_request
   std::string error;
   std::string text;  // answers that outlive the call (events)
 };
@@ -112,6 +131,19 @@ void ApplyAdSettings(th::AdService& ads, const th::AdServiceSettings& s) {
   ads.settings.interstitial.lengthSeconds = s.interstitialSeconds;
   ads.settings.rewardLockClearSeconds = s.rewardLockSeconds;
   ads.settings.interactive = true;
+}
+
+// The settings buttons whose work is the page's (files are the page's business): a press is
+// handed to the page through th_client_request.
+void BindClientButtons() {
+  th::Scene* scene = LoadedScene();
+  if (!scene) return;
+  const std::pair<const char*, int> buttons[] = {{"btnExportSave", 1}, {"btnImportSave", 2}};
+  for (const auto& [name, request] : buttons) {
+    GameObject* o = scene->FindObject(name);
+    auto* button = o ? o->GetComponent<th::Button>() : nullptr;
+    if (button) button->AddListener([request = request] { S().clientRequest = request; });
+  }
 }
 
 template <class Fn>
@@ -170,10 +202,14 @@ EMSCRIPTEN_KEEPALIVE int th_init(double seed) {
   s.engine.reset();
   s.error.clear();
   s.pointerOnWidget = s.pointerOnWorld = false;
+  s.saveBackend = nullptr;
+  s.clientRequest = 0;
   return Guarded([&] {
     th::GameData data = th::LoadGameData("/data");
-    s.engine = std::make_unique<th::Engine>(std::make_unique<th::BrowserSaveBackend>(),
-                                            seed >= 0 ? static_cast<uint64_t>(seed) : 1);
+    auto backend = std::make_unique<th::BrowserSaveBackend>();
+    s.saveBackend = backend.get();
+    s.engine = std::make_unique<th::Engine>(std::move(backend), seed >= 0 ? static_cast<uint64_t>(seed) : 1);
+    s.engine->loop.afterSceneLoad.push_back(BindClientButtons);
     ApplyAdSettings(s.engine->ads, data.scene.adService);
     // Analytics events go to the console as they are reported.
     s.engine->events.SetConsole([](const std::string& line) { std::printf("event %s\n", line.c_str()); });
@@ -254,6 +290,13 @@ EMSCRIPTEN_KEEPALIVE int th_pointer(int kind, double x, double y) {
 }
 
 // Pointer events on one widget by id, whatever lies on top of it (tools and tests).
+EMSCRIPTEN_KEEPALIVE double th_widget_at(double x, double y) {
+  th::Scene* scene = LoadedScene();
+  if (!scene) return 0;
+  GameObject* hit = th::WidgetInput::WidgetAt(*scene, Vec2{static_cast<float>(x), static_cast<float>(y)});
+  return hit ? static_cast<double>(th::FrameSnapshot::IdOf(hit->id())) : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int th_widget_pointer(int kind, double id) {
   GameObject* widget = th::FrameSnapshot::Resolve(id);
   if (!widget || !LoadedScene()) return 0;
@@ -282,7 +325,7 @@ EMSCRIPTEN_KEEPALIVE int th_widget_pointer(int kind, double id) {
 
 // What a press at a screen point would reach, without pressing: the page shows hover and the
 // pointer cursor over it, and a key presses a widget only where a tap on it would land.
-EMSCRIPTEN_KEEPALIVE double th_widget_at(double x, double y) {
+EMSCRIPTEN_KEEPALIVE double th_control_at(double x, double y) {
   th::Scene* scene = LoadedScene();
   if (!scene) return 0;
   bool covered = false;
@@ -351,6 +394,53 @@ EMSCRIPTEN_KEEPALIVE const char* th_script(const char* text) {
     s.text = out.str() + err.str();
   });
   return s.text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int th_save_state() {
+  Session& s = S();
+  if (!s.engine) return 2;
+  const th::SaveStore& save = s.engine->save;
+  if (s.saveBackend && s.saveBackend->TakenByAnotherTab()) return 4;
+  if (!save.Writable()) return 2;
+  if (save.WriteFailing()) return 1;
+  if (s.saveBackend && s.saveBackend->InMemory()) return 3;
+  return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* th_save_problem() {
+  static std::string problem;
+  problem = S().engine ? S().engine->save.Problem() : "";
+  return problem.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void th_save_release() {
+  if (S().engine) S().engine->save.StopWriting("another tab has taken over the game");
+}
+
+EMSCRIPTEN_KEEPALIVE const char* th_save_export() {
+  static std::string text;
+  text = S().engine ? S().engine->save.Contents() : "";
+  return text.c_str();
+}
+
+// An imported file must be whole: unlike a save damaged in place, the player still holds the
+// file, so nothing is gained by taking part of it.
+EMSCRIPTEN_KEEPALIVE int th_save_check(const char* text) {
+  return th::SaveFileFormat::Decode(text).Damaged() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int th_save_import(const char* text) {
+  Session& s = S();
+  if (!s.engine) return 2;
+  const th::SaveFileContents contents = th::SaveFileFormat::Decode(text);
+  if (contents.Damaged()) return 1;
+  return s.engine->save.ReplaceAll(contents.entries) ? 0 : 2;
+}
+
+EMSCRIPTEN_KEEPALIVE int th_client_request() {
+  const int request = S().clientRequest;
+  S().clientRequest = 0;
+  return request;
 }
 
 // The same runs as the native program's `sim --runs N --seed S` from a fresh save, so the benchmark

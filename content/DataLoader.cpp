@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "platform/RegularFile.h"
+
 namespace th {
 
 namespace {
@@ -175,14 +177,28 @@ struct DataFile {
   Node Root() const { return Node(json, name, ""); }
 };
 
+// The largest data file read: the game's are a few kilobytes each.
+constexpr size_t kMaxDataFileBytes = 4u << 20;
+
 DataFile ReadFile(const std::string& dir, const char* fileName) {
   DataFile file;
   file.name = dir.empty() ? std::string(fileName) : dir + "/" + fileName;
-  std::ifstream in(file.name, std::ios::binary);
-  if (!in) throw DataError(file.name, "", "cannot open the file");
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
+  // Only a regular file of bounded size: a pipe or a device under the name would hang the
+  // loader or fill the memory.
+  RegularFileRead read = ReadRegularFile(file.name, kMaxDataFileBytes);
+  switch (read.status) {
+    case RegularFileRead::Status::Read:
+      break;
+    case RegularFileRead::Status::Absent:
+      throw DataError(file.name, "", "cannot open the file");
+    case RegularFileRead::Status::NotRegular:
+      throw DataError(file.name, "", "not a regular file");
+    case RegularFileRead::Status::TooLarge:
+      throw DataError(file.name, "", "larger than " + std::to_string(kMaxDataFileBytes) + " bytes");
+    case RegularFileRead::Status::Unreadable:
+      throw DataError(file.name, "", "cannot read the file (" + read.error + ")");
+  }
+  const std::string text = std::move(read.bytes);
   try {
     file.json = Json::parse(text);
   } catch (const Json::parse_error& e) {

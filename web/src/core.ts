@@ -53,6 +53,10 @@ export class Core {
   widgetPointer(kind: 0 | 1 | 2 | 3, id: number): boolean {
     return (this.m.ccall('th_widget_pointer', 'number', ['number', 'number'], [kind, id]) as number) === 1;
   }
+  // The snapshot id of the widget a tap at this reference point lands on; 0 when the world gets it.
+  widgetAt(x: number, y: number): number {
+    return this.m.ccall('th_widget_at', 'number', ['number', 'number'], [x, y]) as number;
+  }
   drag(dx: number): void {
     this.m.ccall('th_drag', null, ['number'], [dx]);
   }
@@ -67,6 +71,37 @@ export class Core {
   }
   flush(): void {
     this.m.ccall('th_flush', null, [], []);
+  }
+  // The save (web/src/storage.ts): this tab's claim on the game, checked before every write.
+  claimSaves(token: string): void {
+    (this.m as unknown as { thOwner?: string }).thOwner = token;
+  }
+  // Another tab has the game: this core never writes again.
+  releaseSaves(): void {
+    this.m.ccall('th_save_release', null, [], []);
+  }
+  // 0 saved, 1 the storage refuses writes, 2 nothing is saved this session, 3 no storage at all,
+  // 4 another tab's claim stopped a write.
+  saveState(): number {
+    return this.m.ccall('th_save_state', 'number', [], []) as number;
+  }
+  saveProblem(): string {
+    return this.m.ccall('th_save_problem', 'string', [], []) as string;
+  }
+  exportSave(): string {
+    return this.m.ccall('th_save_export', 'string', [], []) as string;
+  }
+  // Whether text is a whole save, as an import will check it.
+  isWholeSave(text: string): boolean {
+    return (this.m.ccall('th_save_check', 'number', ['string'], [text]) as number) === 0;
+  }
+  // 0 imported (start the game afresh to read it), 1 not a whole save, 2 the storage refused it.
+  importSave(text: string): number {
+    return this.m.ccall('th_save_import', 'number', ['string'], [text]) as number;
+  }
+  // A pressed widget whose work is the page's: 0 none, 1 export the save, 2 import one.
+  clientRequest(): number {
+    return this.m.ccall('th_client_request', 'number', [], []) as number;
   }
   // Scenario-script lines run on the live game; returns what they print.
   script(text: string): string {

@@ -8,6 +8,7 @@ import { Sounds } from './audio';
 import { Core } from './core';
 import { Input } from './input';
 import type { Frame } from './snapshot';
+import { SaveGuard } from './storage';
 import { AdOverlay } from './ui/AdOverlay';
 import { UpdatePrompt } from './ui/UpdatePrompt';
 import { Widgets } from './ui/Widgets';
@@ -35,6 +36,12 @@ async function main(): Promise<void> {
   });
   const params = new URLSearchParams(location.search);
   const seed = Number(params.get('seed') ?? Math.floor(Math.random() * 2 ** 31));
+  // Tests drive time themselves (?manual=1): the page draws but never steps the core on its own,
+  // so what a test sees does not depend on how fast the machine is at that moment.
+  const manual = params.get('manual') === '1';
+  // One tab plays at a time: wait here while another tab has the game, until the player takes it over.
+  const saves = new SaveGuard(core, game);
+  await saves.claim();
   const failure = core.init(seed);
   if (failure) {
     boot.textContent = `游戏无法启动：${failure}`;
@@ -56,6 +63,7 @@ async function main(): Promise<void> {
   const ads = new AdOverlay(game, (watched) => core.adFinish(watched));
   new Input(game, core, () => sounds.unlock());
 
+  let frame: Frame = core.frame();
   let bannerShown = false;
   const layout = () => {
     const w = window.innerWidth;
@@ -71,6 +79,8 @@ async function main(): Promise<void> {
     banner.style.height = bannerShown ? `${Math.round(gw * bannerShare)}px` : '0px';
     ui.style.transform = `scale(${gw / REF_W})`;
     world.resize(gw, gh);
+    // A resize clears the view; with time held, draw the frame again as it stands.
+    if (manual) world.update(frame, 0);
   };
   window.addEventListener('resize', layout);
   layout();
@@ -96,17 +106,17 @@ async function main(): Promise<void> {
   };
 
   const perf: Perf = { stepMs: 0, snapshotMs: 0, drawMs: 0, fps: 0 };
-  let frame: Frame = core.frame();
   let last = performance.now();
   let sinceDrawn = 0;
   let running = true;
   let broken: string | null = null;
 
   const tick = (now: number) => {
-    if (!running) return;
+    if (!running || manual) return;
     requestAnimationFrame(tick);
     const dt = Math.min(0.25, Math.max(0, (now - last) / 1000));
     last = now;
+    if (!saves.owned) return; // another tab has the game
     // The game may ask for a lower frame rate; frames in between are skipped.
     sinceDrawn += dt;
     if (frame.fps > 0 && sinceDrawn < 1 / frame.fps - 0.004) return;
@@ -163,9 +173,24 @@ async function main(): Promise<void> {
       layout();
     }
     void keepAwake(f.awake === 1);
+    saves.afterFrame();
+  };
+  // After a take-over or an import: the game starts afresh from what the storage holds.
+  saves.onRestart = () => {
+    const again = core.init(seed);
+    if (again) {
+      broken = again;
+      boot.textContent = `出错了：${again}`;
+      boot.classList.add('error', 'on');
+      running = false;
+      return;
+    }
+    frame = core.frame();
+    present(frame, 0);
   };
 
   boot.classList.remove('on');
+  if (manual) present(frame, 0);
   requestAnimationFrame((t) => {
     last = t;
     requestAnimationFrame(tick);
@@ -177,6 +202,7 @@ async function main(): Promise<void> {
       core,
       world,
       frame: () => frame,
+      manual,
       perf: () => ({ ...perf, ...world.stats() }),
       sounds: () => sounds.played.slice(),
       error: () => broken,
@@ -188,6 +214,13 @@ async function main(): Promise<void> {
         if (!p) return null;
         const r = game.getBoundingClientRect();
         return { x: r.left + (p.x / REF_W) * r.width, y: r.top + (p.y / REF_H) * r.height };
+      },
+      // The widget a tap at a page point lands on ({ id, name }), or null when the world gets it.
+      widgetAt: (x: number, y: number) => {
+        const r = game.getBoundingClientRect();
+        const id = core.widgetAt(((x - r.left) / r.width) * REF_W, REF_H - ((y - r.top) / r.height) * REF_H);
+        if (!id) return null;
+        return { id, name: frame.widgets.find((w) => w.id === id)?.n ?? '' };
       },
       // Runs `seconds` of real time at once (in frames of `frameLength`) and draws the result.
       advance: (seconds: number, frameLength = 1 / 30) => {
