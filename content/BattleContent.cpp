@@ -20,6 +20,7 @@
 #include "platform/Scene.h"
 #include "run/EnemySpawner.h"
 #include "run/GameManager.h"
+#include "services/BackgroundMusic.h"
 #include "services/SoundManager.h"
 
 namespace th {
@@ -248,8 +249,10 @@ void BuildBattle(Scene& scene, const GameData& data, const TemplateLibrary& temp
   BuildMaps(scene, data, *m.game);
   BuildTower(scene, data, templates, m);
   BuildPoints(scene, data.scene, *m.game, *m.spawner);
-  // The background music: shown while sound is on.
+  // The background music: shown while sound is on; its tune follows the screen.
   GameObject* music = scene.CreateObject("bgSound");
+  AddModel(music, BackgroundMusic::kModelKind)->material = BackgroundMusic::kHomeTune;
+  music->AddComponent<BackgroundMusic>();
   m.sound->bgSound = music;
 }
 

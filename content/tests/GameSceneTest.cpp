@@ -280,6 +280,19 @@ TEST_F(GameSceneTest, ADragAcrossTheViewTurnsTheCameraAboutTheTowerAndKeepsItsFr
   EXPECT_NEAR(after.z + f.z * t, tower.z, 0.05f);
 }
 
+TEST_F(GameSceneTest, TheMusicPlaysTheHomeTuneAtHomeAndTheBattleTuneInARun) {
+  GameObject* music = SoundManager::Instance->bgSound.get();
+  ASSERT_TRUE(music);
+  const Model* tune = music->GetComponent<Model>();
+  ASSERT_TRUE(tune);
+  engine.loop.Frame(1.0 / 60);
+  EXPECT_EQ(tune->kind, "sound.music");
+  EXPECT_EQ(tune->material, "home");
+  StartRun();
+  engine.loop.Frame(1.0 / 60);
+  EXPECT_EQ(tune->material, "battle");
+}
+
 TEST_F(GameSceneTest, TheScreensHaveEveryWidget) {
   const Ref<GameObject> UIManager::*widgets[] = {
       &UIManager::panelHome, &UIManager::panelWorkshop, &UIManager::panelCards, &UIManager::panelMarket,

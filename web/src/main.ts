@@ -7,9 +7,11 @@ import './style.css';
 import { Sounds } from './audio';
 import { Core } from './core';
 import { Input } from './input';
+import { Music } from './music';
 import type { Frame } from './snapshot';
 import { SaveGuard } from './storage';
 import { AdOverlay } from './ui/AdOverlay';
+import { Desktop } from './ui/Desktop';
 import { UpdatePrompt } from './ui/UpdatePrompt';
 import { Widgets } from './ui/Widgets';
 import { WorldLabels } from './ui/WorldLabels';
@@ -60,10 +62,18 @@ async function main(): Promise<void> {
   const widgets = new Widgets($('widgets'));
   const floats = new WorldLabels($('floats'));
   const sounds = new Sounds();
+  const music = new Music(sounds);
   const ads = new AdOverlay(game, (watched) => core.adFinish(watched));
   new Input(game, core, () => sounds.unlock());
 
   let frame: Frame = core.frame();
+  // Hover, the pointer cursor and keys. A key's press shows in the frame read right after it,
+  // which is drawn (and its sounds played) like any other.
+  const desktop = new Desktop(game, core, widgets, () => {
+    frame = core.frame();
+    present(frame, 0);
+    return frame;
+  });
   let bannerShown = false;
   const layout = () => {
     const w = window.innerWidth;
@@ -164,7 +174,9 @@ async function main(): Promise<void> {
   const present = (f: Frame, dt: number) => {
     floats.update(world.update(f, dt));
     widgets.update(f);
+    desktop.update(f);
     for (const [, clip] of f.sounds) sounds.play(clip);
+    music.want(musicOf(f));
     if (f.vibrations.length && navigator.vibrate) navigator.vibrate(Math.max(...f.vibrations));
     ads.update(f.ad);
     if ((f.banner === 1) !== bannerShown) {
@@ -205,6 +217,7 @@ async function main(): Promise<void> {
       manual,
       perf: () => ({ ...perf, ...world.stats() }),
       sounds: () => sounds.played.slice(),
+      music: () => music.state(),
       error: () => broken,
       widget: (name: string) => frame.widgets.find((w) => w.n === name && w.on === 1) ?? null,
       element: (id: number) => widgets.element(id),
@@ -231,6 +244,12 @@ async function main(): Promise<void> {
       },
     },
   });
+}
+
+// The tune of the shown music object (the core hides it while sound is off).
+function musicOf(f: Frame): string | null {
+  for (const m of f.models) if (m[1] === 'sound.music') return m[2];
+  return null;
 }
 
 // Whether WebGL is drawn by the CPU (SwiftShader, llvmpipe and the like).

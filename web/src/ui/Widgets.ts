@@ -5,7 +5,7 @@
 // kept from frame to frame and touched only where something changed; they never
 // take pointer input (the core decides what a tap hits).
 import type { Frame, Span, WidgetEntry } from '../snapshot';
-import { spriteLook } from './sprites';
+import { cardIcon, spriteLook } from './sprites';
 
 interface Node {
   el: HTMLDivElement;
@@ -171,6 +171,7 @@ export class Widgets {
         if (look.className === 'sp-card') {
           const index = Number(sprite.slice(5)) || 0;
           s.setProperty('--hue', String((index * 47) % 360));
+          s.setProperty('--icon', cardIcon(index));
           face.dataset.card = String(index + 1);
         }
       }

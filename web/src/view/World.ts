@@ -17,7 +17,7 @@ import type { Frame, ModelEntry } from '../snapshot';
 import { Batcher } from './batcher';
 import { Bursts } from './Bursts';
 import { setPosition, setRotation, toView } from './coords';
-import { materialShapesLook } from './models';
+import { mapPalette, materialShapesLook } from './models';
 import { ModelView } from './ModelView';
 
 // The core lays the screen out at this size; its camera's aspect is this one.
@@ -61,6 +61,13 @@ export class World {
     this.scene.add(sun);
     this.batcher = new Batcher(this.scene);
     this.bursts = new Bursts(this.scene);
+  }
+
+  private sky = '#8ec5f0';
+  private setSky(color: string): void {
+    this.sky = color;
+    (this.scene.background as Color).set(color);
+    this.scene.fog?.color.set(color);
   }
 
   resize(width: number, height: number): void {
@@ -133,6 +140,9 @@ export class World {
     }
     v.seen = this.frameNo;
     v.setMaterial(m[2]);
+    // The shown map sets the sky and the haze.
+    const palette = mapPalette(m[1]);
+    if (palette && palette.sky !== this.sky) this.setSky(palette.sky);
     setPosition(v.root, m[3], m[4], m[5]);
     setRotation(v.root, m[6], m[7], m[8], m[9]);
     v.root.scale.set(m[10], m[11], m[12]);
