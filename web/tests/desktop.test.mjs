@@ -151,10 +151,29 @@ test('every map has its own sky and scenery, and every card its own picture', as
     const f = await g.frame();
     kinds.push(f.models.find((m) => /^map\.\d+$/.test(m[1]))?.[1]);
     skies.push(await g.page.evaluate(() => window.thunderhold.world.scene.background.getHexString()));
-    await g.page.screenshot({ path: path.join(artifacts, `map-${i}.png`) });
   }
   assert.deepEqual(kinds, ['map.0', 'map.1', 'map.2', 'map.3']);
   assert.equal(new Set(skies).size, 4, `skies ${skies}`);
+
+  // A battle on each map (all of them opened in the save first), as the player sees it.
+  for (let i = 0; i < 4; i++) await g.script(`save-set mapUnlockStatusKey${i} int 1\n`);
+  await g.page.evaluate(() => window.thunderhold.core.flush());
+  const saved = await g.page.evaluate(() => localStorage.getItem('thunderhold.save'));
+  for (let i = 0; i < 4; i++) {
+    const context = await newContext(site.browser, { viewport: { width: 390, height: 844 } });
+    await context.addInitScript((text) => localStorage.setItem('thunderhold.save', text), saved);
+    const run = await GamePage.open(context, site.base, `seed=${40 + i}`);
+    await run.waitForGone('panelCloud');
+    for (let k = 0; k < i; k++) await run.click('btnMapRight');
+    await run.click('btnStart');
+    await run.waitForWidget('panelGame');
+    await run.advance(8);
+    const f = await run.frame();
+    assert.ok(f.models.some((m) => m[1] === `map.${i}`), `the run is on map ${i}`);
+    await run.page.screenshot({ path: path.join(artifacts, `map-${i}.png`) });
+    assert.deepEqual(run.problems, []);
+    await context.close();
+  }
 
   await g.click('btnCards');
   await g.advance(1);
