@@ -73,7 +73,7 @@ async function main(): Promise<void> {
     frame = core.frame();
     present(frame, 0);
     return frame;
-  });
+  }, () => !!frame.ad || !saves.owned);
   let bannerShown = false;
   const layout = () => {
     const w = window.innerWidth;

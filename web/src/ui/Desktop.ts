@@ -20,8 +20,10 @@ export class Desktop {
   private pressed = 0;
   private frame: Frame | null = null;
 
+  // `covered`: something of the page's own lies over the whole game (the advertisement, the
+  // other-tab cover), so keys reach nothing, as a finger would not.
   constructor(private readonly area: HTMLElement, private readonly core: Core, private readonly widgets: Widgets,
-    private readonly refresh: () => Frame) {
+    private readonly refresh: () => Frame, private readonly covered: () => boolean) {
     area.addEventListener('pointermove', (e) => {
       if (e.pointerType !== 'mouse') return;
       this.mouse = { x: e.clientX, y: e.clientY };
@@ -79,7 +81,7 @@ export class Desktop {
   }
 
   private key(e: KeyboardEvent): void {
-    if (e.ctrlKey || e.altKey || e.metaKey) return;
+    if (e.ctrlKey || e.altKey || e.metaKey || this.covered()) return;
     const t = e.target as HTMLElement | null;
     if (t && (t.isContentEditable || /^(INPUT|TEXTAREA|SELECT|BUTTON)$/.test(t.tagName))) return;
     let done = false;
