@@ -123,8 +123,8 @@ test('the background music follows the screen and the sound setting', async () =
   await g.advance(0.5);
   const first = await music();
   assert.equal(first.tune, 'home');
-  await g.advance(1);
-  assert.ok((await music()).notes > first.notes, 'the tune is being played');
+  // The notes go out on the audio clock, which runs by itself once the browser lets sound start.
+  await g.page.waitForFunction((n) => window.thunderhold.music().notes > n, first.notes, { timeout: 20000 });
   await g.click('btnSoundToggleHome');
   await g.advance(0.2);
   assert.equal((await music()).tune, null, 'sound off: no music');
