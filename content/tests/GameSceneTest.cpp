@@ -269,7 +269,7 @@ TEST_F(GameSceneTest, ADragAcrossTheViewTurnsTheCameraAboutTheTowerAndKeepsItsFr
 
   Vec3 after = cam->position();
   float turned = std::remainder(yawOf(cam->forward()) - yawOf(forwardBefore), 360.0f);
-  EXPECT_GT(std::fabs(turned), 30.0f) << "a drag over a fifth of the screen turns the view";
+  EXPECT_NEAR(std::fabs(turned), 30.0f, 2.0f) << "a drag over a fifth of the screen turns the view a twelfth of a turn";
   EXPECT_NEAR(after.y, before.y, 1e-3f);
   EXPECT_NEAR(std::hypot(after.x - tower.x, after.z - tower.z), reach, 1e-2f);
   EXPECT_NEAR(cam->forward().y, forwardBefore.y, 1e-4f) << "the tilt stays";
