@@ -64,6 +64,10 @@ export function iconPixels(size, { maskable = false } = {}) {
   const wall = place(WALL);
   const gate = place(GATE);
   const bolt = place(BOLT);
+  // The bolt's edge: the bolt grown a little about its middle, drawn under it.
+  const cx = bolt.reduce((a, q) => a + q[0], 0) / bolt.length;
+  const cy = bolt.reduce((a, q) => a + q[1], 0) / bolt.length;
+  const edge = bolt.map(([x, y]) => [cx + (x - cx) * 1.08, cy + (y - cy) * 1.05]);
   const radius = maskable ? 0 : 22;
   const n = 4;  // samples per pixel side
   const out = new Uint8Array(size * size * 4);
@@ -77,6 +81,7 @@ export function iconPixels(size, { maskable = false } = {}) {
           if (!insideRounded(x, y, radius)) continue;
           let c;
           if (inside(bolt, x, y)) c = COLORS.bolt;
+          else if (inside(edge, x, y)) c = COLORS.boltEdge;
           else if (inside(gate, x, y)) c = COLORS.gate;
           else if (inside(wall, x, y)) c = COLORS.wall;
           else c = COLORS.top.map((t, k) => Math.round(t + (COLORS.bottom[k] - t) * (y / 100)));
