@@ -26,7 +26,9 @@
 // where the main camera shows the first shown object of that name (its
 // position projected to the screen), exactly as `tap X Y` at that point.
 // `ads seconds SECONDS` sets how long the next shown advertisements last
-// (rewarded and interstitial); the game stands still while one shows.
+// (rewarded and interstitial). While a full-screen advertisement shows the game
+// stands still: `steps N` takes no step then, and `advance` runs only the
+// advertisement's own clock until it closes.
 // `print-count NAME` prints "NAME = N", the number of shown objects of that
 // name in the scene (first-aid kits, mines, enemies). `print-events` prints
 // the analytics events reported since the previous `print-events` (or since

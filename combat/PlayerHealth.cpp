@@ -15,17 +15,14 @@
 #include "screens/UIManager.h"
 #include "services/SoundManager.h"
 #include "upgrades/UpgradeManager.h"
+#include "upgrades/UpgradeNumberFormat.h"
 #include "upgrades/UpgradePanelUI.h"
 
 namespace th {
 namespace {
 
-// A float in general form, as the health maximum is shown (up to 7 significant digits).
-std::string General(float v) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
-  return buf;
-}
+// A float in its default text form, as the health maximum is shown (up to 7 significant digits).
+std::string General(float v) { return UpgradeNumberFormat::Float(v); }
 
 std::string TwoDecimals(float v) {
   char buf[48];

@@ -11,7 +11,6 @@
 #include "platform/ParticleEffect.h"
 #include "platform/Scene.h"
 #include "platform/Tweens.h"
-#include "platform/ValueFormat.h"
 #include "platform/WidgetAccess.h"
 #include "run/EnemySpawner.h"
 #include "screens/TutorialManager.h"
@@ -19,6 +18,7 @@
 #include "services/AnalyticsService.h"
 #include "services/SoundManager.h"
 #include "upgrades/UpgradeManager.h"
+#include "upgrades/UpgradeNumberFormat.h"
 #include "upgrades/UpgradePanelUI.h"
 
 namespace th {
@@ -216,8 +216,9 @@ void GameManager::WaveIncrease() {
   ClearWaveCounters();
   if (um) Tweens::Fill(ImageOf(um->imgWaveBar), 0.0f, 1.0f);
 
-  // The bonus card compounds: the grown bonus is kept for the next wave.
-  if (CardManager::CardActive(5)) waveBonus = waveBonus * 1.2f;
+  // The bonus card compounds: the grown bonus is kept for the next wave. Multiplied in double
+  // and stored as float, so 100 grows to exactly 120, 144, 172.8.
+  if (CardManager::CardActive(5)) waveBonus = static_cast<float>(static_cast<double>(waveBonus) * 1.2);
   GiveCoin(waveBonus + interestFactor * coinAmount / 100.0f);
   GiveThunder(static_cast<float>(waveThunderBonus));
   if (UpgradePanelUI::instance) UpgradePanelUI::instance->GetUpgradeCostStatus();
@@ -446,7 +447,8 @@ void GameManager::GetGameoverStats() {
     SetText(um->txtkillSnip, count("狙击手", killSnip));
     SetText(um->txtkillShie, count("持盾卫士", killShie));
     SetText(um->txtkillBoss, count("首领", killBoss));
-    SetText(um->txtGameoverThunderAmount, "+" + FormatFloat(ingameThunderAmount));
+    // The default text form of a float: general form, up to 7 significant digits.
+    SetText(um->txtGameoverThunderAmount, "+" + UpgradeNumberFormat::Float(ingameThunderAmount));
     SetText(um->txtGameoverGemAmount, "+" + std::to_string(ingameGemAmount));
   }
   CheckIfHighestWaveReached();

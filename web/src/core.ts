@@ -1,8 +1,9 @@
 // The WebAssembly core behind one small typed face: the bridge's exported
 // functions (app/wasm_bridge.cpp), nothing more.
+import { type CoreMemory, FrameReader, type FrameView } from './FrameReader';
 import type { Frame } from './snapshot';
 
-interface EmscriptenModule {
+interface EmscriptenModule extends CoreMemory {
   ccall(name: string, ret: string | null, args: string[], values: unknown[]): unknown;
   cwrap(name: string, ret: string | null, args: string[]): (...values: unknown[]) => unknown;
 }
@@ -14,19 +15,24 @@ export type PointerKind = (typeof PointerKind)[keyof typeof PointerKind];
 export class Core {
   private constructor(private readonly m: EmscriptenModule) {
     this.stepFn = m.cwrap('th_step', 'number', ['number']) as (s: number) => number;
-    this.frameFn = m.cwrap('th_frame', 'string', []) as () => string;
+    this.binaryFn = m.cwrap('th_frame_binary', 'number', ['number']) as (whole: number) => number;
     this.pointerFn = m.cwrap('th_pointer', 'number', ['number', 'number', 'number']) as (
       k: number, x: number, y: number) => number;
   }
 
   private readonly stepFn: (seconds: number) => number;
-  private readonly frameFn: () => string;
+  private readonly binaryFn: (whole: number) => number;
+  private readonly reader = new FrameReader();
   private readonly pointerFn: (kind: number, x: number, y: number) => number;
 
-  // Loads the core from `url` (the ES module glue; its .wasm sits beside it).
-  static async load(url: string, log: (line: string) => void): Promise<Core> {
+  // Loads the core from `url` (the ES module glue) and `wasm` (its .wasm file).
+  static async load(url: string, wasm: string, log: (line: string) => void): Promise<Core> {
     const mod = (await import(/* @vite-ignore */ url)) as { default: Factory };
-    const m = await mod.default({ print: log, printErr: (s: string) => console.warn(s) });
+    const m = await mod.default({
+      print: log,
+      printErr: (s: string) => console.warn(s),
+      locateFile: (file: string) => (file.endsWith('.wasm') ? wasm : file),
+    });
     return new Core(m);
   }
 
@@ -43,8 +49,15 @@ export class Core {
   advance(seconds: number, frameLength = 1 / 60): boolean {
     return (this.m.ccall('th_advance', 'number', ['number', 'number'], [seconds, frameLength]) as number) === 0;
   }
-  frame(): Frame {
-    return JSON.parse(this.frameFn()) as Frame;
+  // The frame to draw, handing over its sounds and effects. `whole` asks for every widget (the
+  // first frame, or a reader that starts afresh); otherwise only the changed ones come.
+  frame(whole = false): FrameView | null {
+    return this.reader.read(this.m, this.binaryFn(whole ? 1 : 0));
+  }
+  // The same frame as JSON, handing nothing over (its sounds and effects are the last frame's):
+  // for tests and debugging.
+  describe(): Frame {
+    return JSON.parse(this.m.ccall('th_frame_describe', 'string', [], []) as string) as Frame;
   }
   // Reference pixels, origin bottom left. True when a widget took the event.
   pointer(kind: PointerKind, x: number, y: number): boolean {
@@ -107,8 +120,10 @@ export class Core {
   clientRequest(): number {
     return this.m.ccall('th_client_request', 'number', [], []) as number;
   }
-  // Scenario-script lines run on the live game; returns what they print.
+  // Scenario-script lines run on the live game; returns what they print. Only the tools build of
+  // the core has the script runner (the page loads it with ?tools=1).
   script(text: string): string {
+    if (!('_th_script' in this.m)) throw new Error('this core has no script runner: load the page with ?tools=1');
     return this.m.ccall('th_script', 'string', ['string'], [text]) as string;
   }
 }

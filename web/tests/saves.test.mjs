@@ -119,7 +119,7 @@ test('two tabs: one has the game, the other offers to take it over, and no write
   // The second tab waits, saying why, and has not started a game of its own.
   const bPage = await context.newPage();
   const b = new GamePage(bPage);
-  await bPage.goto(`${env.base}?manual=1&seed=4`);
+  await bPage.goto(`${env.base}?manual=1&tools=1&seed=4`);  // the tools core: the test reads fields
   await bPage.locator('.saves-away.on').waitFor();
   assert.equal(await bPage.locator('.saves-away-title').innerText(), TAB_ELSEWHERE);
   assert.equal(await bPage.evaluate(() => !!window.thunderhold), false);

@@ -6,7 +6,6 @@
 // reached, Esc the settings button (or the open panel's close button). What a
 // button does is the core's business, as for a tap.
 import type { Core } from '../core';
-import type { Frame, WidgetEntry } from '../snapshot';
 import type { Widgets } from './Widgets';
 import { REF_H, REF_W } from '../view/World';
 
@@ -18,12 +17,12 @@ export class Desktop {
   private mouse: { x: number; y: number } | null = null;  // page pixels, while a mouse is over the game
   private hovered = 0;
   private pressed = 0;
-  private frame: Frame | null = null;
+  private speed = 0;  // the game speed of the last frame read
 
   // `covered`: something of the page's own lies over the whole game (the advertisement, the
   // other-tab cover), so keys reach nothing, as a finger would not.
   constructor(private readonly area: HTMLElement, private readonly core: Core, private readonly widgets: Widgets,
-    private readonly refresh: () => Frame, private readonly covered: () => boolean) {
+    private readonly refresh: () => number, private readonly covered: () => boolean) {
     area.addEventListener('pointermove', (e) => {
       if (e.pointerType !== 'mouse') return;
       this.mouse = { x: e.clientX, y: e.clientY };
@@ -42,8 +41,8 @@ export class Desktop {
   }
 
   // Each drawn frame: the controls move and change under a still mouse.
-  update(f: Frame): void {
-    this.frame = f;
+  update(speed: number): void {
+    this.speed = speed;
     if (this.mouse) this.hover();
   }
 
@@ -54,14 +53,10 @@ export class Desktop {
     return this.core.controlAt(((x - r.left) / r.width) * REF_W, REF_H - ((y - r.top) / r.height) * REF_H);
   }
 
-  private entry(id: number): WidgetEntry | undefined {
-    return id ? this.frame?.widgets.find((w) => w.id === id) : undefined;
-  }
-
   private hover(): void {
     const under = this.mouse ? this.controlAt(this.mouse.x, this.mouse.y) : 0;
     // A button that cannot be pressed now neither lights up nor shows the hand.
-    const id = under !== 0 && this.entry(under)?.btn?.ia !== 0 ? under : 0;
+    const id = under !== 0 && !this.widgets.disabled(under) ? under : 0;
     this.area.classList.toggle('over-control', id !== 0);
     if (id === this.hovered) return;
     this.mark(this.hovered, 'hover', false);
@@ -99,23 +94,22 @@ export class Desktop {
 
   // Presses the shown widget of that name if a tap at its drawn centre would press it.
   private pressNamed(name: string): boolean {
-    const w = this.frame?.widgets.find((x) => x.n === name && x.on === 1);
-    const el = w && this.widgets.element(w.id);
-    if (!w || !el || w.btn?.ia === 0) return false;
-    const r = el.getBoundingClientRect();
+    const w = this.widgets.find(name);
+    if (!w || w.disabled) return false;
+    const r = w.el.getBoundingClientRect();
     if (this.controlAt(r.left + r.width / 2, r.top + r.height / 2) !== w.id) return false;
     const pressed = this.core.widgetPointer(3, w.id);
-    this.frame = this.refresh();
+    this.speed = this.refresh();
     return pressed;
   }
 
   // The speed buttons step one at a time: down to the first step (as far as the down button
   // goes), then up `step` times.
   private speedStep(step: number): boolean {
-    if (!this.frame?.widgets.some((w) => w.n === 'btnTimeUp' && w.on === 1)) return false;
+    if (!this.widgets.find('btnTimeUp')) return false;
     for (let i = 0; i < SPEED_STEPS; i++) {
-      const before = this.frame.speed;
-      if (!this.pressNamed('btnTimeDown') || this.frame.speed === before) break;
+      const before = this.speed;
+      if (!this.pressNamed('btnTimeDown') || this.speed === before) break;
     }
     for (let i = 0; i < step; i++) {
       if (!this.pressNamed('btnTimeUp')) return false;
