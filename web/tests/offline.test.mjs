@@ -39,8 +39,10 @@ function copyOfBuild() {
   return dir;
 }
 
+// The tools build of the core is served beside the game, as the shared helpers do.
+const toolsCore = path.resolve(here, '../../build/wasm');
 async function serve(dir, port = 0) {
-  const s = await startServer({ port, host: '127.0.0.1', dir });
+  const s = await startServer({ port, host: '127.0.0.1', dir, tools: toolsCore });
   return {
     port: s.port,
     base: `http://127.0.0.1:${s.port}/`,
@@ -51,9 +53,17 @@ async function serve(dir, port = 0) {
 }
 
 // A phone-sized page of the game with time held (?manual=1): the test plays it with `advance`.
-async function openGame(base, query) {
+// `lean`: the core players get, the one the worker keeps (the tools core is not part of the build).
+async function openGame(base, query, { lean = false } = {}) {
   const context = await newContext(browser, { viewport: { width: 390, height: 844 } });
-  const g = await GamePage.open(context, base, query);
+  let g;
+  if (lean) {
+    g = new GamePage(await context.newPage());
+    await g.page.goto(`${base}?manual=1&${query}`);
+    await g.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
+  } else {
+    g = await GamePage.open(context, base, query);
+  }
   await g.waitForWidget('btnStart');
   return { context, g, page: g.page };
 }
@@ -118,7 +128,7 @@ test('the manifest names the game and its icons are drawn at the sizes it gives'
 
 test('after one visit the game starts and plays a run with no network at all', async () => {
   const site = await serve(copyOfBuild());
-  const { context, g, page } = await openGame(site.base, 'seed=21');
+  const { context, g, page } = await openGame(site.base, 'seed=21', { lean: true });
   try {
     assert.equal(await workerReady(page), 'activated');
     // No server, and the browser told it is offline.
@@ -159,6 +169,10 @@ test('a newer build is offered quietly and switching to it keeps the save', asyn
     const bumped = sw.replace(/(url:"index\.html",revision:")[0-9a-f]+"/, '$1next-build"');
     assert.notEqual(bumped, sw, 'the worker lists the page with a revision');
     writeFileSync(path.join(dir, 'sw.js'), bumped);
+    // Their compressed copies of the old build go (the server would send those first).
+    for (const f of ['index.html', 'sw.js']) {
+      for (const ext of ['br', 'gz']) rmSync(path.join(dir, `${f}.${ext}`), { force: true });
+    }
     await site.stop();
     site = await serve(dir, site.port);
 
