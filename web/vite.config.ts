@@ -61,7 +61,7 @@ export default defineConfig({
       },
       workbox: {
         // Everything the build wrote, the core and its data included.
-        globPatterns: ['**/*.{html,js,mjs,css,wasm,data,json,webmanifest,svg,png}'],
+        globPatterns: ['**/*.{html,js,mjs,css,wasm,data,json,svg,png}'],  // the plugin adds the manifest itself
         maximumFileSizeToCacheInBytes: 16 * 1024 * 1024,
         // Test and page switches (?seed=, ?manual= …) ask for the same files.
         ignoreURLParametersMatching: [/.*/],
