@@ -9,6 +9,7 @@
 #include "platform/Collider.h"
 #include "platform/Engine.h"
 #include "platform/Rigidbody.h"
+#include "platform/SaturatingMath.h"
 #include "platform/Scene.h"
 #include "platform/WidgetAccess.h"
 #include "run/GameManager.h"
@@ -50,7 +51,7 @@ double PlayerHealth::DefValueOf(int i) const {
 void PlayerHealth::Start() {
   um = UpgradeManager::instance;
   uim = UIManager::instance;
-  maxHeatlh = static_cast<float>(static_cast<int>(DefValueOf(0)));
+  maxHeatlh = static_cast<float>(TruncateToInt(DefValueOf(0)));
   if (CardManager::CardActive(2)) maxHeatlh *= 1.5f;
   currentHealth = maxHeatlh;
   if (Image* bar = ImageOf(healthBar)) bar->fillAmount = maxHeatlh > 0 ? currentHealth / maxHeatlh : 0.0f;
@@ -130,7 +131,7 @@ void PlayerHealth::TakeDamage(float damage) {
   CardManager* cm = CardManager::instance.get();
   if (cm && cm->IsActive(19) && cm->canUseAnkhPower) {
     cm->StartRoutine(cm->AnkhShieldRoutine());
-    currentHealth += static_cast<float>(static_cast<int>(maxHeatlh) / 2);
+    currentHealth += static_cast<float>(TruncateToInt(maxHeatlh) / 2);
     CapHealth();
     ShowHealth();
     return;
