@@ -271,9 +271,15 @@ class LineParser {
         {"nofill", ScriptCommand::AdAnswer::NoFill},
         {"finish", ScriptCommand::AdAnswer::Finish},
         {"abandon", ScriptCommand::AdAnswer::Abandon}};
-    std::string a = Word("fill, nofill, finish or abandon");
+    std::string a = Word("fill, nofill, finish, abandon or seconds");
+    if (a == "seconds") {
+      cmd_.ad = ScriptCommand::AdAnswer::Seconds;
+      std::string n = Word("the advertisement's length in seconds");
+      if (!ParseDouble(n, cmd_.seconds) || !(cmd_.seconds >= 0)) Fail("ads seconds takes a number of seconds, 0 or more");
+      return;
+    }
     auto it = answers.find(a);
-    if (it == answers.end()) Fail("ads takes fill, nofill, finish or abandon, not '" + a + "'");
+    if (it == answers.end()) Fail("ads takes fill, nofill, finish, abandon or seconds, not '" + a + "'");
     cmd_.ad = it->second;
   }
 

@@ -13,7 +13,7 @@
 //   press|down|up|exit WIDGET           tap X Y
 //   tap-object NAME                     print-count NAME
 //   print-events
-//   ads fill|nofill|finish|abandon
+//   ads fill|nofill|finish|abandon      ads seconds SECONDS
 //
 // WIDGET is Class.field or Class.field[i], optionally followed by child
 // positions: UIManager.panelLastChance/0/3. The language grows by new commands
@@ -25,6 +25,8 @@
 // frame, and the next frame's fixed steps see it). `tap-object NAME` taps
 // where the main camera shows the first shown object of that name (its
 // position projected to the screen), exactly as `tap X Y` at that point.
+// `ads seconds SECONDS` sets how long the next shown advertisements last
+// (rewarded and interstitial); the game stands still while one shows.
 // `print-count NAME` prints "NAME = N", the number of shown objects of that
 // name in the scene (first-aid kits, mines, enemies). `print-events` prints
 // the analytics events reported since the previous `print-events` (or since
@@ -71,7 +73,7 @@ struct ScriptCommand {
     TapObject, PrintCount, PrintEvents
   };
   enum class SaveType { Int, Float };
-  enum class AdAnswer { Fill, NoFill, Finish, Abandon };
+  enum class AdAnswer { Fill, NoFill, Finish, Abandon, Seconds };
 
   Verb verb = Verb::Load;
   int line = 0;

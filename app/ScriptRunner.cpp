@@ -99,6 +99,9 @@ void ScriptRunner::Check(const ScriptCommand& c) const {
         break;
       case Verb::Ads:
         if (!host_.ads) Fail(c, "this program has no simulated advertisement provider");
+        if (c.ad == ScriptCommand::AdAnswer::Seconds && !host_.adSeconds) {
+          Fail(c, "this program cannot set the advertisements' length");
+        }
         break;
       case Verb::PrintEvents:
         if (!host_.events) Fail(c, "this program keeps no analytics events");
@@ -133,7 +136,12 @@ void ScriptRunner::Execute(const ScriptCommand& c) {
       case Verb::PrintCount: PrintCount(c); break;
       case Verb::Ads:
         if (!host_.ads) Fail(c, "this program has no simulated advertisement provider");
-        host_.ads(c.ad);
+        if (c.ad == ScriptCommand::AdAnswer::Seconds) {
+          if (!host_.adSeconds) Fail(c, "this program cannot set the advertisements' length");
+          host_.adSeconds(c.seconds);
+        } else {
+          host_.ads(c.ad);
+        }
         break;
       case Verb::PrintEvents: PrintEvents(c); break;
     }

@@ -105,6 +105,7 @@ void SetAdAnswer(th::AdService& ads, th::ScriptCommand::AdAnswer answer) {
     case A::NoFill: ads.settings.fill = false; break;
     case A::Finish: ads.settings.finish = true; break;
     case A::Abandon: ads.settings.finish = false; break;
+    case A::Seconds: break;  // carries a number: set through the host's adSeconds
   }
 }
 
@@ -142,6 +143,10 @@ int PlayScript(const std::string& file, const std::string& saveDir, uint64_t see
   th::WidgetInput input;
   th::ScriptHost host{engine.loop, engine.save, fields, input,
                       [&engine](th::ScriptCommand::AdAnswer a) { SetAdAnswer(engine.ads, a); }};
+  host.adSeconds = [&engine](double seconds) {
+    engine.ads.settings.rewarded.lengthSeconds = seconds;
+    engine.ads.settings.interstitial.lengthSeconds = seconds;
+  };
   host.pointer = &engine.pointer;
   host.events = &engine.events;
   th::ScriptRunner runner(std::move(host), std::cout);

@@ -9,6 +9,8 @@
 //   th_advance(seconds, frame)    frames of `frame` seconds for `seconds` (tests, fast-forward)
 //   th_pointer(kind, x, y)        0 down, 1 move, 2 up, 3 cancel; reference pixels, origin bottom left
 //   th_widget_pointer(kind, id)   0 down, 1 up, 2 exit, 3 press, on a widget by its snapshot id
+//   th_widget_at(x, y)            snapshot id of the widget a tap at that point lands on (0: the world);
+//                                 a query only, nothing is pressed (tests pick taps the world gets)
 //   th_drag(dx), th_scroll(d)     sideways drag in reference pixels, wheel notches (+ toward the view)
 //   th_ad_finish(watched)         the advertisement on screen was watched to the end (1) or closed (0)
 //   th_frame()                    the frame snapshot, JSON
@@ -252,6 +254,13 @@ EMSCRIPTEN_KEEPALIVE int th_pointer(int kind, double x, double y) {
 }
 
 // Pointer events on one widget by id, whatever lies on top of it (tools and tests).
+EMSCRIPTEN_KEEPALIVE double th_widget_at(double x, double y) {
+  th::Scene* scene = LoadedScene();
+  if (!scene) return 0;
+  GameObject* hit = th::WidgetInput::WidgetAt(*scene, Vec2{static_cast<float>(x), static_cast<float>(y)});
+  return hit ? static_cast<double>(th::FrameSnapshot::IdOf(hit->id())) : 0;
+}
+
 EMSCRIPTEN_KEEPALIVE int th_widget_pointer(int kind, double id) {
   GameObject* widget = th::FrameSnapshot::Resolve(id);
   if (!widget || !LoadedScene()) return 0;

@@ -1,9 +1,13 @@
 #include "combat/EnemyMove.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "cards/CardManager.h"
 #include "combat/EnemyAttack.h"
 #include "combat/EnemyHealth.h"
 #include "combat/PlayerShoot.h"
+#include "combat/PlayerShootRadius.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Collider.h"
@@ -113,7 +117,22 @@ void EnemyMove::KillInstantly() {
 void EnemyMove::PushBack(float distance) {
   // Along the enemy's own facing; an enemy already attacking goes on attacking from there.
   GameObject* self = gameObject();
-  self->SetPosition(self->position() - self->forward() * distance);
+  self->SetPosition(WithinGunReach(self->position(), self->position() - self->forward() * distance));
+}
+
+// A push never carries an enemy farther from the tower than the gun reaches (nor farther than it
+// stood, when it stood beyond): an attacking enemy does not walk back, and one held at the edge of
+// a ring wider than the range would never be fired at, so its wave could never end.
+Vec3 EnemyMove::WithinGunReach(const Vec3& from, const Vec3& to) const {
+  const PlayerShootRadius* range = PlayerShootRadius::instance.get();
+  if (!range || !target) return to;
+  const Vec3 base = range->gameObject()->position();
+  auto across = [&base](const Vec3& p) { return std::hypot(p.x - base.x, p.z - base.z); };
+  const float limit = std::max(across(from), range->Reach());
+  const float after = across(to);
+  if (!(after > limit)) return to;
+  const float keep = limit / after;
+  return {base.x + (to.x - base.x) * keep, to.y, base.z + (to.z - base.z) * keep};
 }
 
 void EnemyMove::MineExplodes(Collider* mineCollider) {

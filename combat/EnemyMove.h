@@ -48,6 +48,7 @@ class EnemyMove : public Component {
   bool IsBoss() const;
   void KillInstantly();
   void PushBack(float distance);
+  Vec3 WithinGunReach(const Vec3& from, const Vec3& to) const;
   void MineExplodes(Collider* mine);
 };
 

@@ -25,6 +25,11 @@ void PlayerShootRadius::Start() {
   if (CardManager::CardActive(4)) volume->SetLocalScale(volume->localScale() * 1.05f);
 }
 
+float PlayerShootRadius::Reach() const {
+  const SphereCollider* sphere = gameObject()->GetComponent<SphereCollider>();
+  return sphere ? sphere->WorldShape().radius : 0.0f;
+}
+
 void PlayerShootRadius::OnTriggerEnter(Collider* other) {
   GameObject* enemy = other->gameObject();
   if (enemy->tag != "Enemy" || !ps) return;

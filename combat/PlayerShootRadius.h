@@ -19,6 +19,9 @@ class PlayerShootRadius : public Component {
   // Growth of each scale axis per level of the range upgrade.
   static constexpr float kGrowthPerLevel = 0.13f;
 
+  // How far from its centre the range volume reaches now, in world units.
+  float Reach() const;
+
   const char* ClassName() const override { return "PlayerShootRadius"; }
   void Awake() override;
   void Start() override;

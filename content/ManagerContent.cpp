@@ -3,7 +3,11 @@
 // load the saved state, then the run controller sums the first wave, then the
 // spawner, the screens, the tutorial, the sound, the analytics and the in-run
 // upgrade panel register themselves.
+#include <algorithm>
+#include <cmath>
+
 #include "cards/CardManager.h"
+#include "combat/PlayerShootRadius.h"
 #include "content/SceneParts.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
@@ -24,10 +28,23 @@ T* AddManager(Scene& scene, const char* name) {
   return scene.CreateObject(name)->AddComponent<T>();
 }
 
+// The gun's reach against the spawn points, for the reach item's cap.
+BattlefieldReach Battlefield(const SceneValues& s) {
+  BattlefieldReach field;
+  field.baseReach = s.gun.BaseRange();
+  field.reachPerLevel = s.gun.rangeColliderRadius * PlayerShootRadius::kGrowthPerLevel;
+  for (const Vec3& p : s.spawnPoints) {
+    const double dx = p.x - s.tower.position.x, dz = p.z - s.tower.position.z;
+    field.farthestSpawn = std::max(field.farthestSpawn, std::sqrt(dx * dx + dz * dz));
+  }
+  return field;
+}
+
 void ConfigureCatalogues(SceneManagers& m, const GameData& d) {
   m.upgrades->atkData = d.upgrades.atk;
   m.upgrades->defData = d.upgrades.def;
   m.upgrades->utilData = d.upgrades.util;
+  m.upgrades->battlefield = Battlefield(d.scene);
   for (const CardData& c : d.cards.cards) {
     m.cards->cardName.push_back(c.name);
     m.cards->cardImg.push_back(c.image);

@@ -28,7 +28,7 @@ const char* AdTypeName(AdType type) {
   return "rewarded";
 }
 
-AdService::AdService(const GameTime& clock, uint64_t seed) : clock_(clock), random_(seed ^ kFillSeedMix) {}
+AdService::AdService(uint64_t seed) : random_(seed ^ kFillSeedMix) {}
 
 int AdService::RequestRewarded(EntityId requester, Completion completion, const std::string& placement) {
   return Request(AdType::Rewarded, requester, std::move(completion), placement);
@@ -43,7 +43,7 @@ int AdService::Request(AdType type, EntityId requester, Completion completion, c
   if (current_.showing) return kBusy;
   if (type == AdType::Interstitial && !settings.interstitialsEnabled) return kSwitchedOff;
   const AdKindSettings& kind = KindSettings(type);
-  double now = clock_.realTime();
+  double now = clock_;
   if (now - LastEnded(type) + kTimeEpsilon < kind.cooldownSeconds) return kCoolingDown;
 
   bool available = ReadyCheck(kind);
@@ -93,15 +93,18 @@ void AdService::FinishShown(bool watched) {
   watched_ = watched;
 }
 
-void AdService::Tick() {
+void AdService::BeginFrame(double realDt) {
+  // Closed before this frame (its time ran out last frame, or the player closed it): the game
+  // resumes with this frame, and the completion comes first.
+  if (current_.showing && ended_) EndShown(watched_);
+  clock_ += realDt;
   if (current_.showing) {
-    current_.elapsedSeconds = clock_.realTime() - startedAt_;
+    current_.elapsedSeconds = clock_ - startedAt_;
     if (!ended_ && !settings.interactive &&
         current_.elapsedSeconds + kTimeEpsilon >= current_.lengthSeconds) {
       ended_ = true;
       watched_ = settings.finish;
     }
-    if (ended_) EndShown(watched_);
   }
   TickRewardLock();
 }
@@ -113,7 +116,7 @@ void AdService::EndShown(bool watched) {
   EntityId requester = requester_;
   requester_ = {};
   AdType type = current_.type;
-  double now = clock_.realTime();
+  double now = clock_;
   LastEnded(type) = now;
   current_.showing = false;
   ended_ = false;
@@ -133,7 +136,7 @@ void AdService::TickRewardLock() {
     lockTimed_ = false;
     return;
   }
-  double now = clock_.realTime();
+  double now = clock_;
   if (!lockTimed_) {
     lockTimed_ = true;
     lockSetAt_ = now;

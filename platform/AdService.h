@@ -1,16 +1,18 @@
 #pragma once
 // The advertisement provider, simulated: whether an advertisement is ready, how long it lasts and
 // whether the player watches it to the end are settings (scripts, tests and the data files set
-// them). A shown advertisement's completion never runs inside the request: the game loop delivers
-// it from a later frame, once the advertisement's real seconds have passed or, in the browser,
-// once the player closes the overlay. The service knows no game: it reports what it does through
-// hooks the game subscribes to.
+// them). A rewarded or interstitial advertisement fills the screen, as on a phone: while it shows
+// the game behind it is suspended (the game loop asks FullScreenShowing() and takes no step), and
+// only the service's own clock runs. A shown advertisement's completion never runs inside the
+// request: the game loop delivers it at the start of the first frame after the advertisement
+// closes, once its seconds have passed or, in the browser, once the player closes the overlay.
+// The banner is not full screen and suspends nothing. The service knows no game: it reports what
+// it does through hooks the game subscribes to.
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "platform/Entity.h"
-#include "platform/GameTime.h"
 #include "platform/Random.h"
 
 namespace th {
@@ -60,8 +62,8 @@ class AdService {
   static constexpr int kSwitchedOff = 3;  // interstitials are off; refused before the ready check
   static constexpr int kBusy = 4;         // another advertisement is on screen; refused before the ready check
 
-  // `clock` gives the real time the advertisements and the lock wait on; `seed` drives the fill rates.
-  AdService(const GameTime& clock, uint64_t seed);
+  // `seed` drives the fill rates.
+  explicit AdService(uint64_t seed);
 
   AdSettings settings;
   // Set by the game after every rewarded completion; the service clears it after
@@ -79,13 +81,21 @@ class AdService {
   BannerPosition bannerPosition() const { return BannerPosition::BottomCenter; }
 
   const ShownAd& currentAd() const { return current_; }
+  // A full-screen advertisement is on screen (or closed and its completion not yet delivered):
+  // the game behind it stands still.
+  bool FullScreenShowing() const { return current_.showing; }
+  // Real seconds the service has seen, advertisements included; the game's own clocks stop during
+  // advertisements, this one never does. Cool-downs and the lock's clearing wait on it.
+  double clock() const { return clock_; }
   // Ends the advertisement on screen, watched to the end or closed early; its completion comes at
   // the next Tick. Does nothing when none is showing.
   void FinishShown(bool watched);
 
-  // Called by the game loop after every frame: ends a finished advertisement (running its
-  // completion) and clears rewardLock when its time is up.
-  void Tick();
+  // Called by the game loop at the start of every frame, suspended or not, with the frame's real
+  // length: first delivers the completion of an advertisement that closed before this frame, then
+  // lets the service's clock run (an advertisement whose time is up closes, its completion due
+  // next frame), then clears rewardLock when its time is up.
+  void BeginFrame(double realDt);
 
   // Hooks for the game's analytics. Each is one slot, so a scene that subscribes again at every
   // load replaces its earlier subscription instead of adding to it.
@@ -101,7 +111,7 @@ class AdService {
   void EndShown(bool watched);
   void TickRewardLock();
 
-  const GameTime& clock_;
+  double clock_ = 0;
   Random random_;
   ShownAd current_;
   double startedAt_ = 0;

@@ -9,9 +9,11 @@ namespace th {
 Engine* Engine::current_ = nullptr;
 
 Engine::Engine(std::unique_ptr<SaveBackend> saveBackend, uint64_t seed)
-    : random(seed), save(std::move(saveBackend)), ads(loop.time(), seed), social(loop.time()) {
+    : random(seed), save(std::move(saveBackend)), ads(seed), social(loop.time()) {
   previous_ = current_;
   current_ = this;
+  loop.onFrameStart.push_back([this](double realDt) { ads.BeginFrame(realDt); });
+  loop.suspended = [this] { return ads.FullScreenShowing(); };
   loop.onFrameEnd.push_back([this] { EndFrame(); });
   loop.beforeSceneLoad.push_back([this] {
     save.Flush();
@@ -39,8 +41,6 @@ Engine::~Engine() {
 }
 
 void Engine::EndFrame() {
-  // Completions first: what they change is saved with the same frame.
-  ads.Tick();
   social.Tick();
   save.EndFrame();
   pointer.EndFrame();

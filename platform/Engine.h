@@ -3,9 +3,11 @@
 // loop and every platform service, wired together. While it lives it is the current engine, and
 // game code reaches the services through the short accessors below instead of holding pointers.
 //
-// The wiring: after every frame the advertisement service and the social logger deliver what is
-// due (on the loop, never inside a request), then the save store writes the frame's changes; the
-// save store and the analytics file are written out before every scene load and at the end.
+// The wiring: at the start of every frame the advertisement service runs its own clock and
+// delivers a closed advertisement's completion, and while a full-screen advertisement shows the
+// game loop stands still; after every frame the social logger delivers what is due (on the loop,
+// never inside a request), then the save store writes the frame's changes; the save store and the
+// analytics file are written out before every scene load and at the end.
 #include <cstdint>
 #include <memory>
 

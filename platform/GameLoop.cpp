@@ -35,21 +35,27 @@ void GameLoop::Frame(double realDt) {
   InputLog::Scope input;
   if (InputLog* log = input.recorder()) log->Frame(realDt);
   realDt = std::clamp(realDt, 0.0, kMaxFrame);
-  time_.BeginFrame(realDt);
-  if (scene_) {
-    if (time_.timeScale > 0) {
-      scaledAccumulator_ += realDt * time_.timeScale;
-      constexpr double kStep = GameTime::kFixedStep;
-      while (scaledAccumulator_ + 1e-9 >= kStep) {
-        if (time_.timeScale <= 0) {  // paused from inside a step
-          scaledAccumulator_ = 0;
-          break;
+  for (auto& hook : onFrameStart) hook(realDt);
+  if (!Suspended()) {
+    time_.BeginFrame(realDt);
+    if (scene_) {
+      if (time_.timeScale > 0) {
+        scaledAccumulator_ += realDt * time_.timeScale;
+        constexpr double kStep = GameTime::kFixedStep;
+        while (scaledAccumulator_ + 1e-9 >= kStep) {
+          if (time_.timeScale <= 0) {  // paused from inside a step
+            scaledAccumulator_ = 0;
+            break;
+          }
+          // An advertisement that started inside a step suspends the rest; the steps this frame
+          // still owed run once it has closed.
+          if (Suspended()) break;
+          scene_->FixedStep();
+          scaledAccumulator_ -= kStep;
         }
-        scene_->FixedStep();
-        scaledAccumulator_ -= kStep;
       }
+      if (!Suspended()) scene_->Frame(realDt);
     }
-    scene_->Frame(realDt);
   }
   for (auto& hook : onFrameEnd) hook();
   if (!pendingLoad_.empty()) {
@@ -70,7 +76,7 @@ void GameLoop::RunFixedSteps(int n) {
   if (!scene_) return;
   InputLog::Scope input;
   if (InputLog* log = input.recorder()) log->FixedSteps(n);
-  for (int i = 0; i < n; ++i) scene_->FixedStep();
+  for (int i = 0; i < n && !Suspended(); ++i) scene_->FixedStep();
 }
 
 }  // namespace th

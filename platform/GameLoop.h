@@ -48,8 +48,16 @@ class GameLoop {
   // Exactly n fixed steps and nothing else.
   void RunFixedSteps(int n);
 
-  // Hooks for the services: after every frame (the save store coalesces writes)
-  // and around scene loads (the save store flushes).
+  // While this answers true (a full-screen advertisement is on screen) the game stands still:
+  // no fixed step runs, and no frame's time reaches the game clock, the real-time clock, timed
+  // routines, tweens or frame updates. Only the onFrameStart hooks see the frame's time.
+  std::function<bool()> suspended;
+  bool Suspended() const { return suspended && suspended(); }
+
+  // Hooks for the services: at the start of every frame, suspended or not, with its real length
+  // (the advertisements' own clock and their completions); after every frame (the save store
+  // coalesces writes); and around scene loads (the save store flushes).
+  std::vector<std::function<void(double realDt)>> onFrameStart;
   std::vector<std::function<void()>> onFrameEnd;
   std::vector<std::function<void()>> beforeSceneLoad;
   std::vector<std::function<void()>> afterSceneLoad;

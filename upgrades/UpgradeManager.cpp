@@ -33,6 +33,14 @@ void LoadIndexed(std::vector<int>& into, const std::string& baseKey) {
   }
 }
 
+// A level saved past its item's cap (an older game had none) is in force at the cap.
+void LoadLevels(std::vector<int>& into, const std::string& baseKey, const std::vector<int>& caps) {
+  LoadIndexed(into, baseKey);
+  for (size_t k = 0; k < into.size() && k < caps.size(); ++k) {
+    if (into[k] > caps[k]) into[k] = caps[k];
+  }
+}
+
 }  // namespace
 
 void UpgradeManager::Awake() {
@@ -50,6 +58,9 @@ void UpgradeManager::Awake() {
   GetAtkData();
   GetDefData();
   GetUtilData();
+  atkMaxLevels = UpgradeLevelCap::ForCategory(0, atkData, battlefield);
+  defMaxLevels = UpgradeLevelCap::ForCategory(1, defData, battlefield);
+  utilMaxLevels = UpgradeLevelCap::ForCategory(2, utilData, battlefield);
   GetUnlockStatus();
   GetUpgradeLevel();
 }
@@ -71,9 +82,16 @@ void UpgradeManager::GetUnlockStatus() {
 }
 
 void UpgradeManager::GetUpgradeLevel() {
-  LoadIndexed(atkLevels, atkLevelKey);
-  LoadIndexed(defLevels, defLevelKey);
-  LoadIndexed(utilLevels, utilLevelKey);
+  LoadLevels(atkLevels, atkLevelKey, atkMaxLevels);
+  LoadLevels(defLevels, defLevelKey, defMaxLevels);
+  LoadLevels(utilLevels, utilLevelKey, utilMaxLevels);
+}
+
+bool UpgradeManager::AtLevelCap(int category, int i) const {
+  const std::vector<int>& levels = category == 0 ? atkLevels : category == 1 ? defLevels : utilLevels;
+  const std::vector<int>& caps = category == 0 ? atkMaxLevels : category == 1 ? defMaxLevels : utilMaxLevels;
+  if (i < 0 || i >= static_cast<int>(levels.size()) || i >= static_cast<int>(caps.size())) return false;
+  return levels[i] >= caps[i];
 }
 
 }  // namespace th

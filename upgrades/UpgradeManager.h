@@ -9,6 +9,7 @@
 #include "platform/Entity.h"
 #include "run/SavedState.h"
 #include "upgrades/UpgradeData.h"
+#include "upgrades/UpgradeLevelCap.h"
 
 namespace th {
 
@@ -47,6 +48,12 @@ class UpgradeManager : public Component {
   std::string utilUnlockedKey = SavedState::kUtilUnlocked;
   int utilUnlockCount = 0;
 
+  // The battlefield the gun's reach is measured against (scene configuration, set before creation).
+  BattlefieldReach battlefield;
+  // Per item, the last level at which its value still means something (UpgradeLevelCap::kNone:
+  // no cap); worked out from the data at creation. No level in force ever goes past it.
+  std::vector<int> atkMaxLevels, defMaxLevels, utilMaxLevels;
+
   // Unlock steps per category in all, and the parent-status arrays' lengths.
   static constexpr int kAtkUnlockSteps = 4;
   static constexpr int kDefUnlockSteps = 7;
@@ -60,6 +67,9 @@ class UpgradeManager : public Component {
   void GetUtilData();
   void GetUnlockStatus();
   void GetUpgradeLevel();
+
+  // Category 0 attack, 1 defence, 2 utility. True when the item's level has reached its cap.
+  bool AtLevelCap(int category, int i) const;
 
   // Current value of an item: value + increment × level, in double precision.
   double AtkValue(int i) const { return atkValue[i] + atkValueInc[i] * atkLevels[i]; }

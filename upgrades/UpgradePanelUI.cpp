@@ -174,8 +174,13 @@ void UpgradePanelUI::GetUpgradeStats() {
   WriteStartLabels(Category::Atk);
   WriteStartLabels(Category::Def);
   WriteStartLabels(Category::Util);
-  // Six orbs owned from earlier runs: the orb item is complete from the start.
-  if (OrbsFull()) ShowOrbMax();
+  // Six orbs owned from earlier runs, or an item already at its cap: complete from the start.
+  for (Category c : {Category::Atk, Category::Def, Category::Util}) {
+    const int n = static_cast<int>(Buttons(c).size());
+    for (int i = 0; i < n; ++i) {
+      if (Complete(c, i)) ShowMax(c, i);
+    }
+  }
 }
 
 void UpgradePanelUI::WriteStartLabels(Category c) {
@@ -235,8 +240,8 @@ void UpgradePanelUI::RefreshCategory(Category c) {
   for (int i = 0; i < static_cast<int>(buy.size()) && i < ListSize(valueList); ++i) {
     const bool affordable = PriceInGame(c, i) <= balance;
     const Ref<GameObject> adButton = i < static_cast<int>(adv.size()) ? adv[i] : Ref<GameObject>();
-    if (c == Category::Def && i == kOrbItem && OrbsFull()) {
-      ShowOrbMax();
+    if (Complete(c, i)) {
+      ShowMax(c, i);
       continue;
     }
     if (Button* b = ButtonOf(buy[i])) b->interactable = affordable;
@@ -280,9 +285,9 @@ void UpgradePanelUI::Purchase(Category c, int i, bool free, bool ad) {
                                          : c == Category::Def ? um->defValue
                                                               : um->utilValue;
   if (i < 0 || i >= ListSize(valueList)) return;
-  // With six orbs the orb item is complete: no coins, no advertisement, no free level.
-  if (c == Category::Def && i == kOrbItem && OrbsFull()) {
-    ShowOrbMax();
+  // A complete item (six orbs, or a value at its cap): no coins, no advertisement, no free level.
+  if (Complete(c, i)) {
+    ShowMax(c, i);
     return;
   }
   const double price = PriceInGame(c, i);
@@ -342,8 +347,8 @@ void UpgradePanelUI::FinishAdUpgrade(Category c, bool success, const char* place
   if (UIManager* ui = UIManager::instance.get()) ui->BtnPause();
   SoundManager::SetCanPlaySound(true);
   if (success) {
-    // The orb ring may have filled up while the advertisement played.
-    if (!(c == Category::Def && upgradeIndex == kOrbItem && OrbsFull())) Upgrade(c, upgradeIndex);
+    // The item may have been completed while the advertisement played (a free level at a wave).
+    if (!Complete(c, upgradeIndex)) Upgrade(c, upgradeIndex);
   }
   th::Ads().rewardLock = true;
 }
@@ -400,6 +405,7 @@ void UpgradePanelUI::Upgrade(Category c, int i) {
   GameObject* row = RowOf(c, i);
   SetText(ValueLabel(row), Written(forms->afterPurchase, shown));
   SetText(PriceLabel(row), UpgradeNumberFormat::Double(PriceInGame(c, i)));
+  if (Complete(c, i)) ShowMax(c, i);
   if (c == Category::Def && i == 0) RefreshHealthDisplay();
   const bool statsShown = (c == Category::Atk && i == 0) || (c == Category::Def && i == 1) ||
                           (c == Category::Util && (i == 2 || i == 4));
@@ -524,17 +530,25 @@ void UpgradePanelUI::BuyOrb() {
   ShowOrbMax();
 }
 
-// The orb ring is full: the buy button stays in view, disabled, reading "MAX",
-// and no advertisement is offered for it.
-void UpgradePanelUI::ShowOrbMax() {
-  if (kOrbItem < static_cast<int>(defBtns.size())) {
-    const Ref<GameObject>& buy = defBtns[kOrbItem];
-    if (Button* b = ButtonOf(buy)) b->interactable = false;
-    if (Label* l = ButtonLabel(buy)) l->color = kAffordable;
-    SetShown(buy, true);
+bool UpgradePanelUI::Complete(Category c, int i) const {
+  if (c == Category::Def && i == kOrbItem && OrbsFull()) return true;
+  return um && um->AtLevelCap(static_cast<int>(c), i);
+}
+
+void UpgradePanelUI::ShowMax(Category c, int i) {
+  std::vector<Ref<GameObject>>& buy = Buttons(c);
+  std::vector<Ref<GameObject>>& adv = AdButtons(c);
+  if (i < static_cast<int>(buy.size())) {
+    if (Button* b = ButtonOf(buy[i])) b->interactable = false;
+    if (Label* l = ButtonLabel(buy[i])) l->color = kAffordable;
+    SetShown(buy[i], true);
+    // A repeat in progress stops with the last level.
+    if (buy[i]) {
+      if (auto* slot = buy[i]->GetComponent<UpgradeSlot>()) slot->held = false;
+    }
   }
-  if (kOrbItem < static_cast<int>(defBtnsAd.size())) SetShown(defBtnsAd[kOrbItem], false);
-  SetText(PriceLabel(DefRow(kOrbItem)), "MAX");
+  if (i < static_cast<int>(adv.size())) SetShown(adv[i], false);
+  SetText(PriceLabel(RowOf(c, i)), "MAX");
 }
 
 // ---- Tower health display ----

@@ -138,7 +138,11 @@ class UpgradePanelUI : public Component {
   void ApplyUtil(int i);
   void BuyOrb();
   bool OrbsFull() const;
-  void ShowOrbMax();
+  // The item takes no more levels: the orb ring is full, or its value has reached its cap.
+  bool Complete(Category c, int i) const;
+  // A complete item's buy button stays in view, disabled, reading "MAX"; no advertisement for it.
+  void ShowMax(Category c, int i);
+  void ShowOrbMax() { ShowMax(Category::Def, kOrbItem); }
   void RefreshHealthDisplay();
 
   // Grows an object's scale (or the camera's view) by a step over a time; a step

@@ -169,8 +169,12 @@ void UpgradeWorkshopPanel::GetUpgradeStats() {
   WriteStartLabels(Category::Atk);
   WriteStartLabels(Category::Def);
   WriteStartLabels(Category::Util);
-  // Six orbs owned already: the orb item is complete from the start.
-  if (OrbsFull()) ShowOrbMax();
+  // Six orbs owned already, or an item at its cap: complete from the start.
+  for (Category c : {Category::Atk, Category::Def, Category::Util}) {
+    for (int i = 0; i < ItemCount(c); ++i) {
+      if (Complete(c, i)) ShowMax(c, i);
+    }
+  }
 }
 
 void UpgradeWorkshopPanel::WriteStartLabels(Category c) {
@@ -201,8 +205,8 @@ void UpgradeWorkshopPanel::RefreshCategory(Category c) {
   const double balance = gm->thunderAmount;
   const int n = std::min(static_cast<int>(buttons.size()), ItemCount(c));
   for (int i = 0; i < n; ++i) {
-    if (c == Category::Def && i == kOrbItem && OrbsFull()) {
-      ShowOrbMax();
+    if (Complete(c, i)) {
+      ShowMax(c, i);
       continue;
     }
     const bool affordable = Cost(c, i) <= balance;
@@ -461,9 +465,10 @@ void UpgradeWorkshopPanel::UpgradeUtil(int i) { Purchase(Category::Util, i); }
 
 void UpgradeWorkshopPanel::Purchase(Category c, int i) {
   if (!um || !gm || i < 0 || i >= ItemCount(c)) return;
-  // Six orbs is all the tower carries: the orb item takes no more thunder and no more levels.
-  if (c == Category::Def && i == kOrbItem && OrbsFull()) {
-    ShowOrbMax();
+  // Six orbs is all the tower carries, and an item at its cap gains nothing more: a complete item
+  // takes no more thunder and no more levels.
+  if (Complete(c, i)) {
+    ShowMax(c, i);
     return;
   }
   const double cost = Cost(c, i);
@@ -494,6 +499,7 @@ void UpgradeWorkshopPanel::Purchase(Category c, int i) {
     }
     SetText(ValueLabel(row), Written(FormsOf(static_cast<int>(c), i).afterPurchase, DisplayValue(c, i)));
     SetText(CostLabel(row), UpgradeNumberFormat::Double(Cost(c, i)));
+    if (Complete(c, i)) ShowMax(c, i);
     if (c == Category::Def && i == 0) RefreshHealthDisplay();
     const bool statsShown = (c == Category::Atk && i == 0) || (c == Category::Def && i == 1) ||
                             (c == Category::Util && (i == 2 || i == 4));
@@ -627,13 +633,18 @@ void UpgradeWorkshopPanel::BuyOrb() {
   ShowOrbMax();
 }
 
-// The orb ring is full: the purchase button stays disabled and reads "MAX".
-void UpgradeWorkshopPanel::ShowOrbMax() {
-  if (Has(defBtns, kOrbItem)) {
-    if (Button* b = ButtonOf(defBtns[kOrbItem])) b->interactable = false;
-    if (Label* l = ButtonLabel(defBtns[kOrbItem])) l->color = kAffordable;
+bool UpgradeWorkshopPanel::Complete(Category c, int i) const {
+  if (c == Category::Def && i == kOrbItem && OrbsFull()) return true;
+  return um && um->AtLevelCap(static_cast<int>(c), i);
+}
+
+void UpgradeWorkshopPanel::ShowMax(Category c, int i) {
+  std::vector<Ref<GameObject>>& buttons = Buttons(c);
+  if (Has(buttons, i)) {
+    if (Button* b = ButtonOf(buttons[i])) b->interactable = false;
+    if (Label* l = ButtonLabel(buttons[i])) l->color = kAffordable;
   }
-  SetText(CostLabel(DefRow(kOrbItem)), "MAX");
+  SetText(CostLabel(RowOf(c, i)), "MAX");
 }
 
 // ---- Tower health display ----

@@ -232,7 +232,11 @@ class UpgradeWorkshopPanel : public Component {
   void ApplyUtil(int i);
   void BuyOrb();
   bool OrbsFull() const;
-  void ShowOrbMax();
+  // The item takes no more levels: the orb ring is full, or its value has reached its cap.
+  bool Complete(Category c, int i) const;
+  // A complete item's purchase button stays disabled and reads "MAX".
+  void ShowMax(Category c, int i);
+  void ShowOrbMax() { ShowMax(Category::Def, kOrbItem); }
   void RefreshHealthDisplay();
 
   // Grows an object's scale (or the camera's view) by a step over a time; a step

@@ -455,6 +455,8 @@ TEST_F(ScriptRunnerTest, AdsCommandsReachTheProvider) {
   EXPECT_EQ(status_, 0) << err_;
   using A = ScriptCommand::AdAnswer;
   EXPECT_EQ(ads_, (std::vector<A>{A::NoFill, A::Fill, A::Abandon, A::Finish}));
+  Run("ads seconds 3\n");
+  EXPECT_EQ(status_, 2) << "refused where the host cannot set the length";
 }
 
 TEST_F(ScriptRunnerTest, CommentsBlankLinesAndQuotes) {

@@ -9,7 +9,7 @@ namespace {
 
 using PlayerShootTest = CombatFixture;
 
-TEST_F(PlayerShootTest, FireIntervalComesFromTheRateUpgradeAndHasAFloor) {
+TEST_F(PlayerShootTest, FireIntervalComesFromTheRateUpgradeAndStopsAboveNothing) {
   struct Case {
     double increment;
     int level;
@@ -17,7 +17,9 @@ TEST_F(PlayerShootTest, FireIntervalComesFromTheRateUpgradeAndHasAFloor) {
     float fireRate;
   };
   for (const Case& c : {Case{0.5, 0, false, 1.75f}, Case{0.5, 1, false, 1.5f}, Case{0.5, 1, true, 1.3125f},
-                        Case{2.0, 2, false, 0.25f}, Case{1.75, 2, true, 0.25f}}) {
+                        // A saved level that would leave no interval is held at the last one
+                        // that leaves some: 1.75 − 1 × 1 and 1.75 − 0.875 × 1, each less the card's eighth.
+                        Case{2.0, 2, true, 0.65625f}, Case{1.75, 2, true, 0.765625f}}) {
     AtkLevel(1, c.level);
     if (c.card1) Equip(1);
     configure = [&c](GameManager&, UpgradeManager& u) {

@@ -437,5 +437,25 @@ TEST_F(GameSceneTest, ALongRunLeavesNothingBehindOnceItsTimersRunOut) {
   EXPECT_EQ(scene().ObjectCount(), base + mines);
 }
 
+
+TEST_F(GameSceneTest, WavesStillEndWithKnockbackAndShockwaveFarPastTheirDesignLevels) {
+  // A sure knockback thrown over a thousand units, a shockwave ring hundreds of times the gun's
+  // reach every tenth of a second, and a tower that cannot fall: no enemy may end up where the gun
+  // cannot reach it, or the wave would never end.
+  Save().SetInt("deflevelkey0", 100000);
+  Save().SetInt("deflevelkey6", 1000);
+  Save().SetInt("deflevelkey7", 5000);
+  Save().SetInt("deflevelkey10", 5000);
+  Save().SetInt("deflevelkey11", 1000);
+  Save().SetInt("defUnlockedKey", 7);
+  ASSERT_TRUE(engine.loop.LoadScene(kGameSceneName));
+  ASSERT_FLOAT_EQ(gm().knockbackChance, 100);
+  StartRun();
+  const int wavesWanted = 3;
+  for (int second = 0; second < 900 && gm().waveCountTemp < wavesWanted; ++second) engine.loop.Advance(1);
+  EXPECT_GE(gm().waveCountTemp, wavesWanted);
+  EXPECT_FALSE(gm().isGameOver);
+}
+
 }  // namespace
 }  // namespace th

@@ -14,6 +14,8 @@
 
 #include "platform/Engine.h"
 #include "platform/MemorySaveBackend.h"
+#include "platform/Routine.h"
+#include "platform/Scene.h"
 
 using namespace th;
 
@@ -32,6 +34,7 @@ struct Rig {
   AdService& ads = engine.ads;
   std::vector<bool> results;
   std::vector<int64_t> resultFrames;
+  int64_t framesRun = 0;  // frames given to the loop, suspended ones included
 
   Rig() {
     engine.loop.RegisterScene("Game", [](Scene& s) { s.CreateObject("requester")->AddComponent<Requester>(); });
@@ -41,31 +44,34 @@ struct Rig {
   AdService::Completion Record() {
     return [this](bool success) {
       results.push_back(success);
-      resultFrames.push_back(engine.loop.time().frameCount());
+      resultFrames.push_back(framesRun);
     };
   }
   int RequestRewarded(const std::string& placement = "none") {
     return ads.RequestRewarded(requester()->id(), Record(), placement);
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.loop.Frame(kFrame);
+    for (int i = 0; i < n; ++i) {
+      ++framesRun;
+      engine.loop.Frame(kFrame);
+    }
   }
 };
 
 }  // namespace
 
-TEST(AdServiceTest, AShownAdCompletesFromALaterFrameOnceItsRealSecondsHavePassed) {
+TEST(AdServiceTest, AShownAdCompletesOnTheFirstFrameAfterItsRealSecondsHavePassed) {
   struct Case {
     AdType type;
     bool finish;
     double length;
     float speed;  // the game speed must not matter: the advertisement runs on real time
-    int frames;   // frames until the completion
+    int frames;   // frames until the completion: its length, then the frame after it closed
   } cases[] = {
-      {AdType::Rewarded, true, 1.0, 1.65f, 60},
-      {AdType::Rewarded, false, 1.0, 0.0f, 60},
-      {AdType::Interstitial, true, 0.5, 5.25f, 30},
-      {AdType::Interstitial, false, 0.0, 1.0f, 1},
+      {AdType::Rewarded, true, 1.0, 1.65f, 61},
+      {AdType::Rewarded, false, 1.0, 0.0f, 61},
+      {AdType::Interstitial, true, 0.5, 5.25f, 31},
+      {AdType::Interstitial, false, 0.0, 1.0f, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(AdTypeName(c.type)) + (c.finish ? " watched" : " abandoned"));
@@ -74,7 +80,7 @@ TEST(AdServiceTest, AShownAdCompletesFromALaterFrameOnceItsRealSecondsHavePassed
     rig.ads.settings.rewarded.lengthSeconds = c.length;
     rig.ads.settings.interstitial.lengthSeconds = c.length;
     rig.engine.loop.time().timeScale = c.speed;
-    int64_t start = rig.engine.loop.time().frameCount();
+    int64_t start = rig.framesRun;
 
     int result = c.type == AdType::Rewarded
                      ? rig.ads.RequestRewarded(rig.requester()->id(), rig.Record(), "none")
@@ -88,7 +94,7 @@ TEST(AdServiceTest, AShownAdCompletesFromALaterFrameOnceItsRealSecondsHavePassed
     EXPECT_TRUE(rig.results.empty()) << "not before its length";
     rig.Frames(1);
     ASSERT_EQ(rig.results, std::vector<bool>{c.finish});
-    EXPECT_EQ(rig.resultFrames[0], start + c.frames) << "from the frame the length ran out in";
+    EXPECT_EQ(rig.resultFrames[0], start + c.frames) << "on the first frame after the one it closed in";
     EXPECT_FALSE(rig.ads.currentAd().showing);
     rig.Frames(300);
     EXPECT_EQ(rig.results.size(), 1u) << "exactly one completion";
@@ -156,13 +162,13 @@ TEST(AdServiceTest, TheServiceClearsTheRewardLockItsDelayAfterACompletionSetIt) 
     // What every rewarded completion of the game does after handling its result.
     ASSERT_EQ(rig.ads.RequestRewarded(rig.requester()->id(), [&](bool) { rig.ads.rewardLock = true; }, "none"),
               AdService::kShown);
-    rig.Frames(60);
+    rig.Frames(61);
     if (clear == 0.0) {
       EXPECT_FALSE(rig.ads.rewardLock) << "cleared by the end of the completion's frame";
       continue;
     }
     EXPECT_TRUE(rig.ads.rewardLock);
-    rig.Frames(59);
+    rig.Frames(58);
     EXPECT_TRUE(rig.ads.rewardLock);
     rig.Frames(1);
     EXPECT_FALSE(rig.ads.rewardLock);
@@ -196,9 +202,9 @@ TEST(AdServiceTest, ACompletionIsDroppedWhenItsRequesterIsGone) {
   Rig rig;
   rig.RequestRewarded();
   rig.engine.loop.LoadScene("Game");
-  rig.Frames(60);
+  rig.Frames(61);
   ASSERT_EQ(rig.RequestRewarded(), AdService::kShown);
-  rig.Frames(60);
+  rig.Frames(61);
   EXPECT_EQ(rig.results, std::vector<bool>{true});
 }
 
@@ -216,7 +222,7 @@ TEST(AdServiceTest, HooksReportTheReadyCheckThenTheStartInsideTheRequestAndEachS
   rig.RequestRewarded("OnFinishAdUnlockCard");
   EXPECT_EQ(hooks, (std::vector<std::string>{"ready rewarded OnFinishAdUnlockCard yes",
                                              "started rewarded OnFinishAdUnlockCard"}));
-  rig.Frames(60);
+  rig.Frames(61);
   hooks.clear();
   rig.ads.settings.fill = false;
   rig.ads.RequestInterstitial({}, {}, "inter_after_30seconds");
@@ -247,6 +253,64 @@ TEST(AdServiceTest, InteractiveAdsWaitForThePlayerAndCompleteOnTheNextFrame) {
   rig.Frames(1);
   EXPECT_EQ(rig.results, std::vector<bool>{false});
   EXPECT_FALSE(rig.ads.currentAd().showing);
+}
+
+// Counts the steps and frames the game takes, and what a real-time wait sees.
+class GameClockWatcher : public Component {
+ public:
+  GameClockWatcher() : Component(kFixedStep | kFrame) {}
+  const char* ClassName() const override { return "GameClockWatcher"; }
+  void FixedUpdate() override { ++steps; }
+  void Update() override { ++frames; }
+  int steps = 0, frames = 0;
+};
+
+TEST(AdServiceTest, AFullScreenAdvertisementSuspendsTheGameAndTheBannerDoesNot) {
+  for (AdType type : {AdType::Rewarded, AdType::Interstitial}) {
+    SCOPED_TRACE(AdTypeName(type));
+    Rig rig;
+    rig.ads.settings.rewarded.lengthSeconds = 3;
+    rig.ads.settings.interstitial.lengthSeconds = 3;
+    Scene& scene = *rig.engine.loop.scene();
+    GameClockWatcher* watch = scene.CreateObject("watch")->AddComponent<GameClockWatcher>();
+    scene.RunPendingStarts();
+    bool waited = false;
+    watch->StartRoutine([](bool& done) -> Routine {
+      co_await WaitForSecondsRealtime(1);
+      done = true;
+    }(waited));
+    GameTime& t = rig.engine.loop.time();
+    rig.ads.SetBannerShown(true);
+    rig.Frames(6);
+    EXPECT_GT(watch->steps, 0) << "the banner pauses nothing";
+
+    const int steps = watch->steps, frames = watch->frames;
+    const double game = t.time(), real = t.realTime();
+    bool completed = false;
+    auto done = [&](bool) {
+      completed = true;
+      EXPECT_EQ(watch->steps, steps) << "the completion comes before the frame's first step";
+    };
+    ASSERT_EQ(type == AdType::Rewarded ? rig.ads.RequestRewarded(watch->id(), done, "none")
+                                       : rig.ads.RequestInterstitial(watch->id(), done, "inter"),
+              AdService::kShown);
+    rig.Frames(180);  // the advertisement's three seconds
+    EXPECT_FALSE(completed);
+    rig.engine.loop.RunFixedSteps(10);
+    EXPECT_EQ(watch->steps, steps) << "no fixed step while it shows, not even one asked for";
+    EXPECT_EQ(watch->frames, frames);
+    EXPECT_EQ(t.time(), game);
+    EXPECT_EQ(t.realTime(), real);
+    EXPECT_FALSE(waited) << "a real-time wait stands still too";
+    EXPECT_NEAR(rig.ads.currentAd().elapsedSeconds, 3.0, 1e-9) << "the advertisement's own clock runs";
+
+    rig.Frames(1);
+    EXPECT_TRUE(completed) << "on the first frame after it closed";
+    EXPECT_EQ(watch->frames, frames + 1) << "and that frame is the game's again";
+    rig.Frames(60);
+    EXPECT_GT(watch->steps, steps);
+    EXPECT_TRUE(waited) << "the wait goes on from where it stood";
+  }
 }
 
 TEST(EventReporterTest, ParametersKeepTheirOrderAndTypesInTheLogAndTheLine) {

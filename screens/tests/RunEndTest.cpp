@@ -1,6 +1,6 @@
 // The end of a run through the tower's real fall: the revive by advertisement
-// and what it restores, the second fall, revive advertisements that fail or end
-// too late, and the ankh shield against enemy fire.
+// and what it restores, the second fall, revive advertisements that fail, a revive
+// pressed at the countdown's last second, and the ankh shield against enemy fire.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,17 +106,31 @@ TEST_F(UIManagerRunEndTest, ARefusedOrAbandonedReviveEndsTheRun) {
   }
 }
 
-TEST_F(UIManagerRunEndTest, ARevivePaidAfterTheCountdownRanOutChangesNothing) {
-  rig.engine.ads.settings.rewarded.lengthSeconds = 6;
-  Fall();
-  ui().BtnLastChanceCallback();
-  rig.Advance(5.2);  // the countdown ends: the tower falls
-  ASSERT_FALSE(ScreenRig::Shown(ui().panelLastChance));
-  rig.Advance(1.5);  // the advertisement ends, watched; then the game-over panel
-  EXPECT_TRUE(rig.gm().isGameOver);
-  EXPECT_LT(rig.tower().currentHealth, 0.0f);
-  EXPECT_TRUE(ScreenRig::Shown(ui().panelGameover));
-  EXPECT_TRUE(rig.sound().canPlaySound);
+TEST(UIManagerReviveTest, ARevivePressedAtAnyNumberOfTheCountdownWithAThreeSecondAdvertisementRevives) {
+  // The advertisement fills the screen: the countdown behind it stands still until it closes.
+  for (double pressedAfter : {0.1, 2.5, 4.9, 4.99}) {
+    SCOPED_TRACE(pressedAfter);
+    ScreenRig rig;
+    rig.Load();
+    rig.Advance(1);
+    rig.ui().BtnStartGame();
+    rig.tower().deathDefyChance = -1;
+    rig.engine.ads.settings.rewarded.lengthSeconds = 3;
+    rig.tower().TakeDamage(rig.tower().maxHeatlh + 50);
+    Ref<GameObject> countdown = rig.ui().panelLastChance->FindByPath({0, 3});
+    rig.Advance(pressedAfter);
+    if (pressedAfter > 4) ASSERT_EQ(ScreenRig::Text(countdown), "1");
+    rig.ui().BtnLastChanceCallback();
+    rig.Advance(3);
+    EXPECT_TRUE(ScreenRig::Shown(rig.ui().panelLastChance)) << "still up behind the advertisement";
+    rig.Advance(0.1);
+    EXPECT_TRUE(rig.gm().lastChanceUsedAdWatched);
+    EXPECT_FALSE(rig.gm().isGameOver);
+    EXPECT_EQ(rig.tower().currentHealth, rig.tower().maxHeatlh);
+    rig.Advance(6);
+    EXPECT_FALSE(ScreenRig::Shown(rig.ui().panelGameover)) << "the countdown's end never comes";
+    EXPECT_TRUE(rig.sound().canPlaySound);
+  }
 }
 
 TEST(CardAnkhShieldTest, TheAnkhShieldAloneDoesNotStopEnemyFire) {

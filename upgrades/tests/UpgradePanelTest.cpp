@@ -610,7 +610,8 @@ TEST(UpgradePanelTest, EachPurchaseReachesTheLiveGunTowerAndRun) {
   EXPECT_NEAR(gun.fireRate, 0.05f, 1e-6) << "a small positive interval stays";
   rig.Buy(kAtk, 1, true);
   rig.Buy(kAtk, 1, true);
-  EXPECT_FLOAT_EQ(gun.fireRate, 0.25f) << "no interval at or below 0";
+  EXPECT_NEAR(gun.fireRate, 0.05f, 1e-6) << "the next level would leave no interval: the item stops at 0.05";
+  EXPECT_EQ(rig.Price(kAtk, 1), "MAX");
 
   for (int i : {0, 2, 3, 6, 7, 8, 9, 10}) rig.Buy(kAtk, i, true);
   EXPECT_FLOAT_EQ(gun.damage, static_cast<float>(static_cast<int>(um.AtkValue(0))));
@@ -664,4 +665,32 @@ TEST(UpgradePanelTest, EachPurchaseReachesTheLiveGunTowerAndRun) {
   EXPECT_FLOAT_EQ(gm.interestFactor, 2);
   EXPECT_FLOAT_EQ(gm.firstaidFactor, 2);
   EXPECT_FLOAT_EQ(gm.firstaidChance, 2);
+}
+
+TEST(UpgradePanelTest, AChanceAtOneHundredReadsMaxAndNoCoinAdvertisementOrFreeLevelRaisesIt) {
+  Rig rig;
+  rig.atk[2].initvalue = 95;
+  rig.atk[2].valueIncrement = 2.5;  // 97.5, then 100 at level 2
+  rig.Load();
+  rig.gm().coinAmount = 1000;
+  rig.panel().GetUpgradeCostStatus();
+  rig.Buy(kAtk, 2);
+  rig.Buy(kAtk, 2);
+  EXPECT_EQ(rig.gun().criticalChance, 100);
+  EXPECT_EQ(rig.Value(kAtk, 2), "100%");
+  EXPECT_EQ(rig.Price(kAtk, 2), "MAX");
+  EXPECT_TRUE(rig.BuyButton(kAtk, 2)->activeSelf());
+  EXPECT_FALSE(ButtonOf(rig.BuyButton(kAtk, 2))->interactable);
+  EXPECT_FALSE(rig.AdButton(kAtk, 2)->activeSelf());
+  const float coins = rig.gm().coinAmount;
+
+  rig.panel().GetUpgradeCostStatus();
+  rig.Buy(kAtk, 2);
+  rig.Buy(kAtk, 2, /*free=*/true);
+  rig.Buy(kAtk, 2, false, /*ad=*/true);
+  rig.Frames(120);
+  EXPECT_FLOAT_EQ(rig.gm().coinAmount, coins);
+  EXPECT_EQ(rig.Level(kAtk, 2), 2);
+  EXPECT_FALSE(ButtonOf(rig.BuyButton(kAtk, 2))->interactable);
+  EXPECT_EQ(rig.Price(kAtk, 2), "MAX");
 }

@@ -53,6 +53,10 @@ export class Core {
   widgetPointer(kind: 0 | 1 | 2 | 3, id: number): boolean {
     return (this.m.ccall('th_widget_pointer', 'number', ['number', 'number'], [kind, id]) as number) === 1;
   }
+  // The snapshot id of the widget a tap at this reference point lands on; 0 when the world gets it.
+  widgetAt(x: number, y: number): number {
+    return this.m.ccall('th_widget_at', 'number', ['number', 'number'], [x, y]) as number;
+  }
   drag(dx: number): void {
     this.m.ccall('th_drag', null, ['number'], [dx]);
   }

@@ -34,6 +34,9 @@ async function main(): Promise<void> {
   });
   const params = new URLSearchParams(location.search);
   const seed = Number(params.get('seed') ?? Math.floor(Math.random() * 2 ** 31));
+  // Tests drive time themselves (?manual=1): the page draws but never steps the core on its own,
+  // so what a test sees does not depend on how fast the machine is at that moment.
+  const manual = params.get('manual') === '1';
   const failure = core.init(seed);
   if (failure) {
     boot.textContent = `游戏无法启动：${failure}`;
@@ -55,6 +58,7 @@ async function main(): Promise<void> {
   const ads = new AdOverlay(game, (watched) => core.adFinish(watched));
   new Input(game, core, () => sounds.unlock());
 
+  let frame: Frame = core.frame();
   let bannerShown = false;
   const layout = () => {
     const w = window.innerWidth;
@@ -70,6 +74,8 @@ async function main(): Promise<void> {
     banner.style.height = bannerShown ? `${Math.round(gw * bannerShare)}px` : '0px';
     ui.style.transform = `scale(${gw / REF_W})`;
     world.resize(gw, gh);
+    // A resize clears the view; with time held, draw the frame again as it stands.
+    if (manual) world.update(frame, 0);
   };
   window.addEventListener('resize', layout);
   layout();
@@ -93,14 +99,13 @@ async function main(): Promise<void> {
   };
 
   const perf: Perf = { stepMs: 0, snapshotMs: 0, drawMs: 0, fps: 0 };
-  let frame: Frame = core.frame();
   let last = performance.now();
   let sinceDrawn = 0;
   let running = true;
   let broken: string | null = null;
 
   const tick = (now: number) => {
-    if (!running) return;
+    if (!running || manual) return;
     requestAnimationFrame(tick);
     const dt = Math.min(0.25, Math.max(0, (now - last) / 1000));
     last = now;
@@ -163,6 +168,7 @@ async function main(): Promise<void> {
   };
 
   boot.classList.remove('on');
+  if (manual) present(frame, 0);
   requestAnimationFrame((t) => {
     last = t;
     requestAnimationFrame(tick);
@@ -174,6 +180,7 @@ async function main(): Promise<void> {
       core,
       world,
       frame: () => frame,
+      manual,
       perf: () => ({ ...perf, ...world.stats() }),
       sounds: () => sounds.played.slice(),
       error: () => broken,
@@ -185,6 +192,13 @@ async function main(): Promise<void> {
         if (!p) return null;
         const r = game.getBoundingClientRect();
         return { x: r.left + (p.x / REF_W) * r.width, y: r.top + (p.y / REF_H) * r.height };
+      },
+      // The widget a tap at a page point lands on ({ id, name }), or null when the world gets it.
+      widgetAt: (x: number, y: number) => {
+        const r = game.getBoundingClientRect();
+        const id = core.widgetAt(((x - r.left) / r.width) * REF_W, REF_H - ((y - r.top) / r.height) * REF_H);
+        if (!id) return null;
+        return { id, name: frame.widgets.find((w) => w.id === id)?.n ?? '' };
       },
       // Runs `seconds` of real time at once (in frames of `frameLength`) and draws the result.
       advance: (seconds: number, frameLength = 1 / 30) => {

@@ -663,7 +663,7 @@ TEST(WorkshopTest, APurchaseIsSavedAtOnceAndAppliedToTheLiveTowerGunAndRun) {
   const Case cases[] = {
       {kAtk, 0, 10.9, 1, 0, "10", "11", [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().damage, 11); }},
       {kAtk, 1, 99, 0.5, 0, "1", "2", [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().fireRate, 1.5f); }},
-      {kAtk, 1, 99, 0.5, 6, "7", "8", [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().fireRate, 0.25f); }},
+      {kAtk, 1, 99, 0.5, 5, "6", "7", [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().fireRate, 0.25f); }},
       {kAtk, 2, 5, 2.5, 0, "5%", "7.5%", [](Rig& r) { EXPECT_EQ(r.gun().criticalChance, 7); }},
       {kAtk, 3, 1.23456789, 1, 0, "x1.234568", "x2.23456789",
        [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().criticalFactor, 2.23456789f); }},
@@ -777,4 +777,32 @@ TEST(WorkshopTest, TheSixthOrbEndsTheOrbItemAndNoFurtherPurchaseTakesThunder) {
   rig.Reload();  // and it stays complete in the next visit
   EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
   EXPECT_EQ(rig.Cost(kDef, 9), "MAX");
+}
+
+TEST(WorkshopTest, AnIntervalAtItsLastSensibleLevelReadsMaxTakesNoThunderAndASaveBeyondItIsHeldThere) {
+  Rig rig;
+  rig.def[11].initvalue = 10;
+  rig.def[11].valueIncrement = -0.15;  // 0.1 s at level 66; level 67 would be below zero
+  rig.engine.save.SetInt("deflevelkey11", 65);
+  rig.engine.save.SetInt("defUnlockedKey", 7);
+  rig.engine.save.SetFloat("thunderamountkey", 100000);
+  rig.Load();
+  rig.Buy(kDef, 11);
+  EXPECT_EQ(rig.Level(kDef, 11), 66);
+  EXPECT_FLOAT_EQ(rig.gm().shockwaveFrequency, 0.1f);
+  EXPECT_EQ(rig.Cost(kDef, 11), "MAX");
+  EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 11))->interactable);
+  const float thunder = rig.gm().thunderAmount;
+
+  ButtonOf(rig.BuyButton(kDef, 11))->interactable = true;  // however it comes back on
+  rig.Buy(kDef, 11);
+  rig.panel().GetUpgradeCostStatus();
+  EXPECT_FLOAT_EQ(rig.gm().thunderAmount, thunder);
+  EXPECT_EQ(rig.engine.save.GetInt("deflevelkey11", -1), 66);
+  EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 11))->interactable);
+
+  rig.engine.save.SetInt("deflevelkey11", 70);  // saved by a game that had no cap
+  rig.Reload();
+  EXPECT_EQ(rig.Level(kDef, 11), 66);
+  EXPECT_EQ(rig.Cost(kDef, 11), "MAX");
 }
