@@ -90,6 +90,7 @@ BALANCE_FLAGS ?=
 balance: configure-release
 	cmake --build --preset release -j$(JOBS) --target thunderhold
 	node tools/balance/lab.mjs --jobs $(JOBS) $(BALANCE_FLAGS)
+	node tools/balance/shoot.mjs artifacts/balance || true
 	@echo "balance report: artifacts/balance/index.html"
 
 # The benchmarks and the soak (a few minutes), then the WebAssembly core against the native one

@@ -17,7 +17,7 @@
 // value of every item at that point of the game.
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { appendFileSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -112,14 +112,18 @@ function pool(width) {
 }
 
 // One bot process; its JSON lines are parsed. A process past the timeout is stopped (its runs so far count).
-function runSim(bin, args, timeoutSeconds) {
+// With `raw`, each line is also appended to that file as it comes (to follow a long lab).
+function runSim(bin, args, timeoutSeconds, raw = null) {
   return new Promise((resolve) => {
     const child = spawn(bin, args, { stdio: ['ignore', 'pipe', 'pipe'] });
     let out = '';
     let err = '';
     let timedOut = false;
     const timer = setTimeout(() => { timedOut = true; child.kill('SIGKILL'); }, timeoutSeconds * 1000);
-    child.stdout.on('data', (d) => { out += d; });
+    child.stdout.on('data', (d) => {
+      out += d;
+      if (raw) appendFileSync(raw, d);
+    });
     child.stderr.on('data', (d) => { err += d; });
     child.on('close', (code) => {
       clearTimeout(timer);
@@ -145,6 +149,10 @@ export async function runLab(options, log = (line) => process.stderr.write(`${li
   const series = [];  // {strategy, seed, runs, timedOut}
   const probes = [];  // {at, seed, item|null, runs, probe}
   const problems = [];
+  // The bot's own lines, as they come, for following a long lab.
+  const rawDir = path.join(o.out, 'raw');
+  rmSync(rawDir, { recursive: true, force: true });
+  mkdirSync(rawDir, { recursive: true });
   const common = ['--json', '--data', o.data, '--max-waves', String(o.maxWaves), '--max-run-seconds', RUN_SECONDS];
 
   const probeJob = (at, seed, item, dir) => async () => {
@@ -167,7 +175,7 @@ export async function runLab(options, log = (line) => process.stderr.write(`${li
         const args = ['sim', '--runs', String(runs), '--seed', String(seed), '--save-dir', saveDir, ...common,
           '--strategy', strategy, '--progression', strategy, ...EVERYTHING_ON];
         if (keep.length) args.push('--snapshot-after', keep.join(','));
-        const r = await runSim(o.bin, args, o.timeout);
+        const r = await runSim(o.bin, args, o.timeout, path.join(rawDir, `${strategy}-${seed}.jsonl`));
         if (r.timedOut) problems.push(`${strategy} seed ${seed}: stopped after ${o.timeout} s, ${r.runs.length} runs`);
         else if (r.code !== 0) problems.push(`${strategy} seed ${seed}: exit ${r.code} ${r.err.split('\n').pop()}`);
         series.push({ strategy, seed, runs: r.runs, timedOut: r.timedOut });
