@@ -48,7 +48,8 @@ build-wasm: deps
 # type-checked and bundled into web/dist/, then served on every interface.
 PORT ?= 8080
 web: build-wasm
-	cd web && node scripts/copy-core.mjs ../build/wasm && npx tsc --noEmit && npx vite build --logLevel warn
+	cd web && node scripts/copy-core.mjs ../build/wasm && npx tsc --noEmit && npx vite build --logLevel warn && \
+	  node scripts/compress.mjs dist
 
 play: web
 	cd web && node serve.mjs --port $(PORT)
@@ -70,6 +71,7 @@ test-asan: build-asan
 
 wasm: build-wasm
 	node --no-experimental-fetch tools/wasm-smoke.mjs build/wasm/thunderhold_web.mjs
+	node --no-experimental-fetch tools/wasm-smoke.mjs build/wasm/thunderhold_tools.mjs
 
 # The browser suite: headless chromium plays the built game; screenshots go to artifacts/.
 test-web: web
@@ -98,8 +100,9 @@ balance: configure-release
 bench: configure-release build-wasm
 	cmake --build --preset release -j$(JOBS) --target th_bench thunderhold
 	./build/release/th_bench
-	node --no-experimental-fetch bench/wasm-bench.mjs --wasm build/wasm/thunderhold_web.mjs \
+	node --no-experimental-fetch bench/wasm-bench.mjs --wasm build/wasm/thunderhold_tools.mjs \
 	  --native build/release/thunderhold --runs 3 --seed 1
+	node --no-experimental-fetch bench/frame-handover.mjs --wasm build/wasm/thunderhold_tools.mjs
 
 check-data: build-debug
 	./build/debug/thunderhold check-data data

@@ -8,14 +8,14 @@
 namespace {
 
 // The page's local storage, or a stand-in in memory shared by every instance of the core in
-// this page or process when there is none (or it refuses a first write).
+// this page or process when there is none. A storage that is full still reads: it is kept, so
+// the save in it is played on rather than taken for a fresh installation.
 EM_JS(int, th_storage_open, (), {
   if (Module.thStorage) return Module.thStorage.memory ? 1 : 0;
   var st = null;
   try {
     if (typeof localStorage !== "undefined" && localStorage) {
-      localStorage.setItem("thunderhold.probe", "1");
-      localStorage.removeItem("thunderhold.probe");
+      localStorage.getItem("thunderhold.save");  // throws where the page may not use storage
       st = localStorage;
     }
   } catch (e) {
@@ -61,27 +61,44 @@ EM_JS(void, th_storage_copy, (char* out), {
   Module.thStorageValue = null;
 });
 
-// 0 when stored; 1 when the browser refused (storage full or switched off meanwhile).
-EM_JS(int, th_storage_put, (const char* key, const char* bytes, int length), {
+// 0 when stored; 1 when the browser refused (storage full or switched off meanwhile); 2 when
+// another tab holds the game (checkOwner: the save itself, not a copy kept aside).
+EM_JS(int, th_storage_put, (const char* key, const char* bytes, int length, int checkOwner), {
+  var st = Module.thStorage;
+  var owner = Module.thOwner;
+  if (checkOwner && owner) {
+    try {
+      var held = st.getItem("thunderhold.owner");
+      if (held === null) {
+        // The claim could not be stored when the tab took the game (storage full): try again.
+        st.setItem("thunderhold.owner", owner);
+        held = owner;
+      }
+      if (held !== owner) return 2;
+    } catch (e) {
+      return 1;
+    }
+  }
   var parts = [];
   for (var i = 0; i < length; i += 8192) {
     parts.push(String.fromCharCode.apply(null, HEAPU8.subarray(bytes + i, bytes + Math.min(length, i + 8192))));
   }
   try {
-    Module.thStorage.setItem(UTF8ToString(key), parts.join(""));
+    st.setItem(UTF8ToString(key), parts.join(""));
     return 0;
   } catch (e) {
     return 1;
   }
 });
 
-EM_JS(int, th_storage_has, (const char* key), {
-  try {
-    return Module.thStorage.getItem(UTF8ToString(key)) !== null ? 1 : 0;
-  } catch (e) {
-    return 0;
-  }
-});
+// Reads the value under key into out; false when there is none (or it cannot be read).
+bool Get(const std::string& key, std::string& out) {
+  int length = th_storage_length(key.c_str());
+  if (length < 0) return false;
+  out.resize(static_cast<size_t>(length));
+  if (length > 0) th_storage_copy(out.data());
+  return true;
+}
 
 }  // namespace
 
@@ -92,7 +109,7 @@ BrowserSaveBackend::BrowserSaveBackend(std::string key) : key_(std::move(key)) {
 SaveLoadResult BrowserSaveBackend::Load() {
   int length = th_storage_length(key_.c_str());
   if (length == -1) return {};
-  if (length < 0) return {SaveLoadResult::Status::Failed, {}, "the browser's storage could not be read"};
+  if (length < 0) return {SaveLoadResult::Status::Failed, {}, "the browser's storage could not be read", {}};
   SaveLoadResult r;
   r.status = SaveLoadResult::Status::Loaded;
   r.bytes.resize(static_cast<size_t>(length));
@@ -100,26 +117,41 @@ SaveLoadResult BrowserSaveBackend::Load() {
   return r;
 }
 
-bool BrowserSaveBackend::Put(const std::string& key, std::string_view bytes, std::string& error) const {
-  if (th_storage_put(key.c_str(), bytes.data(), static_cast<int>(bytes.size())) == 0) return true;
-  error = "the browser refused to store " + key + " (storage full or switched off)";
-  return false;
+bool BrowserSaveBackend::Put(const std::string& key, std::string_view bytes, bool checkOwner,
+                             std::string& error) {
+  switch (th_storage_put(key.c_str(), bytes.data(), static_cast<int>(bytes.size()), checkOwner ? 1 : 0)) {
+    case 0:
+      return true;
+    case 2:
+      error = "another tab has taken over the game";
+      takenByAnotherTab_ = true;
+      return false;
+    default:
+      error = "the browser refused to store " + key + " (storage full or switched off)";
+      return false;
+  }
 }
 
-bool BrowserSaveBackend::Store(std::string_view bytes, std::string& error) { return Put(key_, bytes, error); }
+bool BrowserSaveBackend::Store(std::string_view bytes, std::string& error) { return Put(key_, bytes, true, error); }
 
 std::string BrowserSaveBackend::KeepAside(std::string_view bytes, std::string& error) {
+  std::string earlier;
   for (int n = 1; n <= 10000; ++n) {
     std::string aside = key_ + ".damaged-" + std::to_string(n);
-    if (th_storage_has(aside.c_str())) continue;
-    return Put(aside, bytes, error) ? aside : "";
+    if (Get(aside, earlier)) {
+      if (earlier == bytes) return aside;  // this damage is kept already
+      continue;
+    }
+    return Put(aside, bytes, false, error) ? aside : "";
   }
   error = "too many damaged copies beside " + key_;
   return "";
 }
 
+bool BrowserSaveBackend::InMemory() const { return th_storage_open() != 0; }
+
 std::string BrowserSaveBackend::Describe() const {
-  return (th_storage_open() ? "memory storage " : "local storage ") + key_;
+  return (InMemory() ? "memory storage " : "local storage ") + key_;
 }
 
 }  // namespace th

@@ -5,8 +5,14 @@
 // the new one, never half. The save store already coalesces a frame's changes into one write.
 //
 // Bytes are stored one character per byte (codes 0..255), so any byte survives the round trip.
-// Where the page has no local storage (storage switched off, or Node running the smoke check)
-// the save lives in the page's memory for the session instead.
+// Storage that can be read is used even when it refuses writes (full): the save there is read
+// and played on, and every refused write is tried again. Only where the page has no local storage
+// at all (storage switched off, or Node running the smoke check) does the save live in the page's
+// memory for the session instead.
+//
+// One tab owns the game at a time. The page names its tab's claim in Module.thOwner and keeps it
+// under kOwnerKey in the storage; a write is refused when another tab's claim is there, so a tab
+// that lost the game never puts its older progress back over the newer.
 #include <string>
 
 #include "platform/SaveBackend.h"
@@ -16,19 +22,27 @@ namespace th {
 class BrowserSaveBackend : public SaveBackend {
  public:
   static constexpr const char* kDefaultKey = "thunderhold.save";
+  static constexpr const char* kOwnerKey = "thunderhold.owner";  // the page writes it (web/src/storage.ts)
 
   explicit BrowserSaveBackend(std::string key = kDefaultKey);
 
   SaveLoadResult Load() override;
   bool Store(std::string_view bytes, std::string& error) override;
-  // Writes "<key>.damaged-<n>" with the first n from 1 that is not taken yet.
+  // Writes "<key>.damaged-<n>" with the first n from 1 that is not taken yet, unless one of the
+  // copies already holds exactly these bytes.
   std::string KeepAside(std::string_view bytes, std::string& error) override;
   std::string Describe() const override;
 
+  // True when there is no local storage and the save lives only as long as the page.
+  bool InMemory() const;
+  // True once a write was refused because another tab's claim is in the storage.
+  bool TakenByAnotherTab() const { return takenByAnotherTab_; }
+
  private:
-  bool Put(const std::string& key, std::string_view bytes, std::string& error) const;
+  bool Put(const std::string& key, std::string_view bytes, bool checkOwner, std::string& error);
 
   std::string key_;
+  bool takenByAnotherTab_ = false;
 };
 
 }  // namespace th

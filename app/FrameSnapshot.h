@@ -1,6 +1,7 @@
 #pragma once
 // One frame of the game as a front-end draws it, written as one compact JSON
-// text. It knows the engine layer only: cameras, models, widgets, presentation
+// text (below), or as the binary frame the browser reads in place
+// (FrameSnapshot::WriteBinary). It knows the engine layer only: cameras, models, widgets, presentation
 // events and the services' queues, never a game class. Writing a frame hands
 // over what the services queued for the device (sounds, vibrations, animation
 // triggers, particle plays) and empties those queues.
@@ -48,8 +49,10 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/Audio.h"
 #include "platform/Entity.h"
 #include "platform/Math.h"
 #include "platform/Widget.h"
@@ -94,38 +97,143 @@ class FrameSnapshot {
   // next call; its storage is reused from frame to frame.
   std::string_view Write(Engine& engine);
 
+  // The same text without handing anything over: its effects, sounds and vibrations are those
+  // the last written frame handed over. For tests and debugging beside the binary frame.
+  std::string_view Describe(Engine& engine);
+
+  // The frame as the browser reads it in place, handing over the services' queues:
+  //   models: `models` records of kModelFloats floats,
+  //     [kind, material, px, py, pz, qx, qy, qz, qw, sx, sy, sz, u, v, label, 0]
+  //     (kind and material are codes of the names list, label an index into "labels" or -1),
+  //     and their ids in `ids`, in the same order as the JSON frame's models;
+  //   text: the rest as compact JSON,
+  //     {"v":2,"scene","frame","time","speed","fps","awake","camera" (as in the JSON frame),
+  //      "whole":0|1, "names":[FIRST,"name",…] (the names of the codes FIRST, FIRST + 1, …: those
+  //      new since the last binary frame; codes start at 1), "labels":[[modelIndex,SPANS],…], "effects":[…] (as in the JSON frame),
+  //      "widgets":[WIDGET,…] (only the widgets that changed since the last binary frame),
+  //      "order":[id,parent,id,parent,…]|null (every widget written, in drawing order, when that
+  //      list changed), "sounds","vibrations","ad","banner" (as in the JSON frame)}
+  // `wholeTree` writes every widget, the order and every name, as for a reader that starts
+  // afresh. The buffers stay valid until the next call.
+  static constexpr int kModelFloats = 16;
+  struct Binary {
+    uint32_t models = 0;
+    const float* floats = nullptr;
+    const double* ids = nullptr;
+    std::string_view text;
+  };
+  Binary WriteBinary(Engine& engine, bool wholeTree);
+
   // Id of an object as the snapshot writes it, and the live object an id names (nullptr when
   // the object is gone or the id is not one of ours).
   static uint64_t IdOf(EntityId id);
   static GameObject* Resolve(double id);
 
  private:
-  void WriteCamera(Engine& engine);
+  enum class Form { Json, Binary };
+  // The components a front-end draws, found in one pass over an object's components.
+  struct Drawn;
+  static Drawn PartsOf(const GameObject* o);
   // Where an object is in the world, carried down the walk instead of asked of every object.
   struct Placement;
+
+  // Takes what the services queued since the last frame (effects, sounds, vibrations).
+  void HandOver(Engine& engine);
+  std::string_view WriteJson(Engine& engine);
+  void WriteHeader(Engine& engine, int version);
+  void WriteCamera(Engine& engine);
+  void WriteScene(Engine& engine);
   void WriteObjects(GameObject* o, const Placement& parent, const Rect& parentRect, uint64_t parentWidget);
+  void WriteWidget(GameObject* o, const Drawn& d, const Rect& rect, const Rect& parentRect, uint64_t parentWidget);
+  // Whether a widget looks different from when the last binary frame wrote it.
+  bool WidgetChanged(GameObject* o, const Drawn& d, const Rect& rect, const Rect& parentRect, uint64_t parentWidget);
   void WriteModel(GameObject* o, const Placement& at, const Model& model, const Label* label);
-  void WriteWidget(GameObject* o, const Widget& widget, const Rect& rect, const Rect& parentRect);
+  void WriteModelFloats(GameObject* o, const Placement& at, const Model& model, const Label* label);
   void WriteEffects();
   void WriteServices(Engine& engine);
+  uint32_t NameCode(const std::string& name);
   // The label's coloured runs as JSON, parsed again only when its text or colour changed.
-  std::string_view SpansOf(const Label& label);
+  std::string_view SpansOf(const Label& label, uint32_t* version = nullptr);
+
+  Form form_ = Form::Json;
+  bool whole_ = false;
 
   // Parts of the text written while walking the scene once: models and widgets go to their own
   // buffers and are joined at the end.
   JsonText out_;
   JsonText models_;
   JsonText widgets_;
+  JsonText labels_;
   bool firstModel_ = true;
   bool firstWidget_ = true;
+  bool firstLabel_ = true;
+  uint32_t labelCount_ = 0;
+
+  // What the last frame handed over.
+  struct Effect {
+    bool anim = false;
+    uint64_t model = 0;
+    std::string name;
+    std::string kind;
+    Vec3 position;
+  };
+  std::vector<Effect> effects_;
+  size_t effectCount_ = 0;
+  std::vector<PlayedClip> sounds_;
+  std::vector<int> vibrations_;
+
+  // The binary frame's buffers and what it remembers between frames.
+  std::vector<float> floats_;
+  std::vector<double> ids_;
+  std::vector<uint64_t> order_, lastOrder_;
+  std::vector<std::string> names_;
+  std::unordered_map<std::string, uint32_t> codes_;
+  size_t namesAnnounced_ = 0;
+  struct ModelMemo {
+    uint32_t generation = 0;
+    std::string kind, material;
+    uint32_t kindCode = 0, materialCode = 0;
+  };
+  std::vector<ModelMemo> modelMemos_;  // by the object's slot
+  struct WidgetLook {
+    uint64_t parent = 0;
+    bool on = false;
+    float rect[4] = {};
+    float pivot[2] = {};
+    float scale[2] = {};
+    float rotation[4] = {};
+    bool hit = false;
+    bool image = false, filled = false, preserveAspect = false;
+    Color color;
+    float fill = 0;
+    bool label = false;
+    float fontSize = 0;
+    int align = 0;
+    uint32_t spans = 0;
+    int button = -1;  // -1 none, else interactable
+    bool shine = false;
+    bool dissolve = false;
+    int plays = 0;
+    float duration = 0;
+    bool operator==(const WidgetLook&) const = default;
+  };
+  struct WidgetMemo {
+    uint32_t generation = 0;
+    bool written = false;
+    WidgetLook look;
+    std::string name, sprite;
+  };
+  std::vector<WidgetMemo> widgetMemos_;  // by the object's slot
 
   struct SpanCache {
     uint32_t generation = 0;
+    uint32_t version = 0;
     std::string text;
     Color color;
     JsonText json;
   };
   std::vector<SpanCache> spans_;  // by the label's slot
+  uint32_t spanVersions_ = 0;
 };
 
 }  // namespace th

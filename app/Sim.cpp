@@ -567,7 +567,10 @@ int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, s
   int status = 0;
   {
     auto saveFile = (std::filesystem::path(options.saveDir) / "save.dat").string();
-    Engine engine(std::make_unique<FileSaveBackend>(saveFile), options.seed);
+    Engine engine(options.openSave ? options.openSave() : std::make_unique<FileSaveBackend>(saveFile),
+                  options.seed);
+    // The game's log is silenced here, so the runs that will not be kept are announced at once.
+    if (!engine.save.Writable()) err << "sim: " << engine.save.Problem() << "; playing without saving\n";
     ApplyAdSettings(engine.ads, data.scene.adService);
     SimProbeReport probe;
     if (options.probe.active()) probe = ApplyProbe(options.probe, data, engine.save);
@@ -597,6 +600,12 @@ int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, s
       out << FormatCurve(reports, options.play.progression) << std::flush;
     }
     if (!recording.Finish(fields)) status = 2;
+    // The report above is only true if the save holds it.
+    engine.save.Flush();
+    if (engine.save.HasUnsavedChanges()) {
+      err << "sim: the progress of these runs was not saved: " << engine.save.Problem() << "\n";
+      status = 2;
+    }
   }
   Log::SetSink(previousSink);
   return status;

@@ -19,7 +19,9 @@
 // no revive, no doubling, no home-screen visit.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@ namespace th {
 
 class Engine;
 class GameObject;
+class SaveBackend;
 class FieldRegistry;
 class GameManager;
 class SaveStore;
@@ -79,6 +82,8 @@ struct SimOptions {
   // After each of these runs the save is copied to saveDir/after-run-N.dat.
   std::vector<int> snapshotAfter;
   SimProbe probe;
+  // Where the save lives instead of saveDir/save.dat (tests: a disk that fails).
+  std::function<std::unique_ptr<SaveBackend>()> openSave;
 };
 
 // What one run came to. Kills are indexed by EnemyType (melee 0 … sniper 6).
@@ -151,7 +156,9 @@ class SimBot {
 inline constexpr double kDecisionSeconds = 0.5;
 
 // Runs the bot N times against a save in options.saveDir and prints a report per run.
-// Returns the program's exit status.
+// Returns the program's exit status: 0, 1 when a run did not end in time, 2 when the runs could
+// not be played or their progress could not be saved (a full disk, a save owned by another
+// process).
 int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, std::ostream& err);
 
 // The report as the program prints it: one line of text (after a line on the

@@ -1,7 +1,7 @@
 // The browser's one way into the game core. The page advances the game by the
 // real seconds of each animation frame, forwards the pointer (over a widget it
 // presses the widget, over the 3D view it is the world's pointer), ends the
-// advertisement the player watched or closed, and reads one frame snapshot to
+// advertisement the player watched or closed, and reads one binary frame to
 // draw (app/FrameSnapshot.h). No rule of the game lives on the page's side.
 //
 //   th_init(seed)                 0, or 1 with th_error() saying why
@@ -13,38 +13,53 @@
 //                                 a query only, nothing is pressed (tests pick taps the world gets)
 //   th_drag(dx), th_scroll(d)     sideways drag in reference pixels, wheel notches (+ toward the view)
 //   th_ad_finish(watched)         the advertisement on screen was watched to the end (1) or closed (0)
-//   th_frame()                    the frame snapshot, JSON
+//   th_frame_binary(whole)        the frame as the page reads it in place: a pointer to six
+//                                 uint32s [version 2, models, floats*, ids*, text*, text bytes]
+//                                 (FrameSnapshot::WriteBinary); whole = 1 writes the whole
+//                                 widget tree; 0 when no game runs
+//   th_frame()                    the frame snapshot, JSON (tools and the smoke check)
+//   th_frame_describe()           the frame as JSON without handing over its sounds and effects
+//                                 (the page's debugging and test view)
 //   th_events(after)              analytics events after sequence number `after`, JSON lines
 //   th_flush()                    writes unsaved progress now (the page is being hidden)
-//   th_script(text)               runs scenario-script lines on the live game, returns their output
-//                                 (tests and tools: "print GameManager.coinAmount", "call …")
-//   th_bench_sim(runs, seed)      the bot's whole runs from a fresh save, as `thunderhold sim` plays
-//                                 them: the report lines and "digest = HEX" (bench/wasm-bench.mjs)
+//   th_save_state()               0 all saved; 1 the storage refuses writes (full), tried again every
+//                                 frame; 2 nothing is saved this session (unreadable, or given up to
+//                                 another tab); 3 no storage at all: the save lasts as long as the page;
+//                                 4 a write found another tab's claim: that tab has the game
+//   th_save_problem()             why, in the log's words
+//   th_save_release()             another tab has taken the game: this core never writes again
+//   th_save_export()              the whole save as text, for a file the player takes to another device
+//   th_save_check(text)           0 when text is a whole save (what an import asks first), else 1
+//   th_save_import(text)          checks text as a save and puts it in place of the progress: 0, or
+//                                 1 not a whole save, 2 the storage refused it (the page then starts
+//                                 the game afresh with th_init to read it)
+//   th_client_request()           a widget the page acts on was pressed since the last call:
+//                                 0 none, 1 export the save, 2 import a save
+//
+// The tools build (thunderhold_tools) adds the script runner and the bot (app/wasm_tools.cpp); the
+// page's own build leaves them out.
 //
 // The smoke check's probes stay: th_version, th_selftest, th_check_data.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "app/BrowserSaveBackend.h"
 #include "app/FrameSnapshot.h"
-#include "app/GameRegistry.h"
-#include "app/ScriptRunner.h"
-#include "app/Sim.h"
+#include "app/WasmSession.h"
 #include "content/DataLoader.h"
 #include "content/GameScene.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
-#include "platform/FieldRegistry.h"
 #include "platform/GameLoop.h"
 #include "platform/GameObject.h"
 #include "platform/PointerHandler.h"
 #include "platform/Routine.h"
+#include "platform/SaveFileFormat.h"
 #include "platform/Scene.h"
 #include "platform/WidgetInput.h"
 
@@ -72,22 +87,20 @@ class Heartbeat : public th::Component {
   }
 };
 
-// What the page is playing: the engine with the game, and where the pointer went down.
-struct Session {
-  std::unique_ptr<th::Engine> engine;
-  th::WidgetInput widgets;
-  th::FrameSnapshot snapshot;
-  std::unique_ptr<th::FieldRegistry> fields;  // made on the first script
-  bool pointerOnWidget = false;  // the press began over a widget (it never reaches the world)
-  bool pointerOnWorld = false;
-  std::string error;
-  std::string text;  // answers that outlive the call (events)
-};
+}  // namespace
 
-Session& S() {
-  static Session session;
+namespace th {
+
+WasmSession& S() {
+  static WasmSession session;
   return session;
 }
+
+}  // namespace th
+
+namespace {
+
+using th::S;
 
 th::Scene* LoadedScene() { return S().engine ? S().engine->loop.scene() : nullptr; }
 
@@ -114,18 +127,17 @@ void ApplyAdSettings(th::AdService& ads, const th::AdServiceSettings& s) {
   ads.settings.interactive = true;
 }
 
-template <class Fn>
-int Guarded(Fn fn) {
-  try {
-    fn();
-    return 0;
-  } catch (const std::exception& e) {
-    S().error = e.what();
-  } catch (...) {
-    S().error = "unknown failure";
+// The settings buttons whose work is the page's (files are the page's business): a press is
+// handed to the page through th_client_request.
+void BindClientButtons() {
+  th::Scene* scene = LoadedScene();
+  if (!scene) return;
+  const std::pair<const char*, int> buttons[] = {{"btnExportSave", 1}, {"btnImportSave", 2}};
+  for (const auto& [name, request] : buttons) {
+    GameObject* o = scene->FindObject(name);
+    auto* button = o ? o->GetComponent<th::Button>() : nullptr;
+    if (button) button->AddListener([request = request] { S().clientRequest = request; });
   }
-  std::fprintf(stderr, "thunderhold: %s\n", S().error.c_str());
-  return 1;
 }
 
 }  // namespace
@@ -165,15 +177,22 @@ EMSCRIPTEN_KEEPALIVE const char* th_check_data(const char* dir) {
 // Starts the game: the embedded data, the engine over the browser's storage,
 // scene "Game" loaded and showing the home screen.
 EMSCRIPTEN_KEEPALIVE int th_init(double seed) {
-  Session& s = S();
-  s.fields.reset();
+  th::WasmSession& s = S();
   s.engine.reset();
+  ++s.games;
+  // What the binary frame remembers of the last game's widgets and names must not stand for the
+  // new game's objects, which may reuse their slots.
+  s.snapshot = th::FrameSnapshot();
   s.error.clear();
   s.pointerOnWidget = s.pointerOnWorld = false;
-  return Guarded([&] {
+  s.saveBackend = nullptr;
+  s.clientRequest = 0;
+  return th::Guarded([&] {
     th::GameData data = th::LoadGameData("/data");
-    s.engine = std::make_unique<th::Engine>(std::make_unique<th::BrowserSaveBackend>(),
-                                            seed >= 0 ? static_cast<uint64_t>(seed) : 1);
+    auto backend = std::make_unique<th::BrowserSaveBackend>();
+    s.saveBackend = backend.get();
+    s.engine = std::make_unique<th::Engine>(std::move(backend), seed >= 0 ? static_cast<uint64_t>(seed) : 1);
+    s.engine->loop.afterSceneLoad.push_back(BindClientButtons);
     ApplyAdSettings(s.engine->ads, data.scene.adService);
     // Analytics events go to the console as they are reported.
     s.engine->events.SetConsole([](const std::string& line) { std::printf("event %s\n", line.c_str()); });
@@ -186,26 +205,26 @@ EMSCRIPTEN_KEEPALIVE const char* th_error() { return S().error.c_str(); }
 
 EMSCRIPTEN_KEEPALIVE int th_step(double realSeconds) {
   if (!S().engine) return 1;
-  return Guarded([&] { S().engine->loop.Frame(realSeconds > 0 ? realSeconds : 0); });
+  return th::Guarded([&] { S().engine->loop.Frame(realSeconds > 0 ? realSeconds : 0); });
 }
 
 EMSCRIPTEN_KEEPALIVE int th_advance(double seconds, double frameLength) {
   if (!S().engine) return 1;
-  return Guarded([&] {
+  return th::Guarded([&] {
     S().engine->loop.Advance(seconds, frameLength > 0 ? frameLength : th::GameLoop::kDefaultFrame);
   });
 }
 
 // Returns 1 when a widget took the event (or the press it belongs to began on one).
 EMSCRIPTEN_KEEPALIVE int th_pointer(int kind, double x, double y) {
-  Session& s = S();
+  th::WasmSession& s = S();
   th::Scene* scene = LoadedScene();
   if (!scene) return 0;
   Vec2 p{static_cast<float>(x), static_cast<float>(y)};
   th::PointerInput& world = s.engine->pointer;
   bool covered = false;
   int took = 0;
-  Guarded([&] {
+  th::Guarded([&] {
     switch (kind) {
       case 0: {  // down
         GameObject* target = ReactingWidgetAt(*scene, p, covered);
@@ -265,7 +284,7 @@ EMSCRIPTEN_KEEPALIVE int th_widget_pointer(int kind, double id) {
   GameObject* widget = th::FrameSnapshot::Resolve(id);
   if (!widget || !LoadedScene()) return 0;
   bool done = false;
-  Guarded([&] {
+  th::Guarded([&] {
     th::WidgetInput& in = S().widgets;
     switch (kind) {
       case 0:
@@ -305,8 +324,28 @@ EMSCRIPTEN_KEEPALIVE const char* th_frame() {
   return S().snapshot.Write(*S().engine).data();  // followed by a NUL
 }
 
+EMSCRIPTEN_KEEPALIVE const char* th_frame_describe() {
+  static const std::string none = "null";
+  if (!S().engine) return none.c_str();
+  return S().snapshot.Describe(*S().engine).data();
+}
+
+// Pointers are 32-bit offsets into the module's memory, where the page reads the buffers.
+EMSCRIPTEN_KEEPALIVE const uint32_t* th_frame_binary(int whole) {
+  static uint32_t header[6];
+  if (!S().engine) return nullptr;
+  th::FrameSnapshot::Binary b = S().snapshot.WriteBinary(*S().engine, whole != 0);
+  header[0] = 2;
+  header[1] = b.models;
+  header[2] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(b.floats));
+  header[3] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(b.ids));
+  header[4] = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(b.text.data()));
+  header[5] = static_cast<uint32_t>(b.text.size());
+  return header;
+}
+
 EMSCRIPTEN_KEEPALIVE const char* th_events(double after) {
-  Session& s = S();
+  th::WasmSession& s = S();
   s.text.clear();
   if (s.engine) {
     for (const th::ReportedEvent& e : s.engine->events.log()) {
@@ -324,53 +363,51 @@ EMSCRIPTEN_KEEPALIVE void th_flush() {
   if (S().engine) S().engine->save.Flush();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* th_script(const char* text) {
-  Session& s = S();
-  s.text.clear();
-  if (!s.engine) return s.text.c_str();
-  Guarded([&] {
-    if (!s.fields) {
-      s.fields = std::make_unique<th::FieldRegistry>();
-      th::RegisterGameFields(*s.fields, s.engine->loop);
-    }
-    th::AdService& ads = s.engine->ads;
-    auto answer = [&ads](th::ScriptCommand::AdAnswer a) {
-      using A = th::ScriptCommand::AdAnswer;
-      if (a == A::Fill || a == A::NoFill) {
-        ads.settings.fill = a == A::Fill;
-      } else {
-        ads.FinishShown(a == A::Finish);
-      }
-    };
-    std::ostringstream out, err;
-    th::ScriptRunner runner(th::ScriptHost{s.engine->loop, s.engine->save, *s.fields, s.widgets, answer}, out);
-    runner.Run(text, err);
-    s.text = out.str() + err.str();
-  });
-  return s.text.c_str();
+EMSCRIPTEN_KEEPALIVE int th_save_state() {
+  th::WasmSession& s = S();
+  if (!s.engine) return 2;
+  const th::SaveStore& save = s.engine->save;
+  if (s.saveBackend && s.saveBackend->TakenByAnotherTab()) return 4;
+  if (!save.Writable()) return 2;
+  if (save.WriteFailing()) return 1;
+  if (s.saveBackend && s.saveBackend->InMemory()) return 3;
+  return 0;
 }
 
-// The same runs as the native program's `sim --runs N --seed S` from a fresh save, so the benchmark
-// can set this core's speed beside the native one's and check that both come to the same digest.
-// Not while a game runs: the bot plays in an engine of its own.
-EMSCRIPTEN_KEEPALIVE const char* th_bench_sim(int runs, double seed) {
-  static std::string result;
-  result.clear();
-  if (S().engine) return result.c_str();
-  Guarded([&] {
-    th::GameData data = th::LoadGameData("/data");
-    th::SimOptions options;
-    options.runs = runs;
-    options.seed = seed >= 0 ? static_cast<uint64_t>(seed) : 1;
-    options.saveDir = "/tmp/th-bench-sim";
-    options.record = "/tmp/th-bench-sim.log";  // its end carries the digest
-    std::error_code ec;
-    std::filesystem::remove_all(options.saveDir, ec);
-    std::ostringstream out, err;
-    th::RunSim(options, data, out, err);
-    result = out.str() + err.str();
-  });
-  return result.c_str();
+EMSCRIPTEN_KEEPALIVE const char* th_save_problem() {
+  static std::string problem;
+  problem = S().engine ? S().engine->save.Problem() : "";
+  return problem.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void th_save_release() {
+  if (S().engine) S().engine->save.StopWriting("another tab has taken over the game");
+}
+
+EMSCRIPTEN_KEEPALIVE const char* th_save_export() {
+  static std::string text;
+  text = S().engine ? S().engine->save.Contents() : "";
+  return text.c_str();
+}
+
+// An imported file must be whole: unlike a save damaged in place, the player still holds the
+// file, so nothing is gained by taking part of it.
+EMSCRIPTEN_KEEPALIVE int th_save_check(const char* text) {
+  return th::SaveFileFormat::Decode(text).Damaged() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int th_save_import(const char* text) {
+  th::WasmSession& s = S();
+  if (!s.engine) return 2;
+  const th::SaveFileContents contents = th::SaveFileFormat::Decode(text);
+  if (contents.Damaged()) return 1;
+  return s.engine->save.ReplaceAll(contents.entries) ? 0 : 2;
+}
+
+EMSCRIPTEN_KEEPALIVE int th_client_request() {
+  const int request = S().clientRequest;
+  S().clientRequest = 0;
+  return request;
 }
 
 }  // extern "C"

@@ -6,3 +6,5 @@ const th_isNode = typeof process == 'object' && typeof process.versions == 'obje
     typeof process.versions.node == 'string';
 const require = th_isNode ? (await import('module')).createRequire(import.meta.url) : undefined;
 const __dirname = th_isNode ? require('path').dirname(require('url').fileURLToPath(import.meta.url)) : '';
+// The module's own .wasm sits beside it under the same name (thunderhold_web, thunderhold_tools).
+const th_wasmPath = th_isNode ? require('url').fileURLToPath(import.meta.url).replace(/\.mjs$/, '.wasm') : '';

@@ -6,20 +6,19 @@
 // times (the best time counts: the machine's other work only ever slows a run down); the figures
 // are game seconds simulated per wall second for each and the native-to-WebAssembly ratio. Both
 // runs end on the digest of their final state; equal digests mean the two builds played the very
-// same runs. Then, if web/dist has been built, the size of what a first visit downloads: the page,
-// what it names (script, style sheet) and the core it starts (module glue and .wasm), each
-// gzip-compressed as a server sends it (chunks loaded only on demand are listed apart).
+// same runs (the tools build of the core carries the bot). Then, if web/dist has been built, the
+// size of what a first visit downloads: the page, what it names (script, style sheet) and the
+// core it starts (module glue and .wasm), as web/serve.mjs sends them (brotli, gzip).
 //
 //   node --no-experimental-fetch bench/wasm-bench.mjs [--runs N] [--seed S] [--repeat K]
-//        [--wasm build/wasm/thunderhold_web.mjs] [--native build/release/thunderhold] [--dist web/dist]
+//        [--wasm build/wasm/thunderhold_tools.mjs] [--native build/release/thunderhold] [--dist web/dist]
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { gzipSync } from 'node:zlib';
 
-const options = { runs: 1, seed: 1, repeat: 3, wasm: 'build/wasm/thunderhold_web.mjs',
+const options = { runs: 1, seed: 1, repeat: 3, wasm: 'build/wasm/thunderhold_tools.mjs',
                   native: 'build/release/thunderhold', dist: 'web/dist' };
 for (let i = 2; i < process.argv.length; i += 2) {
   const key = process.argv[i].replace(/^--/, '');
@@ -123,35 +122,19 @@ if (native && wasm) {
 }
 
 // --- first load --------------------------------------------------------------
+// As web/serve.mjs serves it: the page, what it names and the core its script imports, in the
+// forms written at build time.
 const dist = path.resolve(options.dist);
 if (existsSync(path.join(dist, 'index.html'))) {
-  const files = [];
-  const walk = (dir) => {
-    for (const name of readdirSync(dir)) {
-      const full = path.join(dir, name);
-      if (statSync(full).isDirectory()) walk(full);
-      else files.push(path.relative(dist, full).split(path.sep).join('/'));
-    }
-  };
-  walk(dist);
-  const page = readFileSync(path.join(dist, 'index.html'), 'utf8');
-  const named = new Set([...page.matchAll(/(?:src|href)="\.?\/?([^"]+)"/g)].map((m) => m[1]));
-  const firstLoad = (f) => f === 'index.html' || named.has(f) || f.startsWith('core/');
-  let raw = 0;
-  let packed = 0;
-  console.log(`\nfirst load of the browser game (${path.relative(process.cwd(), dist) || dist}), gzip -9:`);
-  for (const f of files.sort()) {
-    const bytes = readFileSync(path.join(dist, f));
-    const gz = gzipSync(bytes, { level: 9 }).length;
-    const first = firstLoad(f);
-    if (first) {
-      raw += bytes.length;
-      packed += gz;
-    }
-    console.log(`  ${first ? ' ' : '*'} ${f.padEnd(36)} ${String(bytes.length).padStart(9)} B  ${String(gz).padStart(9)} B gz`);
+  const { firstLoad } = await import(pathToFileURL(path.resolve('web/serve.mjs')).href);
+  const load = await firstLoad(dist);
+  console.log(`\nfirst load of the browser game (${path.relative(process.cwd(), dist) || dist}), as served:`);
+  for (const f of load.files) {
+    console.log(`  ${f.file.padEnd(40)} ${String(f.raw).padStart(9)} B  ${String(f.br).padStart(8)} B br  ` +
+                `${String(f.gzip).padStart(8)} B gz`);
   }
-  console.log(`  first load: ${(raw / 1024).toFixed(0)} KiB, ${(packed / 1024).toFixed(0)} KiB compressed ` +
-              `(* loaded only on demand, not counted)`);
+  console.log(`  first load: ${(load.raw / 1000).toFixed(1)} kB, ${(load.br / 1000).toFixed(1)} kB brotli, ` +
+              `${(load.gzip / 1000).toFixed(1)} kB gzip`);
 } else {
   console.log(`\nfirst load: no ${path.join(options.dist, 'index.html')} (make play or make test builds it)`);
 }

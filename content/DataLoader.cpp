@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
+
+#include "platform/EmbeddedFiles.h"
+#include "platform/RegularFile.h"
 
 namespace th {
 
@@ -14,10 +16,12 @@ namespace {
 
 using Json = nlohmann::json;
 
+// As a stream writes a number by default (six significant digits). Written without streams: the
+// browser's core carries no stream library.
 std::string NumberText(double v) {
-  std::ostringstream out;
-  out << v;
-  return out.str();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
 }
 
 // A position inside one parsed data file. Every read names its field path,
@@ -175,14 +179,34 @@ struct DataFile {
   Node Root() const { return Node(json, name, ""); }
 };
 
+// The largest data file read: the game's are a few kilobytes each.
+constexpr size_t kMaxDataFileBytes = 4u << 20;
+
+// The file's bytes: built into the program, or read from the disk.
+std::string ReadText(const std::string& name) {
+  if (const std::string_view* embedded = EmbeddedFile(name)) return std::string(*embedded);
+  // Only a regular file of bounded size: a pipe or a device under the name would hang the
+  // loader or fill the memory.
+  RegularFileRead read = ReadRegularFile(name, kMaxDataFileBytes);
+  switch (read.status) {
+    case RegularFileRead::Status::Read:
+      break;
+    case RegularFileRead::Status::Absent:
+      throw DataError(name, "", "cannot open the file");
+    case RegularFileRead::Status::NotRegular:
+      throw DataError(name, "", "not a regular file");
+    case RegularFileRead::Status::TooLarge:
+      throw DataError(name, "", "larger than " + std::to_string(kMaxDataFileBytes) + " bytes");
+    case RegularFileRead::Status::Unreadable:
+      throw DataError(name, "", "cannot read the file (" + read.error + ")");
+  }
+  return std::move(read.bytes);
+}
+
 DataFile ReadFile(const std::string& dir, const char* fileName) {
   DataFile file;
   file.name = dir.empty() ? std::string(fileName) : dir + "/" + fileName;
-  std::ifstream in(file.name, std::ios::binary);
-  if (!in) throw DataError(file.name, "", "cannot open the file");
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
+  const std::string text = ReadText(file.name);
   try {
     file.json = Json::parse(text);
   } catch (const Json::parse_error& e) {

@@ -216,7 +216,9 @@ void BuildTopBarHome(Screens& s, GameObject* start) {
 GameObject* BuildSettings(Screens& s, GameObject* parent, const std::string& name, Ref<GameObject>& sound,
                           Ref<GameObject>& haptic, Ref<GameObject>& close, Ref<GameObject>* endBattle) {
   GameObject* box = nullptr;
-  GameObject* panel = s.Popup(parent, name, {820, endBattle ? 900.0f : 720.0f}, &box);
+  // Both popups are as tall: the battle's holds the end-battle button where the home screen's
+  // holds the save's export and import.
+  GameObject* panel = s.Popup(parent, name, {820, 900.0f}, &box);
   s.Text(box, "title", L::Anchored({0.5f, 1}, {700, 100}, {0, -30}), "设置", 64);
   sound = s.IconButton(box, name == "panelSettingsHome" ? "btnSoundToggleHome" : "btnSoundToggle",
                        L::Anchored({0.5f, 1}, {220, 220}, {-170, -170}), "btn_round", "icon_sound_on", "音效");
@@ -225,6 +227,11 @@ GameObject* BuildSettings(Screens& s, GameObject* parent, const std::string& nam
   if (endBattle) {
     *endBattle = s.TextButton(box, "btnEndBattle", L::Anchored({0.5f, 0}, {560, 130}, {0, 220}), "btn_red",
                               "结束战斗");
+  } else {
+    // The save as a file, to carry the progress to another device. The browser page does the
+    // work (files are its business); elsewhere these buttons do nothing.
+    s.TextButton(box, "btnExportSave", L::Anchored({0.5f, 0}, {340, 150}, {-185, 220}), "btn_blue", "导出存档");
+    s.TextButton(box, "btnImportSave", L::Anchored({0.5f, 0}, {340, 150}, {185, 220}), "btn_blue", "导入存档");
   }
   close = s.TextButton(box, name == "panelSettingsHome" ? "btnCloseSettingsHome" : "btnCloseSettings",
                        L::Anchored({0.5f, 0}, {560, 130}, {0, 60}), "btn_blue", "关闭");

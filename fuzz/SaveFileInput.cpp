@@ -2,6 +2,8 @@
 // store built on it holds exactly those records, keeps the damaged bytes aside, and puts a
 // clean save in place that reads back the same.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,17 +22,28 @@ std::vector<SaveEntry> SortedByKey(std::vector<SaveEntry> entries) {
   return entries;
 }
 
-// The store answers for every key as the records say, and gives the default for the other type.
+// What a float record reads as where an integer is read: its value toward zero, held within the
+// integer's range; the default when it is no number.
+int32_t AsInteger(float f, int32_t def) {
+  if (!std::isfinite(f)) return def;
+  if (f >= 2147483648.f) return INT32_MAX;
+  if (f < -2147483648.f) return INT32_MIN;
+  return static_cast<int32_t>(f);
+}
+
+// The store answers for every key as the records say, and converts a read of the other type.
 std::string CheckReads(const SaveStore& store, const std::vector<SaveEntry>& expected) {
   for (const SaveEntry& e : expected) {
     if (!store.Has(e.key)) return "store lost key '" + e.key + "'";
     if (e.value.type == SaveType::Int) {
       if (store.GetInt(e.key, 1) != e.value.AsInt()) return "wrong int for '" + e.key + "'";
-      if (store.GetFloat(e.key, 0.5f) != 0.5f) return "int key '" + e.key + "' read as a float";
+      if (store.GetFloat(e.key, 0.5f) != static_cast<float>(e.value.AsInt())) {
+        return "int key '" + e.key + "' read as a float is not its value";
+      }
     } else {
       float f = store.GetFloat(e.key, 0.5f);
       if (SaveValue::Float(f) != e.value) return "float for '" + e.key + "' changed its bits";
-      if (store.GetInt(e.key, 1) != 1) return "float key '" + e.key + "' read as an int";
+      if (store.GetInt(e.key, 1) != AsInteger(f, 1)) return "float key '" + e.key + "' read as a wrong int";
     }
   }
   return "";
@@ -64,8 +77,14 @@ std::string CheckSaveFileInput(std::string_view bytes) {
     std::vector<std::string> log;
     SaveStore store(std::move(backend), [&log](const std::string& line) { log.push_back(line); });
     if (store.Entries() != expected) return "the store holds other records than the reader recovered";
-    if (std::string problem = CheckReads(store, expected); !problem.empty()) return problem;
     if (log.size() != (read.Damaged() ? 1u : 0u)) return "expected one log line per damaged save";
+    if (std::string problem = CheckReads(store, expected); !problem.empty()) return problem;
+    // Each read of the other type is logged once per key, however often it is read.
+    const size_t linesAfterReads = log.size();
+    if (linesAfterReads != (read.Damaged() ? 1u : 0u) + expected.size()) {
+      return "expected one log line per mistyped key";
+    }
+    if (CheckReads(store, expected) != "" || log.size() != linesAfterReads) return "a second read logged again";
     const std::vector<std::string> aside =
         read.Damaged() ? std::vector<std::string>{std::string(bytes)} : std::vector<std::string>{};
     if (memory.KeptAside() != aside) return "the damaged save was not kept aside exactly once";

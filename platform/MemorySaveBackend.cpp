@@ -4,7 +4,7 @@ namespace th {
 
 SaveLoadResult MemorySaveBackend::Load() {
   if (!bytes_) return {};
-  return {SaveLoadResult::Status::Loaded, *bytes_, {}};
+  return {SaveLoadResult::Status::Loaded, *bytes_, {}, {}};
 }
 
 bool MemorySaveBackend::Store(std::string_view bytes, std::string& /*error*/) {

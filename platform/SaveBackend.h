@@ -15,6 +15,10 @@ struct SaveLoadResult {
   Status status = Status::Absent;
   std::string bytes;
   std::string error;
+  // Set when another writer owns this save (a second process on the same save folder): the
+  // session may read what is there but must never write, or one of the two would put older
+  // progress back over newer. Says why, for the log.
+  std::string readOnly;
 };
 
 class SaveBackend {
@@ -28,7 +32,9 @@ class SaveBackend {
   virtual bool Store(std::string_view bytes, std::string& error) = 0;
 
   // Keeps a copy of saved bytes that did not read back cleanly, next to the save and without
-  // replacing any copy kept earlier. Returns where the copy went, or "" and error on failure.
+  // replacing any copy kept earlier; bytes already kept in an earlier copy are not copied again
+  // (a damaged save that cannot be rewritten is seen at every launch). Returns where the copy
+  // is, or "" and error on failure.
   virtual std::string KeepAside(std::string_view bytes, std::string& error) = 0;
 
   // Where the save lives, for log lines (a path, a storage key).

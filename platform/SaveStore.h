@@ -6,7 +6,14 @@
 // A damaged save never stops the game and never silently costs progress: every intact record
 // is kept, the damaged bytes are kept aside by the backend, one line goes to the log, and the
 // next write puts a clean save in place. A save that cannot be read at all is left untouched:
-// the session then plays on without saving rather than overwrite it.
+// the session then plays on without saving rather than overwrite it, and so does a session whose
+// backend says another writer owns the save.
+//
+// A record read as the other type (a float where an integer is read) is converted when it holds
+// a number (a float toward zero, within the integer's range), with one log line per key. A
+// record that is no number (NaN, infinity) reads as the default. Either way, when the conversion
+// is not exact the save is kept aside before the record is first replaced, so no stored value is
+// lost unseen.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -30,7 +37,7 @@ class SaveStore {
   SaveStore(const SaveStore&) = delete;
   SaveStore& operator=(const SaveStore&) = delete;
 
-  // A key holds one type: reading it as the other type gives the default.
+  // A key holds one type; reading it as the other converts (see above).
   int32_t GetInt(const std::string& key, int32_t def = 0) const;
   void SetInt(const std::string& key, int32_t v);
   float GetFloat(const std::string& key, float def = 0.f) const;
@@ -45,15 +52,34 @@ class SaveStore {
   // Every entry, in key order.
   std::vector<SaveEntry> Entries() const;
 
-  // False once the save could not be read (or its damaged bytes could not be kept aside):
-  // nothing will be written over it this session.
+  // False once the save could not be read (or its damaged bytes could not be kept aside, or
+  // another writer owns it): nothing will be written over it this session.
   bool Writable() const { return writable_; }
+  // Stops every further write this session (the browser tab lost the game to another tab).
+  void StopWriting(const std::string& why);
+  // True while the last write was refused (a full disk); the next frame tries again.
+  bool WriteFailing() const { return lastWriteFailed_; }
+  // Changes that have not reached the backend (writes failing, or not writable).
+  bool HasUnsavedChanges() const { return dirty_; }
+  // Why the last write failed or why nothing is written; empty while all is well.
+  const std::string& Problem() const { return problem_; }
+
+  // The whole progress in the save's text form, as it would be written now (an export).
+  std::string Contents() const;
+  // Replaces the whole progress with entries (an import) and writes it at once. False, with the
+  // reason in Problem() and the progress as it was, when it could not be written.
+  bool ReplaceAll(const std::vector<SaveEntry>& entries);
 
  private:
   void Load();
   void Set(const std::string& key, SaveValue v);
   void Write();
   void Report(const std::string& line) const;
+  // Reads a record of the other type; logs the first such read of each key.
+  int32_t IntFromFloat(const std::string& key, float f, int32_t def) const;
+  float FloatFromInt(const std::string& key, int32_t i) const;
+  // Before old is replaced by a value of the other type that it could not be read as.
+  void KeepAsideBeforeReplacing(const std::string& key, const SaveValue& old);
 
   std::unique_ptr<SaveBackend> backend_;
   LogSink log_;
@@ -62,6 +88,8 @@ class SaveStore {
   bool dirty_ = false;
   bool writable_ = true;
   bool lastWriteFailed_ = false;
+  std::string problem_;
+  mutable std::vector<std::string> mistypedReported_;  // keys whose type mismatch was logged
 };
 
 }  // namespace th

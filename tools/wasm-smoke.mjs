@@ -1,7 +1,8 @@
 // Imports the WebAssembly build the way the browser client does and checks that
 // the core answers: its version, a routine woken on the game clock, the embedded
 // data files, a data error caught and reported rather than aborting, and the
-// frame bridge the browser plays through.
+// frame bridge the browser plays through (the binary frame beside the JSON one). The page's core
+// has no script runner; the tools core (thunderhold_tools) runs scripts.
 //   node --no-experimental-fetch tools/wasm-smoke.mjs [build/wasm/thunderhold_web.mjs]
 import { pathToFileURL } from 'node:url';
 import path from 'node:path';
@@ -58,6 +59,23 @@ if (init === 0) {
   check('enemies arrive once the run has started', enemies > 0, `no enemy model among ${f.models.length}`);
   check('the frame hands over the queued sounds once', f.sounds.length > 0 && frame().sounds.length === 0,
         `${f.sounds.length} sounds`);
+  // The binary frame: the same models as the JSON view of the frame, kinds by their codes.
+  const header = call('th_frame_binary', 1) >>> 2;
+  const h = core.HEAPU32;
+  const text = JSON.parse(new TextDecoder().decode(core.HEAPU8.subarray(h[header + 4], h[header + 4] + h[header + 5])));
+  const names = [];
+  text.names.slice(1).forEach((n, i) => { names[text.names[0] + i] = n; });
+  const floats = core.HEAPF32.subarray(h[header + 2] >>> 2, (h[header + 2] >>> 2) + h[header + 1] * 16);
+  const kinds = Array.from({ length: h[header + 1] }, (_, i) => names[floats[i * 16]]);
+  const described = JSON.parse(core.ccall('th_frame_describe', 'string', [], []));
+  check('the binary frame carries the models of the JSON frame', h[header] === 2 &&
+        JSON.stringify(kinds) === JSON.stringify(described.models.map((m) => m[1])) &&
+        text.widgets.length === described.widgets.length,
+        `version ${h[header]}, ${kinds.length} models against ${described.models.length}`);
+  const tools = typeof core._th_script === 'function';
+  const said = tools ? core.ccall('th_script', 'string', ['string'], ['print-count Tower\n']) : '';
+  check(tools ? 'the tools core runs scripts' : 'the page\'s core carries no script runner or bot',
+        tools ? /^Tower = \d+/.test(said) : typeof core._th_bench_sim === 'undefined', said);
   const saved = globalThis.__thunderholdMemoryStorage?.getItem('thunderhold.save') ?? '';
   check('progress is saved in the save file format', /^thunderhold-save 1 /.test(saved) && /\nend \d+ /.test(saved),
         `saved ${JSON.stringify(saved.slice(0, 60))}`);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -274,4 +275,149 @@ TEST(FrameSnapshotTest, AnIdNamesItsObjectOnlyWhileTheObjectLives) {
   const json* coin = Rig::ModelOf(f, "popup.coin");
   ASSERT_NE(coin, nullptr);
   EXPECT_EQ(coin->at(15), json::parse(R"([["+5","#ffffffff"]])"));
+}
+
+namespace {
+
+// The binary frame read back: its text and, per model, the names of its codes and its floats.
+struct ReadBinary {
+  json text;
+  std::vector<std::string> kinds;
+  std::vector<const float*> models;
+  std::vector<double> ids;
+
+  ReadBinary(const FrameSnapshot::Binary& b, std::vector<std::string>& names) {
+    text = json::parse(std::string(b.text));
+    const json& n = text.at("names");
+    if (text.at("whole") == 1) names.assign(1, "");
+    const size_t first = n.at(0).get<size_t>();
+    for (size_t i = 1; i < n.size(); ++i) {
+      if (names.size() <= first + i - 1) names.resize(first + i);
+      names[first + i - 1] = n.at(i).get<std::string>();
+    }
+    for (uint32_t i = 0; i < b.models; ++i) {
+      const float* f = b.floats + i * FrameSnapshot::kModelFloats;
+      models.push_back(f);
+      kinds.push_back(names.at(static_cast<size_t>(f[0])));
+      ids.push_back(b.ids[i]);
+    }
+  }
+  static std::vector<std::string> Names(const json& widgets) {
+    std::vector<std::string> out;
+    for (const json& w : widgets) out.push_back(w.at("n").get<std::string>());
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST(FrameSnapshotTest, TheBinaryFrameCarriesTheSameModelsAsFloatsAndNamesEachKindOnce) {
+  Rig rig;
+  std::vector<std::string> names;
+  ReadBinary first(rig.snapshot.WriteBinary(rig.engine, true), names);
+  json f = rig.Frame();
+  const json& models = f.at("models");
+  ASSERT_EQ(first.models.size(), models.size());
+  for (size_t i = 0; i < models.size(); ++i) {
+    const json& m = models[i];
+    EXPECT_EQ(first.ids[i], m.at(0).get<double>());
+    EXPECT_EQ(first.kinds[i], m.at(1));
+    EXPECT_EQ(names.at(static_cast<size_t>(first.models[i][1])), m.at(2));
+    for (int k = 0; k < 12; ++k) EXPECT_NEAR(first.models[i][2 + k], m.at(3 + k).get<double>(), 1e-3) << i << " " << k;
+    if (m.size() == 16) {
+      const int label = static_cast<int>(first.models[i][14]);
+      ASSERT_GE(label, 0);
+      EXPECT_EQ(first.text.at("labels").at(label).at(0), i);
+      EXPECT_EQ(first.text.at("labels").at(label).at(1), m.at(15));
+    } else {
+      EXPECT_EQ(first.models[i][14], -1) << "no text on a model without a label";
+    }
+  }
+  EXPECT_EQ(first.text.at("camera"), f.at("camera"));
+
+  // A new model of a known kind adds no name; a new kind is named once, from its code on.
+  Scene& scene = *rig.engine.loop.scene();
+  scene.CreateObject("second tank")->AddComponent<Model>("enemy.tank");
+  ReadBinary same(rig.snapshot.WriteBinary(rig.engine, false), names);
+  EXPECT_EQ(same.text.at("names").size(), 1u) << same.text.at("names").dump();
+  scene.CreateObject("coin")->AddComponent<Model>("drop.coin");
+  ReadBinary added(rig.snapshot.WriteBinary(rig.engine, false), names);
+  EXPECT_EQ(added.text.at("names").size(), 2u);
+  EXPECT_EQ(added.kinds.back(), "drop.coin");
+  // A reader that starts afresh asks for the whole frame and gets every name again.
+  std::vector<std::string> fresh;
+  ReadBinary whole(rig.snapshot.WriteBinary(rig.engine, true), fresh);
+  EXPECT_EQ(whole.kinds, added.kinds);
+}
+
+TEST(FrameSnapshotTest, TheBinaryFrameSendsOnlyTheWidgetsThatChangedAndTheOrderWhenItChanged) {
+  Rig rig;
+  std::vector<std::string> names;
+  Scene& scene = *rig.engine.loop.scene();
+  ReadBinary first(rig.snapshot.WriteBinary(rig.engine, true), names);
+  const json& all = first.text.at("widgets");
+  EXPECT_EQ(all, rig.Frame().at("widgets")) << "the whole tree, as the JSON frame writes it";
+  const json& order = first.text.at("order");
+  ASSERT_EQ(order.size(), 2 * all.size());
+  for (size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(order[2 * i], all[i].at("id"));
+    EXPECT_EQ(order[2 * i + 1], all[i].at("p"));
+  }
+
+  ReadBinary quiet(rig.snapshot.WriteBinary(rig.engine, false), names);
+  EXPECT_TRUE(quiet.text.at("widgets").empty()) << quiet.text.at("widgets").dump();
+  EXPECT_TRUE(quiet.text.at("order").is_null());
+
+  // Each kind of change sends the one widget it touches, and only once.
+  struct Case {
+    const char* what;
+    const char* widget;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"a label's text", "price", [&] { scene.FindObject("price")->GetComponent<Label>()->text = "36 金币"; }},
+      {"a bar's fill", "bar", [&] { scene.FindObject("bar")->GetComponent<Image>()->fillAmount = 0.5f; }},
+      {"a button's state", "btnBuy",
+       [&] { scene.FindObject("btnBuy")->GetComponent<Button>()->interactable = true; }},
+      {"a sprite", "btnBuy", [&] { scene.FindObject("btnBuy")->GetComponent<Image>()->sprite = "btn_gray"; }},
+      {"a scale", "panel", [&] { scene.FindObject("panel")->SetLocalScale({0.5f, 0.5f, 1}); }},
+      {"a name", "renamed", [&] { scene.FindObject("bar")->name = "renamed"; }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    ReadBinary changed(rig.snapshot.WriteBinary(rig.engine, false), names);
+    EXPECT_EQ(ReadBinary::Names(changed.text.at("widgets")), std::vector<std::string>{c.widget}) << c.what;
+    EXPECT_TRUE(changed.text.at("order").is_null()) << c.what;
+    ReadBinary after(rig.snapshot.WriteBinary(rig.engine, false), names);
+    EXPECT_TRUE(after.text.at("widgets").empty()) << c.what;
+  }
+
+  // Shown again, a hidden panel comes with its children and a new order.
+  scene.FindObject("closed")->SetActive(true);
+  ReadBinary opened(rig.snapshot.WriteBinary(rig.engine, false), names);
+  EXPECT_EQ(ReadBinary::Names(opened.text.at("widgets")), (std::vector<std::string>{"closed", "inside"}));
+  ASSERT_FALSE(opened.text.at("order").is_null());
+  EXPECT_EQ(opened.text.at("order").size(), 2 * rig.Frame().at("widgets").size());
+  // A widget gone leaves the order.
+  scene.Destroy(scene.FindObject("inside"));
+  rig.engine.loop.Frame(1.0 / 60);
+  ReadBinary gone(rig.snapshot.WriteBinary(rig.engine, false), names);
+  EXPECT_TRUE(gone.text.at("widgets").empty());
+  EXPECT_EQ(gone.text.at("order").size(), opened.text.at("order").size() - 2);
+}
+
+TEST(FrameSnapshotTest, DescribingTheFrameHandsNothingOver) {
+  Rig rig;
+  rig.engine.audio.PlayOneShot("sfx", "fire_pistol");
+  rig.engine.loop.Frame(1.0 / 60);
+  EXPECT_TRUE(json::parse(std::string(rig.snapshot.Describe(rig.engine))).at("sounds").empty())
+      << "nothing handed over yet";
+  std::vector<std::string> names;
+  ReadBinary b(rig.snapshot.WriteBinary(rig.engine, true), names);
+  EXPECT_EQ(b.text.at("sounds"), json::parse(R"([["sfx","fire_pistol"]])"));
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(json::parse(std::string(rig.snapshot.Describe(rig.engine))).at("sounds"), b.text.at("sounds"))
+        << "the last hand-over, described as often as asked";
+  }
+  EXPECT_TRUE(rig.Frame().at("sounds").empty()) << "and not handed over twice";
 }

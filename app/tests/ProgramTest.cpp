@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/FileSaveBackend.h"
+
 namespace th {
 namespace {
 namespace fs = std::filesystem;
@@ -94,6 +96,28 @@ TEST_F(ProgramTest, AFailedScriptKeepsItsEarlierOutputAndItsSavedKeys) {
   r = Run("play-script '" + second.string() + "' " + save);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "k = 5\n") << "the save was written at exit";
+}
+
+// One writer per save folder: while this process holds it, the program plays without writing,
+// says so, and sim fails, since the progress it reports is not kept.
+TEST_F(ProgramTest, ASecondProcessOnASaveFolderPlaysWithoutWritingAndSaysSo) {
+  const fs::path folder = dir_ / "save";
+  fs::create_directories(folder);
+  FileSaveBackend holder((folder / "save.dat").string());
+  ASSERT_EQ(holder.Load().readOnly, "");
+
+  Result r = Run("sim --runs 1 --seed 2 --save-dir '" + folder.string() + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("run 1"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("another process is using the save folder"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("not saved"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(folder / "save.dat"));
+
+  fs::path script = Write("s.script", "save-set k int 5\nprint-save k int\n");
+  r = Run("play-script '" + script.string() + "' --seed 1 --save-dir '" + folder.string() + "'");
+  EXPECT_EQ(r.out, "k = 5\n");
+  EXPECT_NE(r.err.find("playing on without saving"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(folder / "save.dat"));
 }
 
 TEST_F(ProgramTest, BadCommandLinesExitWithStatusTwo) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,44 @@ TEST_F(SimTest, AProbeAddsTheLevelsItsThunderBuysAtWorkshopPricesToOpenItemsOnly
   for (const char* bad : {"atk:1", "gun:1:10", "atk:x:10", "atk:1:0", "atk:-1:10", "atk:1:10x"}) {
     EXPECT_FALSE(ParseProbe(bad, p)) << bad;
   }
+}
+
+// A disk that takes the first write and refuses every later one, as a disk that fills up.
+class FillingDisk : public SaveBackend {
+ public:
+  SaveLoadResult Load() override { return {}; }
+  bool Store(std::string_view bytes, std::string& error) override {
+    if (!first_.empty()) {
+      error = "no space left on the test disk";
+      return false;
+    }
+    first_ = bytes;
+    return true;
+  }
+  std::string KeepAside(std::string_view, std::string& error) override {
+    error = "no space left on the test disk";
+    return "";
+  }
+  std::string Describe() const override { return "test disk"; }
+
+ private:
+  std::string first_;
+};
+
+TEST_F(SimTest, ProgressThatCouldNotBeSavedMakesTheProgramFail) {
+  SimOptions options;
+  options.runs = 1;
+  options.seed = 2;
+  options.saveDir = ::testing::TempDir();
+  options.openSave = [] { return std::make_unique<FillingDisk>(); };
+  std::ostringstream out, err;
+  EXPECT_EQ(RunSim(options, content_->data, out, err), 2);
+  EXPECT_NE(out.str().find("run 1"), std::string::npos) << out.str();
+  EXPECT_NE(err.str().find("not saved: no space left on the test disk"), std::string::npos) << err.str();
+
+  options.openSave = [] { return std::make_unique<MemorySaveBackend>(); };
+  std::ostringstream out2, err2;
+  EXPECT_EQ(RunSim(options, content_->data, out2, err2), 0) << err2.str();
 }
 
 std::vector<std::string> SimTest::PlaySession(uint64_t seed, const SimPlay& play, int runs) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -172,6 +173,22 @@ TEST_F(BrokenData, MessageStartsWithTheFilePath) {
 TEST_F(BrokenData, MissingFileIsNamed) {
   fs::remove(dir_ / "maps.json");
   EXPECT_EQ(LoadError(), (dir_ / "maps.json").string() + ": cannot open the file");
+}
+
+// A pipe would hang the loader and a device would fill the memory; a file far larger than any
+// data file is refused unread.
+TEST_F(BrokenData, OnlyARegularFileOfBoundedSizeIsRead) {
+  const fs::path maps = dir_ / "maps.json";
+  fs::remove(maps);
+  ASSERT_EQ(::mkfifo(maps.c_str(), 0644), 0);
+  EXPECT_EQ(LoadError(), maps.string() + ": not a regular file");
+  fs::remove(maps);
+  fs::create_symlink("/dev/zero", maps);
+  EXPECT_EQ(LoadError(), maps.string() + ": not a regular file");
+  fs::remove(maps);
+  Write("maps.json", "[]");
+  fs::resize_file(maps, 64u << 20);
+  EXPECT_EQ(LoadError(), maps.string() + ": larger than 4194304 bytes");
 }
 
 struct BrokenCase {

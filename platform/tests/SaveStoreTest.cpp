@@ -29,9 +29,9 @@ class DiskBackend : public SaveBackend {
  public:
   explicit DiskBackend(Disk& disk) : disk_(disk) {}
   SaveLoadResult Load() override {
-    if (disk_.unreadable) return {SaveLoadResult::Status::Failed, {}, "cannot read test disk"};
+    if (disk_.unreadable) return {SaveLoadResult::Status::Failed, {}, "cannot read test disk", {}};
     if (!disk_.bytes) return {};
-    return {SaveLoadResult::Status::Loaded, *disk_.bytes, {}};
+    return {SaveLoadResult::Status::Loaded, *disk_.bytes, {}, {}};
   }
   bool Store(std::string_view bytes, std::string& error) override {
     ++disk_.writes;
@@ -118,19 +118,66 @@ TEST_F(SaveStoreTest, KeysAreExactAndCaseSensitive) {
   }
 }
 
-TEST_F(SaveStoreTest, AKeyHoldsOneTypeAndTheOtherReadsAsDefault) {
+TEST_F(SaveStoreTest, AWriteOfTheOtherTypeReplacesTheValueAndItsType) {
   auto store = Open();
   store->SetInt("gems", 5);
-  store->SetFloat("thunder", 2.5f);
-  EXPECT_EQ(store->GetFloat("gems", -1.f), -1.f);
-  EXPECT_EQ(store->GetInt("thunder", -1), -1);
-
-  store->SetFloat("gems", 1.5f);  // a write of the other type replaces the value and its type
+  store->SetFloat("gems", 1.5f);
   store->Flush();
   store = Open();
-  EXPECT_EQ(store->GetInt("gems", -1), -1);
   EXPECT_EQ(store->GetFloat("gems", -1.f), 1.5f);
-  EXPECT_EQ(store->GetFloat("thunder"), 2.5f);
+  EXPECT_EQ(disk.keptAside.size(), 0u) << "the value replaced was this session's own";
+}
+
+// A valid record of the other type than the game reads (an edited or foreign save): a number is
+// converted, anything the conversion would lose is kept aside before the record is replaced,
+// and each key is logged once.
+TEST_F(SaveStoreTest, ARecordOfTheOtherTypeIsConvertedOrKeptAsideNeverDroppedUnseen) {
+  struct Case {
+    const char* name;
+    SaveValue stored;
+    bool readAsInt;     // the game reads an integer (else a float)
+    int32_t wantInt;    // read with the default 100
+    float wantFloat;    // read with the default 200
+    bool keptAside;     // the save is kept before the game's write replaces the record
+  };
+  const float nan = FromBits(0x7fc00000);
+  const Case cases[] = {
+      {"a whole float for an integer", SaveValue::Float(5000.f), true, 5000, 0, false},
+      {"a fraction for an integer", SaveValue::Float(12.75f), true, 12, 0, true},
+      {"a huge float for an integer", SaveValue::Float(1e20f), true, INT32_MAX, 0, true},
+      {"not a number for an integer", SaveValue::Float(nan), true, 100, 0, true},
+      {"infinity for an integer", SaveValue::Float(FromBits(0xff800000)), true, 100, 0, true},
+      {"an integer for a float", SaveValue::Int(949), false, 0, 949.f, false},
+      {"an integer a float cannot hold", SaveValue::Int(16777217), false, 0, 16777216.f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    disk = Disk{};
+    log.clear();
+    const std::string saved = SaveFileFormat::Encode({{"gemAmountKey", c.stored}, {"tutkey", SaveValue::Int(3)}});
+    disk.bytes = saved;
+    auto store = Open();
+    for (int read = 0; read < 3; ++read) {
+      if (c.readAsInt) {
+        EXPECT_EQ(store->GetInt("gemAmountKey", 100), c.wantInt);
+      } else {
+        EXPECT_EQ(store->GetFloat("gemAmountKey", 200.f), c.wantFloat);
+      }
+    }
+    ASSERT_EQ(log.size(), 1u) << "one line per key, however often it is read";
+    EXPECT_NE(log[0].find("gemAmountKey"), std::string::npos) << log[0];
+    EXPECT_TRUE(disk.keptAside.empty()) << "nothing is kept while the record stays";
+
+    if (c.readAsInt) {
+      store->SetInt("gemAmountKey", 120);
+    } else {
+      store->SetFloat("gemAmountKey", 250.5f);
+    }
+    store->Flush();
+    EXPECT_EQ(disk.keptAside, c.keptAside ? std::vector<std::string>{saved} : std::vector<std::string>{});
+    EXPECT_EQ(log.size(), c.keptAside ? 2u : 1u);
+    EXPECT_EQ(store->GetInt("tutkey"), 3);
+  }
 }
 
 TEST_F(SaveStoreTest, ValuesSurviveAReloadBitForBit) {
@@ -162,6 +209,32 @@ TEST_F(SaveStoreTest, ValuesSurviveAReloadBitForBit) {
     EXPECT_EQ(store->GetInt("i" + std::to_string(i), 99), ints[i]) << i;
   EXPECT_EQ(store->Entries(), before);
   EXPECT_TRUE(log.empty());
+}
+
+// Export and import: the progress as the save's text, and a whole save put in its place, which
+// is written at once or, when the disk refuses it, leaves the progress as it was.
+TEST_F(SaveStoreTest, TheProgressIsExportedAsTextAndReplacedWholeByAnImport) {
+  auto store = Open();
+  store->SetInt("gemAmountKey", 180);
+  store->SetFloat("thunderamountkey", 949.5f);
+  store->Flush();
+  EXPECT_EQ(store->Contents(), *disk.bytes);
+
+  const std::vector<SaveEntry> other = {{"gemAmountKey", SaveValue::Int(7)}, {"tutkey", SaveValue::Int(5)}};
+  disk.failingWrites = 1;
+  EXPECT_FALSE(store->ReplaceAll(other));
+  EXPECT_EQ(store->GetInt("gemAmountKey"), 180);
+  EXPECT_FALSE(store->HasUnsavedChanges());
+  EXPECT_TRUE(store->ReplaceAll(other));
+  EXPECT_EQ(*disk.bytes, SaveFileFormat::Encode(other));
+  EXPECT_FALSE(store->Has("thunderamountkey"));
+
+  store->StopWriting("another tab has taken over the game");
+  store->SetInt("gemAmountKey", 8);
+  store->Flush();
+  EXPECT_EQ(*disk.bytes, SaveFileFormat::Encode(other));
+  EXPECT_EQ(store->Problem(), "another tab has taken over the game");
+  EXPECT_FALSE(store->ReplaceAll({}));
 }
 
 TEST_F(SaveStoreTest, AnyKeySurvivesAReload) {
@@ -404,7 +477,7 @@ TEST_F(FileSaveTest, DamagedFileIsKeptAsideWithoutOverwritingAndRewrittenClean) 
     SCOPED_TRACE("launch " + std::to_string(launch));
     std::string bad = Read(path);
     size_t line = bad.find("thunderamountkey");
-    bad[line + 3] ^= 1;
+    bad[line + 2 + launch] ^= 1;  // a damage of its own at each launch
     Write(path, bad);
     damagedCopies.push_back(bad);
 

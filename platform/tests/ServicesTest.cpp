@@ -472,7 +472,7 @@ class OutsideSave : public SaveBackend {
   explicit OutsideSave(std::optional<std::string>& bytes) : bytes_(bytes) {}
   SaveLoadResult Load() override {
     if (!bytes_) return {};
-    return {SaveLoadResult::Status::Loaded, *bytes_, ""};
+    return {SaveLoadResult::Status::Loaded, *bytes_, "", {}};
   }
   bool Store(std::string_view bytes, std::string&) override {
     bytes_ = std::string(bytes);

@@ -1,8 +1,9 @@
 // The WebAssembly core behind one small typed face: the bridge's exported
 // functions (app/wasm_bridge.cpp), nothing more.
+import { type CoreMemory, FrameReader, type FrameView } from './FrameReader';
 import type { Frame } from './snapshot';
 
-interface EmscriptenModule {
+interface EmscriptenModule extends CoreMemory {
   ccall(name: string, ret: string | null, args: string[], values: unknown[]): unknown;
   cwrap(name: string, ret: string | null, args: string[]): (...values: unknown[]) => unknown;
 }
@@ -14,19 +15,24 @@ export type PointerKind = (typeof PointerKind)[keyof typeof PointerKind];
 export class Core {
   private constructor(private readonly m: EmscriptenModule) {
     this.stepFn = m.cwrap('th_step', 'number', ['number']) as (s: number) => number;
-    this.frameFn = m.cwrap('th_frame', 'string', []) as () => string;
+    this.binaryFn = m.cwrap('th_frame_binary', 'number', ['number']) as (whole: number) => number;
     this.pointerFn = m.cwrap('th_pointer', 'number', ['number', 'number', 'number']) as (
       k: number, x: number, y: number) => number;
   }
 
   private readonly stepFn: (seconds: number) => number;
-  private readonly frameFn: () => string;
+  private readonly binaryFn: (whole: number) => number;
+  private readonly reader = new FrameReader();
   private readonly pointerFn: (kind: number, x: number, y: number) => number;
 
-  // Loads the core from `url` (the ES module glue; its .wasm sits beside it).
-  static async load(url: string, log: (line: string) => void): Promise<Core> {
+  // Loads the core from `url` (the ES module glue) and `wasm` (its .wasm file).
+  static async load(url: string, wasm: string, log: (line: string) => void): Promise<Core> {
     const mod = (await import(/* @vite-ignore */ url)) as { default: Factory };
-    const m = await mod.default({ print: log, printErr: (s: string) => console.warn(s) });
+    const m = await mod.default({
+      print: log,
+      printErr: (s: string) => console.warn(s),
+      locateFile: (file: string) => (file.endsWith('.wasm') ? wasm : file),
+    });
     return new Core(m);
   }
 
@@ -43,8 +49,15 @@ export class Core {
   advance(seconds: number, frameLength = 1 / 60): boolean {
     return (this.m.ccall('th_advance', 'number', ['number', 'number'], [seconds, frameLength]) as number) === 0;
   }
-  frame(): Frame {
-    return JSON.parse(this.frameFn()) as Frame;
+  // The frame to draw, handing over its sounds and effects. `whole` asks for every widget (the
+  // first frame, or a reader that starts afresh); otherwise only the changed ones come.
+  frame(whole = false): FrameView | null {
+    return this.reader.read(this.m, this.binaryFn(whole ? 1 : 0));
+  }
+  // The same frame as JSON, handing nothing over (its sounds and effects are the last frame's):
+  // for tests and debugging.
+  describe(): Frame {
+    return JSON.parse(this.m.ccall('th_frame_describe', 'string', [], []) as string) as Frame;
   }
   // Reference pixels, origin bottom left. True when a widget took the event.
   pointer(kind: PointerKind, x: number, y: number): boolean {
@@ -72,8 +85,41 @@ export class Core {
   flush(): void {
     this.m.ccall('th_flush', null, [], []);
   }
-  // Scenario-script lines run on the live game; returns what they print.
+  // The save (web/src/storage.ts): this tab's claim on the game, checked before every write.
+  claimSaves(token: string): void {
+    (this.m as unknown as { thOwner?: string }).thOwner = token;
+  }
+  // Another tab has the game: this core never writes again.
+  releaseSaves(): void {
+    this.m.ccall('th_save_release', null, [], []);
+  }
+  // 0 saved, 1 the storage refuses writes, 2 nothing is saved this session, 3 no storage at all,
+  // 4 another tab's claim stopped a write.
+  saveState(): number {
+    return this.m.ccall('th_save_state', 'number', [], []) as number;
+  }
+  saveProblem(): string {
+    return this.m.ccall('th_save_problem', 'string', [], []) as string;
+  }
+  exportSave(): string {
+    return this.m.ccall('th_save_export', 'string', [], []) as string;
+  }
+  // Whether text is a whole save, as an import will check it.
+  isWholeSave(text: string): boolean {
+    return (this.m.ccall('th_save_check', 'number', ['string'], [text]) as number) === 0;
+  }
+  // 0 imported (start the game afresh to read it), 1 not a whole save, 2 the storage refused it.
+  importSave(text: string): number {
+    return this.m.ccall('th_save_import', 'number', ['string'], [text]) as number;
+  }
+  // A pressed widget whose work is the page's: 0 none, 1 export the save, 2 import one.
+  clientRequest(): number {
+    return this.m.ccall('th_client_request', 'number', [], []) as number;
+  }
+  // Scenario-script lines run on the live game; returns what they print. Only the tools build of
+  // the core has the script runner (the page loads it with ?tools=1).
   script(text: string): string {
+    if (!('_th_script' in this.m)) throw new Error('this core has no script runner: load the page with ?tools=1');
     return this.m.ccall('th_script', 'string', ['string'], [text]) as string;
   }
 }

@@ -5,9 +5,13 @@
 import './style.css';
 
 import { Sounds } from './audio';
+import coreUrl from '../core/thunderhold_web.mjs?url';
+import wasmUrl from '../core/thunderhold_web.wasm?url';
+
 import { Core } from './core';
+import type { FrameView } from './FrameReader';
 import { Input } from './input';
-import type { Frame } from './snapshot';
+import { SaveGuard } from './storage';
 import { AdOverlay } from './ui/AdOverlay';
 import { Widgets } from './ui/Widgets';
 import { WorldLabels } from './ui/WorldLabels';
@@ -16,10 +20,14 @@ import { REF_H, REF_W, World } from './view/World';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 
+// Milliseconds per frame, averaged.
 interface Perf {
-  stepMs: number;      // the core's frame (fixed steps and frame steps), averaged
-  snapshotMs: number;  // writing and parsing the frame snapshot, averaged
-  drawMs: number;      // handing the frame to three.js and the widgets (the GPU's own time not included)
+  stepMs: number;      // the core's frame (fixed steps and frame steps)
+  snapshotMs: number;  // the frame's hand-over: the core writing it and the page reading it
+  viewMs: number;      // the page setting the 3D view, the widgets and the floating texts from it
+  renderMs: number;    // three.js issuing the draw (the GPU's own time not included)
+  drawMs: number;      // view and render together
+  scriptMs: number;    // the page's own script time: step, hand-over and view
   fps: number;         // frames drawn per second
 }
 
@@ -29,14 +37,22 @@ async function main(): Promise<void> {
   const ui = $<HTMLDivElement>('ui');
   const banner = $<HTMLDivElement>('banner');
 
-  const core = await Core.load(new URL('core/thunderhold_web.mjs', document.baseURI).href, (line) => {
-    if (line.startsWith('event ')) console.info(line);
-  });
   const params = new URLSearchParams(location.search);
+  // ?tools=1: the core with the script runner and the bot, for the browser suite (served by
+  // serve.mjs when it is started with the tools build); players get the lean one.
+  const tools = params.get('tools') === '1';
+  const toolsUrl = (file: string) => new URL(`tools/${file}`, document.baseURI).href;
+  const core = await Core.load(tools ? toolsUrl('thunderhold_tools.mjs') : new URL(coreUrl, document.baseURI).href,
+    tools ? toolsUrl('thunderhold_tools.wasm') : new URL(wasmUrl, document.baseURI).href, (line) => {
+      if (line.startsWith('event ')) console.info(line);
+    });
   const seed = Number(params.get('seed') ?? Math.floor(Math.random() * 2 ** 31));
   // Tests drive time themselves (?manual=1): the page draws but never steps the core on its own,
   // so what a test sees does not depend on how fast the machine is at that moment.
   const manual = params.get('manual') === '1';
+  // One tab plays at a time: wait here while another tab has the game, until the player takes it over.
+  const saves = new SaveGuard(core, game);
+  await saves.claim();
   const failure = core.init(seed);
   if (failure) {
     boot.textContent = `游戏无法启动：${failure}`;
@@ -58,7 +74,6 @@ async function main(): Promise<void> {
   const ads = new AdOverlay(game, (watched) => core.adFinish(watched));
   new Input(game, core, () => sounds.unlock());
 
-  let frame: Frame = core.frame();
   let bannerShown = false;
   const layout = () => {
     const w = window.innerWidth;
@@ -75,7 +90,7 @@ async function main(): Promise<void> {
     ui.style.transform = `scale(${gw / REF_W})`;
     world.resize(gw, gh);
     // A resize clears the view; with time held, draw the frame again as it stands.
-    if (manual) world.update(frame, 0);
+    if (manual) world.render();
   };
   window.addEventListener('resize', layout);
   layout();
@@ -98,7 +113,15 @@ async function main(): Promise<void> {
     }
   };
 
-  const perf: Perf = { stepMs: 0, snapshotMs: 0, drawMs: 0, fps: 0 };
+  const perf: Perf = { stepMs: 0, snapshotMs: 0, viewMs: 0, renderMs: 0, drawMs: 0, scriptMs: 0, fps: 0 };
+  // The first frame read carries the whole widget tree; every later one what changed.
+  let whole = true;
+  const readFrame = (): FrameView => {
+    const f = core.frame(whole)!;
+    whole = false;
+    return f;
+  };
+  let fps = 0;
   let last = performance.now();
   let sinceDrawn = 0;
   let running = true;
@@ -109,30 +132,50 @@ async function main(): Promise<void> {
     requestAnimationFrame(tick);
     const dt = Math.min(0.25, Math.max(0, (now - last) / 1000));
     last = now;
+    if (!saves.owned) return; // another tab has the game
     // The game may ask for a lower frame rate; frames in between are skipped.
     sinceDrawn += dt;
-    if (frame.fps > 0 && sinceDrawn < 1 / frame.fps - 0.004) return;
+    if (fps > 0 && sinceDrawn < 1 / fps - 0.004) return;
     const step = sinceDrawn;
     sinceDrawn = 0;
 
+    if (!playFrame(step)) return;
+    perf.fps += ((step > 0 ? 1 / step : 0) - perf.fps) * 0.05;
+    adapt(step);
+  };
+
+  // One frame as the real-time loop plays it, timed: the core's step, the frame's hand-over, the
+  // view and widgets set from it, the draw. False once the core has failed.
+  const totals = { frames: 0, stepMs: 0, snapshotMs: 0, viewMs: 0, renderMs: 0 };
+  const playFrame = (step: number): boolean => {
     const t0 = performance.now();
     if (!core.step(step)) {
       broken = core.error();
       boot.textContent = `出错了：${broken}`;
       boot.classList.add('error', 'on');
       running = false;
-      return;
+      return false;
     }
     const t1 = performance.now();
-    frame = core.frame();
+    const frame = readFrame();
     const t2 = performance.now();
     present(frame, step);
     const t3 = performance.now();
-    perf.stepMs += (t1 - t0 - perf.stepMs) * 0.05;
-    perf.snapshotMs += (t2 - t1 - perf.snapshotMs) * 0.05;
-    perf.drawMs += (t3 - t2 - perf.drawMs) * 0.05;
-    perf.fps += ((step > 0 ? 1 / step : 0) - perf.fps) * 0.05;
-    adapt(step);
+    world.render();
+    const t4 = performance.now();
+    const k = 0.05;
+    perf.stepMs += (t1 - t0 - perf.stepMs) * k;
+    perf.snapshotMs += (t2 - t1 - perf.snapshotMs) * k;
+    perf.viewMs += (t3 - t2 - perf.viewMs) * k;
+    perf.renderMs += (t4 - t3 - perf.renderMs) * k;
+    perf.drawMs += (t4 - t2 - perf.drawMs) * k;
+    perf.scriptMs += (t3 - t0 - perf.scriptMs) * k;
+    totals.frames++;
+    totals.stepMs += t1 - t0;
+    totals.snapshotMs += t2 - t1;
+    totals.viewMs += t3 - t2;
+    totals.renderMs += t4 - t3;
+    return true;
   };
 
   // Fewer pixels while frames come slowly, more again once they are quick: a
@@ -141,7 +184,7 @@ async function main(): Promise<void> {
   let quickFor = 0;
   const adapt = (step: number) => {
     if (params.has('pr')) return;
-    const wanted = frame.fps > 0 ? 1 / frame.fps : 1 / 60;
+    const wanted = fps > 0 ? 1 / fps : 1 / 60;
     slowFor = step > Math.max(1 / 28, wanted * 1.6) ? slowFor + step : Math.max(0, slowFor - step);
     quickFor = step < 1 / 50 ? quickFor + step : 0;
     if (slowFor > 1) {
@@ -153,7 +196,9 @@ async function main(): Promise<void> {
     }
   };
 
-  const present = (f: Frame, dt: number) => {
+  // Sets the view, the widgets and the device's outputs from a frame; world.render() draws.
+  const present = (f: FrameView, dt: number) => {
+    fps = f.fps;
     floats.update(world.update(f, dt));
     widgets.update(f);
     for (const [, clip] of f.sounds) sounds.play(clip);
@@ -165,26 +210,46 @@ async function main(): Promise<void> {
       layout();
     }
     void keepAwake(f.awake === 1);
+    saves.afterFrame();
+  };
+  // After a take-over or an import: the game starts afresh from what the storage holds.
+  saves.onRestart = () => {
+    const again = core.init(seed);
+    if (again) {
+      broken = again;
+      boot.textContent = `出错了：${again}`;
+      boot.classList.add('error', 'on');
+      running = false;
+      return;
+    }
+    // A new game: its first frame carries the whole widget tree again.
+    whole = true;
+    present(readFrame(), 0);
+    world.render();
   };
 
   boot.classList.remove('on');
-  if (manual) present(frame, 0);
+  if (manual) {
+    present(readFrame(), 0);
+    world.render();
+  }
   requestAnimationFrame((t) => {
     last = t;
     requestAnimationFrame(tick);
   });
 
-  // For tests and the curious: the frame, timings, and a way to fast-forward.
+  // For tests and the curious: the frame (as JSON, written on asking), timings, and a way to
+  // fast-forward.
   Object.assign(window, {
     thunderhold: {
       core,
       world,
-      frame: () => frame,
+      frame: () => core.describe(),
       manual,
       perf: () => ({ ...perf, ...world.stats() }),
       sounds: () => sounds.played.slice(),
       error: () => broken,
-      widget: (name: string) => frame.widgets.find((w) => w.n === name && w.on === 1) ?? null,
+      widget: (name: string) => core.describe().widgets.find((w) => w.n === name && w.on === 1) ?? null,
       element: (id: number) => widgets.element(id),
       // Where the page draws a point of the core's world, in page pixels.
       screenOf: (x: number, y: number, z: number) => {
@@ -198,14 +263,25 @@ async function main(): Promise<void> {
         const r = game.getBoundingClientRect();
         const id = core.widgetAt(((x - r.left) / r.width) * REF_W, REF_H - ((y - r.top) / r.height) * REF_H);
         if (!id) return null;
-        return { id, name: frame.widgets.find((w) => w.id === id)?.n ?? '' };
+        return { id, name: core.describe().widgets.find((w) => w.id === id)?.n ?? '' };
+      },
+      // Plays `frames` frames of `frameLength` one after another as the real-time loop does, and
+      // says what each cost on average in milliseconds (the page's own script time: step,
+      // hand-over and view; the draw apart).
+      play: (frames: number, frameLength = 1 / 30) => {
+        Object.assign(totals, { frames: 0, stepMs: 0, snapshotMs: 0, viewMs: 0, renderMs: 0 });
+        for (let i = 0; i < frames && playFrame(frameLength); i++);
+        const n = Math.max(1, totals.frames);
+        const ms = { stepMs: totals.stepMs / n, snapshotMs: totals.snapshotMs / n, viewMs: totals.viewMs / n,
+          renderMs: totals.renderMs / n };
+        return { ...ms, frames: totals.frames, scriptMs: ms.stepMs + ms.snapshotMs + ms.viewMs };
       },
       // Runs `seconds` of real time at once (in frames of `frameLength`) and draws the result.
       advance: (seconds: number, frameLength = 1 / 30) => {
         core.advance(seconds, frameLength);
-        frame = core.frame();
-        present(frame, frameLength);
-        return frame;
+        present(readFrame(), frameLength);
+        world.render();
+        return core.describe();
       },
     },
   });

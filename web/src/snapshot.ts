@@ -1,5 +1,7 @@
-// The frame the core hands over (app/FrameSnapshot.h describes it). Positions
-// and rotations are in the core's left-handed frame; view/coords.ts converts.
+// The frame as JSON (app/FrameSnapshot.h describes it): what tests and debugging
+// read (window.thunderhold.frame()); the page itself plays on the binary frame
+// (FrameReader.ts), whose text parts use the same entries. Positions and
+// rotations are in the core's left-handed frame; view/coords.ts converts.
 
 export type Vec3 = [number, number, number];
 export type Quat = [number, number, number, number];

@@ -243,12 +243,14 @@ test('a hundred enemies on the field: the page\'s own time per frame', async () 
   // the view update, timed by the page (a figure to read, not a pass mark: machines differ).
   const sample = await page.evaluate(() => {
     const start = performance.now();
-    for (let i = 0; i < 90; i++) window.thunderhold.advance(1 / 30);
-    return { msPerFrame: (performance.now() - start) / 90, ...window.thunderhold.perf() };
+    const parts = window.thunderhold.play(90, 1 / 30);
+    return { msPerFrame: (performance.now() - start) / 90, ...parts, ...window.thunderhold.perf() };
   });
   const still = enemies(await frame());
   console.log(`# 100 enemies: ${crowd} at start, ${still} after the sample; page script time ` +
-    `${sample.msPerFrame.toFixed(2)} ms per frame, ${sample.drawCalls} draw calls, resolution ${(sample.quality * 100).toFixed(0)}%`);
+    `${sample.scriptMs.toFixed(2)} ms per frame (core ${sample.stepMs.toFixed(2)}, hand-over ` +
+    `${sample.snapshotMs.toFixed(2)}, view ${sample.viewMs.toFixed(2)}), draw ${sample.renderMs.toFixed(2)} ms, ` +
+    `${sample.msPerFrame.toFixed(2)} ms per frame in all, ${sample.drawCalls} draw calls, resolution ${(sample.quality * 100).toFixed(0)}%`);
   await page.screenshot({ path: path.join(artifacts, 'crowd.png') });
   assert.ok(still >= 80, `the crowd thinned to ${still} before it was measured`);
   assert.deepEqual(game.problems, []);

@@ -33,10 +33,12 @@ export const CHROMIUM_ARGS = [
   '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
 ];
 
-// The built game served on a free port and a headless chromium: { base, browser, close() }.
+// The built game served on a free port and a headless chromium: { base, browser, close() }. The
+// tools build of the core (with the script runner the tests drive the game with) is served
+// beside it, for pages opened with tools=1.
 export async function launch() {
   mkdirSync(artifacts, { recursive: true });
-  const s = await startServer({ port: 0, host: '127.0.0.1' });
+  const s = await startServer({ port: 0, host: '127.0.0.1', tools: path.resolve(here, '../../build/wasm') });
   const browser = await chromium.launch({ executablePath: findChromium(), args: CHROMIUM_ARGS });
   return {
     base: `http://127.0.0.1:${s.port}/`,
@@ -81,9 +83,9 @@ export class GamePage {
     return g;
   }
 
-  // Loads the game with time held (`query` adds parameters, such as "seed=11").
+  // Loads the game with time held and the tools core (`query` adds parameters, such as "seed=11").
   async goto(base, query = '') {
-    await this.page.goto(`${base}?manual=1${query ? `&${query}` : ''}`);
+    await this.page.goto(`${base}?manual=1&tools=1${query ? `&${query}` : ''}`);
     await this.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
   }
 

@@ -2,9 +2,17 @@
 // reference screen (1080 × 1920) scaled to the window, so every rectangle,
 // font size and pivot is used as the core gives it: rectangles from the bottom
 // left of the parent, object scale and turn around the pivot. Elements are
-// kept from frame to frame and touched only where something changed; they never
-// take pointer input (the core decides what a tap hits).
-import type { Frame, Span, WidgetEntry } from '../snapshot';
+// kept from frame to frame and touched only where something changed (the core
+// sends only the widgets that changed, and the drawing order when it changed);
+// they never take pointer input (the core decides what a tap hits).
+import type { Span, WidgetEntry } from '../snapshot';
+
+// What a frame says of the widgets: the changed ones, and every widget as [id, parent, …] in
+// drawing order when that changed (null otherwise).
+export interface WidgetChanges {
+  widgets: WidgetEntry[];
+  order: number[] | null;
+}
 import { spriteLook } from './sprites';
 
 interface Node {
@@ -33,23 +41,34 @@ export class Widgets {
 
   constructor(private readonly root: HTMLElement) {}
 
-  update(f: Frame): void {
-    const seenFrame = ++this.frameNo;
-    // Where the next child of each parent goes, to keep the child order.
-    const cursor = new Map<HTMLElement, number>();
+  update(f: WidgetChanges): void {
     for (const w of f.widgets) {
       let n = this.nodes.get(w.id);
       if (!n) {
         n = this.create(w);
         this.nodes.set(w.id, n);
       }
+      n.parent = w.p;
+      this.apply(n, w);
+    }
+    if (f.order) this.arrange(f.order);
+  }
+
+  // Puts the elements in the drawing order and drops the widgets that are gone.
+  private arrange(order: number[]): void {
+    const seenFrame = ++this.frameNo;
+    // Where the next child of each parent goes, to keep the child order.
+    const cursor = new Map<HTMLElement, number>();
+    for (let i = 0; i + 1 < order.length; i += 2) {
+      const n = this.nodes.get(order[i]);
+      if (!n) continue;
       n.seen = seenFrame;
-      const parentEl = w.p ? this.nodes.get(w.p)?.kids ?? this.root : this.root;
+      const p = order[i + 1];
+      n.parent = p;
+      const parentEl = p ? this.nodes.get(p)?.kids ?? this.root : this.root;
       const at = cursor.get(parentEl) ?? 0;
       if (parentEl.children[at] !== n.el) parentEl.insertBefore(n.el, parentEl.children[at] ?? null);
       cursor.set(parentEl, at + 1);
-      n.parent = w.p;
-      this.apply(n, w);
     }
     // Widgets not in the frame: gone, unless they sit below a hidden one (whose
     // children the frame leaves out).

@@ -2,8 +2,10 @@
 // the motions the animation triggers ask for ("run", "attack", "fire", "death",
 // "recoil"), played on the model's pose and joints. A figure walks whenever the
 // core moves it, at a pace that follows the ground it covers.
-import { Material, Object3D, Vector3 } from 'three';
+import { Material, Matrix4, Object3D, Quaternion, Vector3 } from 'three';
 
+import type { Batcher } from './batcher';
+import { Flattened } from './Flattened';
 import { deadVariant } from './kit';
 import { buildModel, type Built } from './models';
 
@@ -29,10 +31,41 @@ export class ModelView {
   private placed = false;
   private age = 0;
 
+  // Where the core puts the model, in the view's frame. Kept apart from the root object's own
+  // transform, which only a surface (drawn by the scene) uses: setting an object's quaternion
+  // works out its Euler angles too, a cost paid for nothing on hundreds of models a frame.
+  readonly position = new Vector3();
+  readonly quaternion = new Quaternion();
+  readonly scale = new Vector3(1, 1, 1);
+  private readonly flat: Flattened | null;
+  private readonly world = new Matrix4();
+
   constructor(readonly kind: string, readonly material: string) {
     this.built = buildModel(kind, material);
     this.root.add(this.built.pose);
     this.root.matrixAutoUpdate = true;
+    // A textured surface is drawn by the scene itself; everything else goes through the batches.
+    this.flat = this.built.surface ? null : new Flattened(this.root, this.built);
+  }
+
+  // Puts the model where the core says (view coordinates).
+  place(px: number, py: number, pz: number, qx: number, qy: number, qz: number, qw: number,
+    sx: number, sy: number, sz: number): void {
+    this.position.set(px, py, pz);
+    this.quaternion.set(qx, qy, qz, qw);
+    this.scale.set(sx, sy, sz);
+    if (!this.flat) {
+      this.root.position.copy(this.position);
+      this.root.quaternion.copy(this.quaternion);
+      this.root.scale.copy(this.scale);
+    }
+  }
+
+  // Adds the model's meshes to the batches where place() put it.
+  draw(batcher: Batcher): void {
+    if (!this.flat) return;
+    this.world.compose(this.position, this.quaternion, this.scale);
+    this.flat.place(this.world, batcher, this.deadLook());
   }
 
   // The death material turns everything dark; a colour (a map's ground) is part of the look.
@@ -60,7 +93,7 @@ export class ModelView {
     const b = this.built;
     const pose = b.pose;
     this.age += dt;
-    const p = this.root.position;
+    const p = this.position;
     if (this.placed && dt > 0) {
       const d = Math.hypot(p.x - this.last.x, p.z - this.last.z);
       this.stride += d * 3.2;
@@ -70,7 +103,9 @@ export class ModelView {
     this.placed = true;
 
     pose.position.set(0, 0, 0);
-    pose.rotation.set(0, 0, 0);
+    // Setting a rotation works out its quaternion: only when there is one to undo.
+    const r = pose.rotation;
+    if (r.x !== 0 || r.y !== 0 || r.z !== 0) r.set(0, 0, 0);
     const limbs = b.limbs;
     if (limbs) {
       const swing = Math.sin(this.stride) * 0.7 * this.moving;

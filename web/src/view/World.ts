@@ -13,7 +13,8 @@ import {
   WebGLRenderer,
 } from 'three';
 
-import type { Frame, ModelEntry } from '../snapshot';
+import { M, MODEL_FLOATS, type FrameView } from '../FrameReader';
+import type { Span } from '../snapshot';
 import { Batcher } from './batcher';
 import { Bursts } from './Bursts';
 import { setPosition, setRotation, toView } from './coords';
@@ -82,8 +83,9 @@ export class World {
     return this.quality;
   }
 
-  // Draws one frame; dt in real seconds. Returns the floating texts to lay over the view.
-  update(f: Frame, dt: number): WorldLabel[] {
+  // Sets the view to one frame; dt in real seconds. Returns the floating texts to lay over the
+  // view. render() draws it.
+  update(f: FrameView, dt: number): WorldLabel[] {
     const gameDt = dt * f.speed;
     this.clock += gameDt;
     this.frameNo++;
@@ -102,7 +104,7 @@ export class World {
 
     this.labels.length = 0;
     this.batcher.begin();
-    for (const m of f.models) this.place(m, gameDt);
+    for (let i = 0; i < f.models; i++) this.place(f, i, gameDt);
     for (const [id, v] of this.views) {
       if (v.seen === this.frameNo) continue;
       if (v.built.surface) this.scene.remove(v.root);
@@ -118,41 +120,47 @@ export class World {
       }
     }
     this.bursts.update(gameDt);
-    this.renderer.render(this.scene, this.camera);
     return this.labels;
   }
 
-  private place(m: ModelEntry, gameDt: number): void {
-    const id = m[0];
+  render(): void {
+    this.renderer.render(this.scene, this.camera);
+  }
+
+  private place(f: FrameView, i: number, gameDt: number): void {
+    const id = f.ids[i];
+    const kind = f.kind(i);
+    const material = f.material(i);
+    const m = f.floats;
+    const at = i * MODEL_FLOATS;
     let v = this.views.get(id);
-    if (!v || v.kind !== m[1] || (materialShapesLook(m[1]) && v.material !== m[2])) {
+    if (!v || v.kind !== kind || (materialShapesLook(kind) && v.material !== material)) {
       if (v?.built.surface) this.scene.remove(v.root);
-      v = new ModelView(m[1], m[2]);
+      v = new ModelView(kind, material);
       this.views.set(id, v);
       if (v.built.surface) this.scene.add(v.root);
     }
     v.seen = this.frameNo;
-    v.setMaterial(m[2]);
-    setPosition(v.root, m[3], m[4], m[5]);
-    setRotation(v.root, m[6], m[7], m[8], m[9]);
-    v.root.scale.set(m[10], m[11], m[12]);
+    v.setMaterial(material);
+    // Mirrored into the view's right-handed frame (view/coords.ts).
+    v.place(m[at + M.px], m[at + M.py], -m[at + M.pz], -m[at + M.qx], -m[at + M.qy], m[at + M.qz], m[at + M.qw],
+      m[at + M.sx], m[at + M.sy], m[at + M.sz]);
     v.animate(gameDt, this.clock);
     const surface = v.built.surface;
     if (surface) {
       // Drawn by the scene itself, with the core's texture offset.
-      (surface.material as MeshBasicMaterial).map?.offset.set(m[13], m[14]);
+      (surface.material as MeshBasicMaterial).map?.offset.set(m[at + M.u], m[at + M.v]);
     } else {
-      v.root.updateMatrixWorld(true);
-      this.batcher.addTree(v.root, v.deadLook());
+      v.draw(this.batcher);
     }
-    const spans = m[15];
-    if (spans) this.label(id, m, spans);
+    const spans = f.label(i);
+    if (spans) this.label(id, kind, m[at + M.px], m[at + M.py], m[at + M.pz], m[at + M.sx], spans);
   }
 
-  private label(id: number, m: ModelEntry, spans: [string, string][]): void {
-    const p = this.project(m[3], m[4], m[5]);
+  private label(id: number, kind: string, x: number, y: number, z: number, scale: number, spans: Span[]): void {
+    const p = this.project(x, y, z);
     if (!p) return;
-    this.labels.push({ id, spans, kind: m[1], x: p.x, y: p.y, scale: Math.max(0.2, m[10]) });
+    this.labels.push({ id, spans, kind, x: p.x, y: p.y, scale: Math.max(0.2, scale) });
   }
 
   // Where a point of the core's world is drawn, in reference pixels from the top left; null
@@ -161,6 +169,11 @@ export class World {
     const p = toView(x, y, z, this.tmp).project(this.camera);
     if (p.z < -1 || p.z > 1) return null;
     return { x: ((p.x + 1) / 2) * REF_W, y: ((1 - p.y) / 2) * REF_H };
+  }
+
+  // The kind of model drawn for an object id, '' when none (tests compare it with the frame).
+  kindOf(id: number): string {
+    return this.views.get(id)?.kind ?? '';
   }
 
   stats(): { models: number; drawCalls: number; triangles: number; particles: number; quality: number } {

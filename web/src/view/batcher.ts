@@ -1,10 +1,11 @@
 // Draws every mesh of every model through one instanced mesh per (shape,
 // material) pair: a hundred enemies cost the same number of draw calls as one.
 // Models are plain object trees that never join the scene; each frame their
-// meshes' world matrices are copied into the instances.
-import { InstancedMesh, Material, Matrix4, Mesh, Object3D, BufferGeometry, Scene } from 'three';
+// meshes' world matrices are copied into the instances (view/Flattened.ts works them out).
+import { InstancedMesh, Material, Matrix4, BufferGeometry, Scene } from 'three';
 
-interface Batch {
+// Stays the same object when its instanced mesh grows, so models may keep it.
+export interface Batch {
   mesh: InstancedMesh;
   count: number;
 }
@@ -19,23 +20,12 @@ export class Batcher {
     for (const b of this.order) b.count = 0;
   }
 
-  // Adds every shown mesh under `root` (whose world matrices are up to date).
-  addTree(root: Object3D, dead: ((m: Material) => Material) | null): void {
-    const stack: Object3D[] = [root];
-    while (stack.length) {
-      const o = stack.pop()!;
-      if (!o.visible) continue;
-      if ((o as Mesh).isMesh) {
-        const mesh = o as Mesh;
-        const mat = mesh.material as Material;
-        this.add(mesh.geometry, dead ? dead(mat) : mat, mesh.matrixWorld);
-      }
-      const kids = o.children;
-      for (let i = kids.length - 1; i >= 0; i--) stack.push(kids[i]);
-    }
+  add(geometry: BufferGeometry, material: Material, matrix: Matrix4): void {
+    this.addTo(this.batchFor(geometry, material), matrix);
   }
 
-  add(geometry: BufferGeometry, material: Material, matrix: Matrix4): void {
+  // The batch of a (shape, material) pair, made on first use.
+  batchFor(geometry: BufferGeometry, material: Material): Batch {
     const key = `${geometry.id}:${material.id}`;
     let b = this.batches.get(key);
     if (!b) {
@@ -43,8 +33,33 @@ export class Batcher {
       this.batches.set(key, b);
       this.order.push(b);
     }
+    return b;
+  }
+
+  addTo(b: Batch, matrix: Matrix4): void {
     if (b.count === b.mesh.instanceMatrix.count) this.grow(b);
-    b.mesh.setMatrixAt(b.count++, matrix);
+    matrix.toArray(b.mesh.instanceMatrix.array as Float32Array, b.count++ * 16);
+  }
+
+  // Adds the product of two affine matrices (column-major elements, last row 0 0 0 1), written
+  // straight into the batch: no matrix object, no copy, a quarter of the multiplications.
+  addProduct(b: Batch, a: ArrayLike<number>, l: ArrayLike<number>): void {
+    if (b.count === b.mesh.instanceMatrix.count) this.grow(b);
+    const o = b.mesh.instanceMatrix.array as Float32Array;
+    const k = b.count++ * 16;
+    const a0 = a[0], a1 = a[1], a2 = a[2], a4 = a[4], a5 = a[5], a6 = a[6], a8 = a[8], a9 = a[9], a10 = a[10];
+    for (let c = 0; c < 12; c += 4) {
+      const x = l[c], y = l[c + 1], z = l[c + 2];
+      o[k + c] = a0 * x + a4 * y + a8 * z;
+      o[k + c + 1] = a1 * x + a5 * y + a9 * z;
+      o[k + c + 2] = a2 * x + a6 * y + a10 * z;
+      o[k + c + 3] = 0;
+    }
+    const x = l[12], y = l[13], z = l[14];
+    o[k + 12] = a0 * x + a4 * y + a8 * z + a[12];
+    o[k + 13] = a1 * x + a5 * y + a9 * z + a[13];
+    o[k + 14] = a2 * x + a6 * y + a10 * z + a[14];
+    o[k + 15] = 1;
   }
 
   end(): void {

@@ -1,0 +1,237 @@
+// Progress the player can trust in this browser, around the core's save (app/BrowserSaveBackend):
+//
+// - One tab owns the game at a time. A tab takes the game with a Web Lock; a second tab says the
+//   game is open elsewhere and offers to take it over here. The tab that loses the game stops
+//   saving at once and says so, and a tab that takes the game back starts it afresh from the
+//   storage, so no write ever puts older progress back over newer. The owning tab's claim is also
+//   kept in the storage (OWNER_KEY), which the core checks before every write; without Web Locks
+//   (a page served over plain http on the local network) that claim alone decides: the tab opened
+//   last has the game, and the others offer to take it back.
+// - When the storage refuses writes (full) the game plays on from the save it read, the core
+//   tries every frame again, and the player reads that the progress is not being kept.
+// - The save can be exported as a file and imported on another device (the buttons in the home
+//   screen's settings); an import must be a whole save and replaces the progress after asking.
+import type { Core } from './core';
+import './ui/saves.css';
+
+const OWNER_KEY = 'thunderhold.owner'; // as app/BrowserSaveBackend.h names it
+const LOCK_NAME = 'thunderhold.game';
+const MAX_IMPORT_BYTES = 1 << 20; // a save is a few kilobytes
+const EXPORT_NAME = 'thunderhold-save.txt';
+
+export const SaveText = {
+  elsewhere: '游戏已在另一个标签页中打开',
+  elsewhereHint: '在这里继续后，另一个标签页将停止保存进度。',
+  takeOver: '在此继续',
+  full: '存储空间已满，最新进度暂时无法保存。'
+    + '请清理浏览器存储空间，游戏会继续尝试保存。',
+  unreadable: '无法使用浏览器中的存档，本次游戏的进度不会被保存。',
+  memory: '浏览器存储不可用，关闭页面后进度将丢失。',
+  exported: '存档已导出',
+  imported: '存档已导入',
+  importConfirm: '导入的存档会替换当前的全部进度，确定导入吗？',
+  notASave: '无法导入：这不是一个完整的雷霆要塞存档。',
+  tooLarge: '无法导入：文件太大，不是雷霆要塞存档。',
+  importRefused: '无法导入：浏览器存储拒绝写入。',
+} as const;
+
+// The core's answers of th_save_state.
+const SaveState = { Saved: 0, Refused: 1, NotSaving: 2, PageOnly: 3, TakenElsewhere: 4 } as const;
+
+interface LockManager {
+  request(name: string, options: { ifAvailable?: boolean; steal?: boolean },
+    callback: (lock: unknown) => Promise<void> | void): Promise<void>;
+}
+
+export class SaveGuard {
+  // This tab holds the game: the page steps the core only then.
+  owned = false;
+  // Starts the game afresh from the storage (after a take-over or an import); set by the page.
+  onRestart: () => void = () => undefined;
+
+  private readonly token = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
+  private readonly notice: HTMLDivElement;
+  private readonly toast: HTMLDivElement;
+  private readonly away: HTMLDivElement;
+  private waiting: (() => void) | null = null;
+  private noticeState: number = SaveState.Saved;
+  private toastTimer = 0;
+
+  constructor(private readonly core: Core, gameArea: HTMLElement) {
+    this.notice = div('saves-notice');
+    this.toast = div('saves-toast');
+    gameArea.append(this.notice, this.toast);
+    this.away = div('saves-away');
+    this.away.innerHTML = `
+      <div class="saves-away-card">
+        <div class="saves-away-title">${SaveText.elsewhere}</div>
+        <div class="saves-away-hint">${SaveText.elsewhereHint}</div>
+        <button class="saves-take-over" type="button">${SaveText.takeOver}</button>
+      </div>`;
+    for (const type of ['pointerdown', 'pointerup', 'pointermove', 'wheel']) {
+      this.away.addEventListener(type, (e) => e.stopPropagation());
+    }
+    this.away.querySelector('button')!.addEventListener('click', () => void this.takeOver());
+    document.body.appendChild(this.away);
+
+    // Another tab wrote its claim: it has the game now.
+    window.addEventListener('storage', (e) => {
+      if (e.key === OWNER_KEY && this.owned && e.newValue !== null && e.newValue !== this.token) this.lose();
+    });
+    // A press on an export or import button: acted on inside the gesture, which a file chooser
+    // needs (on the window, so after the game area's own handler has given the press to the core).
+    window.addEventListener('pointerup', () => this.serveRequests());
+  }
+
+  // Resolves once this tab holds the game: at once when no other tab has it open, else when the
+  // player takes it over here.
+  async claim(): Promise<void> {
+    if (await this.acquire(false)) return;
+    this.away.classList.add('on');
+    await new Promise<void>((resolve) => {
+      this.waiting = resolve;
+    });
+  }
+
+  // After every drawn frame: the storage notice and the buttons' requests.
+  afterFrame(): void {
+    this.serveRequests();
+    const state = this.owned ? this.core.saveState() : SaveState.Saved;
+    if (state === SaveState.TakenElsewhere) {
+      this.lose(); // the core met another tab's claim before this page heard of it
+      return;
+    }
+    this.showNotice(state);
+  }
+
+  private async takeOver(): Promise<void> {
+    if (!(await this.acquire(true))) return;
+    this.away.classList.remove('on');
+    const first = this.waiting;
+    this.waiting = null;
+    if (first) {
+      first(); // the game starts here for the first time
+    } else {
+      this.onRestart(); // it was played elsewhere meanwhile: read it afresh
+    }
+  }
+
+  private acquire(steal: boolean): Promise<boolean> {
+    const locks = (navigator as Navigator & { locks?: LockManager }).locks;
+    if (!locks) {
+      this.own();
+      return Promise.resolve(true);
+    }
+    return new Promise((resolve) => {
+      locks.request(LOCK_NAME, steal ? { steal: true } : { ifAvailable: true }, (lock) => {
+        if (!lock) {
+          resolve(false);
+          return undefined;
+        }
+        this.own();
+        resolve(true);
+        return new Promise<void>(() => undefined); // held for as long as the page lives
+      }).catch(() => {
+        // Taken by another tab.
+        if (this.owned) this.lose();
+        resolve(false);
+      });
+    });
+  }
+
+  private own(): void {
+    this.owned = true;
+    this.core.claimSaves(this.token);
+    try {
+      localStorage.setItem(OWNER_KEY, this.token);
+    } catch {
+      // A full storage: no other tab's claim may stay, or this tab could never write; the core
+      // stores the claim with its first write that goes through.
+      try {
+        localStorage.removeItem(OWNER_KEY);
+      } catch {
+        // no storage at all: the save lives in this page only
+      }
+    }
+  }
+
+  private lose(): void {
+    this.owned = false;
+    this.core.releaseSaves();
+    this.showNotice(SaveState.Saved);
+    this.away.classList.add('on');
+  }
+
+  private showNotice(state: number): void {
+    if (state === this.noticeState) return;
+    this.noticeState = state;
+    const text = state === SaveState.Refused ? SaveText.full
+      : state === SaveState.NotSaving ? SaveText.unreadable
+        : state === SaveState.PageOnly ? SaveText.memory : '';
+    this.notice.textContent = text;
+    this.notice.classList.toggle('on', text !== '');
+    if (text) console.warn(`thunderhold: ${this.core.saveProblem() || text}`);
+  }
+
+  private say(text: string): void {
+    this.toast.textContent = text;
+    this.toast.classList.add('on');
+    window.clearTimeout(this.toastTimer);
+    this.toastTimer = window.setTimeout(() => this.toast.classList.remove('on'), 3000);
+  }
+
+  private serveRequests(): void {
+    const request = this.core.clientRequest();
+    if (request === 1) this.exportSave();
+    if (request === 2) this.chooseImport();
+  }
+
+  private exportSave(): void {
+    const url = URL.createObjectURL(new Blob([this.core.exportSave()], { type: 'text/plain' }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = EXPORT_NAME;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    window.setTimeout(() => URL.revokeObjectURL(url), 60000);
+    this.say(SaveText.exported);
+  }
+
+  private chooseImport(): void {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.accept = '.txt,text/plain';
+    input.addEventListener('change', () => {
+      const file = input.files?.[0];
+      if (file) void this.importFile(file);
+    });
+    input.click();
+  }
+
+  private async importFile(file: File): Promise<void> {
+    if (file.size > MAX_IMPORT_BYTES) {
+      this.say(SaveText.tooLarge);
+      return;
+    }
+    const text = await file.text();
+    if (!this.core.isWholeSave(text)) {
+      this.say(SaveText.notASave);
+      return;
+    }
+    if (!window.confirm(SaveText.importConfirm)) return;
+    const result = this.core.importSave(text);
+    if (result === 0) {
+      this.onRestart();
+      this.say(SaveText.imported);
+    } else {
+      this.say(result === 1 ? SaveText.notASave : SaveText.importRefused);
+    }
+  }
+}
+
+function div(className: string): HTMLDivElement {
+  const el = document.createElement('div');
+  el.className = className;
+  return el;
+}

@@ -1,0 +1,79 @@
+// The page as a first visitor gets it: the lean core (no script runner), compressed files with
+// hashed names kept by the browser, and a game that starts and plays on the binary frame.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { firstLoad } from '../serve.mjs';
+import { GamePage, launch, newContext } from './helpers.mjs';
+
+let host;
+
+before(async () => {
+  host = await launch();
+});
+
+after(async () => {
+  await host?.close();
+});
+
+test('a first visit downloads the page and the lean core compressed, and a second visit only the page', async () => {
+  const context = await newContext(host.browser);
+  const game = new GamePage(await context.newPage());
+  const responses = [];
+  game.page.on('response', (r) => responses.push(r));
+  await game.page.goto(`${host.base}?manual=1&seed=5`);
+  await game.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
+  await game.waitForWidget('btnStart');
+
+  // Every file of the first load comes compressed; the hashed ones may be kept for good.
+  const files = await Promise.all(responses.map(async (r) => ({
+    path: new URL(r.url()).pathname, headers: await r.allHeaders(),
+  })));
+  const core = files.filter((f) => /thunderhold_web-[\w-]+\.(mjs|wasm)$/.test(f.path));
+  assert.equal(core.length, 2, `the page's core, glue and .wasm: ${files.map((f) => f.path).join(', ')}`);
+  for (const f of files) {
+    assert.match(f.headers['content-encoding'] ?? '', /^(br|gzip)$/, `${f.path} is sent compressed`);
+    const hashed = f.path.startsWith('/assets/');
+    assert.equal(/immutable/.test(f.headers['cache-control']), hashed, `${f.path}: ${f.headers['cache-control']}`);
+  }
+  const bytes = await game.page.evaluate(() => performance.getEntriesByType('navigation')
+    .concat(performance.getEntriesByType('resource'))
+    .reduce((sum, e) => sum + (e.transferSize || 0), 0));
+  const served = await firstLoad();
+  console.log(`# first load in chromium: ${(bytes / 1000).toFixed(1)} kB transferred ` +
+    `(${files[0].headers['content-encoding']}); as served: brotli ${(served.br / 1000).toFixed(1)} kB, ` +
+    `gzip ${(served.gzip / 1000).toFixed(1)} kB`);
+
+  // The lean core has no script runner; the game still plays, and the page's JSON view of the
+  // frame is there for debugging.
+  const noScripts = await game.page.evaluate(() => {
+    try {
+      window.thunderhold.core.script('print GameManager.coinAmount');
+      return false;
+    } catch {
+      return true;
+    }
+  });
+  assert.ok(noScripts, 'the page\'s core runs no scripts');
+  await game.waitForGone('panelCloud', 15);
+  await game.click('btnStart');
+  await game.waitForWidget('panelGame', 5);
+  await game.advance(20);
+  // The view holds a model of the right kind for every model of the frame, read from the floats.
+  const drawn = await game.page.evaluate(() => {
+    const f = window.thunderhold.frame();
+    return { enemies: f.models.filter((m) => m[1].startsWith('enemy.')).length,
+      wrong: f.models.filter((m) => window.thunderhold.world.kindOf(m[0]) !== m[1]).map((m) => m[1]) };
+  });
+  assert.ok(drawn.enemies > 0, 'enemies walk in');
+  assert.deepEqual(drawn.wrong, [], 'models drawn as another kind or not at all');
+
+  // A second visit asks again only for the page; the hashed files come from the browser's cache.
+  await game.page.reload();
+  await game.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
+  const reloaded = await game.page.evaluate(() => performance.getEntriesByType('resource')
+    .filter((e) => e.name.includes('/assets/')).map((e) => e.transferSize));
+  assert.ok(reloaded.every((n) => n === 0), `hashed files from the cache: ${reloaded.join(', ')} bytes`);
+  assert.deepEqual(game.problems, []);
+  await context.close();
+});
