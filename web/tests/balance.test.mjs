@@ -13,10 +13,10 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 import { runLab } from '../../tools/balance/lab.mjs';
+import { artifacts, CHROMIUM_ARGS, findChromium } from './helpers.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
-const artifacts = path.join(root, 'artifacts/browser');
 
 function findProgram() {
   if (process.env.THUNDERHOLD_BIN) return process.env.THUNDERHOLD_BIN;
@@ -26,22 +26,6 @@ function findProgram() {
   }
   throw new Error('no native program: build it (cmake --build --preset debug) or set THUNDERHOLD_BIN');
 }
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      const p = path.join(dir, name);
-      if (existsSync(p)) return p;
-    }
-  }
-  throw new Error('no chromium on PATH (install Debian\'s chromium, or set CHROMIUM)');
-}
-
-const CHROMIUM_ARGS = [
-  '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--disable-quic',
-];
 
 let out;
 let lab;
