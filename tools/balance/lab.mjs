@@ -4,9 +4,9 @@
 // index.html (charts), report.json and summary.txt; the summary is printed too.
 //
 //   node tools/balance/lab.mjs [--bin build/release/thunderhold] [--data data] [--out artifacts/balance]
-//       [--plan balanced=8x64,greedy=4x64,none=2x8] [--max-waves 200] [--jobs N]
-//       [--probe-at 5,20,45] [--probe-seeds 2] [--probe-runs 1] [--probe-thunder 1000]
-//       [--timeout SECONDS]
+//       [--plan balanced=8x60,greedy=3x40,none=2x8] [--max-waves 200] [--jobs N]
+//       [--probe-at 5,20,35] [--probe-seeds 2] [--probe-runs 1] [--probe-thunder 1000]
+//       [--timeout SECONDS] [--budget SECONDS] [--from-raw DIR]
 //
 // A plan entry STRATEGY=SEEDSxRUNS plays seeds 1..SEEDS for RUNS runs each, with
 // that strategy in the run and between runs, revive, doubling and kits on. A run
@@ -14,7 +14,8 @@
 // runs of --probe-at, each balanced seed up to --probe-seeds keeps its save; from
 // each kept save the lab plays --probe-runs runs without the item and again with
 // --probe-thunder of workshop levels of each open item, which gives the marginal
-// value of every item at that point of the game.
+// value of every item at that point of the game. --from-raw DIR makes the report
+// again from the bot's lines kept in DIR (OUT/raw of an earlier lab), without playing.
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { appendFileSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -32,15 +33,18 @@ export const DEFAULTS = {
   bin: path.join(root, 'build/release/thunderhold'),
   data: path.join(root, 'data'),
   out: path.join(root, 'artifacts/balance'),
-  plan: 'balanced=8x64,greedy=4x64,none=2x8',
+  plan: 'balanced=8x60,greedy=3x40,none=2x8',
   maxWaves: 200,
   jobs: os.availableParallelism ? os.availableParallelism() : os.cpus().length,
-  probeAt: '5,20,45',
+  probeAt: '5,20,35',
   probeSeeds: 2,
   probeRuns: 1,
   probeThunder: 1000,
   // Wall seconds one bot process may take before the lab stops it and reports it cut.
-  timeout: 600,
+  timeout: 1200,
+  // Wall seconds for the whole lab: past them, running processes are stopped (their runs so far
+  // count) and nothing more is started, so that make balance ends in time on a small machine.
+  budget: 840,
 };
 
 // Items whose level changes nothing in play: no probe for them.
@@ -51,13 +55,14 @@ function parseArgs(argv) {
   const names = {
     '--bin': 'bin', '--data': 'data', '--out': 'out', '--plan': 'plan', '--max-waves': 'maxWaves',
     '--jobs': 'jobs', '--probe-at': 'probeAt', '--probe-seeds': 'probeSeeds', '--probe-runs': 'probeRuns',
-    '--probe-thunder': 'probeThunder', '--timeout': 'timeout',
+    '--probe-thunder': 'probeThunder', '--timeout': 'timeout', '--budget': 'budget', '--from-raw': 'fromRaw',
   };
   for (let i = 0; i < argv.length; i += 2) {
     const key = names[argv[i]];
     if (!key || i + 1 >= argv.length) throw new Error(`balance lab: unknown or incomplete option ${argv[i]}`);
     o[key] = typeof DEFAULTS[key] === 'number' ? Number(argv[i + 1]) : argv[i + 1];
   }
+  if (o.fromRaw) o.fromRaw = path.resolve(o.fromRaw);
   o.bin = path.resolve(o.bin);
   o.data = path.resolve(o.data);
   o.out = path.resolve(o.out);
@@ -137,8 +142,39 @@ const EVERYTHING_ON = ['--revive', 'yes', '--double', 'yes', '--kits', 'yes'];
 // Real seconds before a run is cut off, far beyond what the wave bound allows.
 const RUN_SECONDS = '36000';
 
+// The series kept in a raw folder: STRATEGY-SEED.jsonl, one bot line each.
+function readRaw(dir) {
+  return readdirSync(dir).filter((f) => /^(none|greedy|balanced)-\d+\.jsonl$/.test(f)).map((f) => {
+    const [, strategy, seed] = /^(\w+)-(\d+)\.jsonl$/.exec(f);
+    const runs = readFileSync(path.join(dir, f), 'utf8').split('\n').filter((l) => l.startsWith('{')).map((l) => JSON.parse(l));
+    return { strategy, seed: Number(seed), runs, timedOut: false };
+  });
+}
+
+// Writes the report files into OUT and returns the report and its summary.
+function writeReport(o, report) {
+  mkdirSync(o.out, { recursive: true });
+  const summary = formatSummary(report);
+  writeFileSync(path.join(o.out, 'report.json'), `${JSON.stringify(report, null, 1)}\n`);
+  writeFileSync(path.join(o.out, 'summary.txt'), summary);
+  copyFileSync(path.join(root, 'web/node_modules/chart.js/dist/chart.umd.js'), path.join(o.out, 'chart.umd.js'));
+  writeFileSync(path.join(o.out, 'index.html'), renderPage(report));
+  return { report, summary };
+}
+
 export async function runLab(options, log = (line) => process.stderr.write(`${line}\n`)) {
   const o = { ...DEFAULTS, ...options };
+  if (o.fromRaw) {
+    const series = readRaw(o.fromRaw);
+    const { digest, files } = dataDigest(o.data);
+    const plan = [...new Set(series.map((s) => s.strategy))].map((strategy) => {
+      const mine = series.filter((s) => s.strategy === strategy);
+      return { strategy, seeds: mine.length, runs: Math.max(...mine.map((s) => s.runs.length)) };
+    });
+    return writeReport(o, buildReport({ series, probes: [], problems: [`made from the kept lines in ${o.fromRaw}, without probes`],
+      meta: { dataDigest: digest, dataFiles: files, plan, maxWaves: o.maxWaves, probeAt: [], probeSeeds: 0, probeRuns: 0,
+        probeThunder: o.probeThunder, jobs: 0, wallSeconds: 0, made: new Date().toISOString() } }));
+  }
   if (!existsSync(o.bin)) throw new Error(`balance lab: no program at ${o.bin} (build it: cmake --build --preset release)`);
   const plan = parsePlan(o.plan);
   const probeAt = String(o.probeAt).split(',').filter(Boolean).map(Number);
@@ -146,6 +182,9 @@ export async function runLab(options, log = (line) => process.stderr.write(`${li
   const work = mkdtempSync(path.join(os.tmpdir(), 'thunderhold-balance-'));
   const started = Date.now();
   const jobs = pool(Math.max(1, o.jobs));
+  const deadline = started + o.budget * 1000;
+  const secondsLeft = () => Math.max(0, Math.min(o.timeout, (deadline - Date.now()) / 1000));
+  let skipped = 0;
   const series = [];  // {strategy, seed, runs, timedOut}
   const probes = [];  // {at, seed, item|null, runs, probe}
   const problems = [];
@@ -156,27 +195,29 @@ export async function runLab(options, log = (line) => process.stderr.write(`${li
   const common = ['--json', '--data', o.data, '--max-waves', String(o.maxWaves), '--max-run-seconds', RUN_SECONDS];
 
   const probeJob = (at, seed, item, dir) => async () => {
+    if (!secondsLeft()) { skipped++; return; }
     const saveDir = path.join(dir, item ?? 'base');
     mkdirSync(saveDir, { recursive: true });
     copyFileSync(path.join(dir, `after-run-${at}.dat`), path.join(saveDir, 'save.dat'));
     const args = ['sim', '--runs', String(o.probeRuns), '--seed', String(9000 + seed), '--save-dir', saveDir,
       ...common, '--strategy', 'balanced', '--progression', 'none', ...EVERYTHING_ON];
     if (item) args.push('--probe', `${item.replace(/\d+$/, '')}:${item.match(/\d+$/)[0]}:${o.probeThunder}`);
-    const r = await runSim(o.bin, args, o.timeout);
-    if (r.timedOut) problems.push(`probe ${item ?? 'base'} after run ${at}, seed ${seed}: stopped after ${o.timeout} s`);
+    const r = await runSim(o.bin, args, secondsLeft());
+    if (r.timedOut) problems.push(`probe ${item ?? 'base'} after run ${at}, seed ${seed}: stopped (time bound)`);
     probes.push({ at, seed, item, runs: r.runs, probe: r.runs[0]?.probe ?? null, timedOut: r.timedOut });
   };
 
   for (const { strategy, seeds, runs } of plan) {
     for (let seed = 1; seed <= seeds; seed++) {
       jobs.add(async () => {
+        if (!secondsLeft()) { skipped++; return; }
         const saveDir = path.join(work, `${strategy}-${seed}`);
         const keep = strategy === 'balanced' && seed <= o.probeSeeds ? probeAt.filter((k) => k <= runs) : [];
         const args = ['sim', '--runs', String(runs), '--seed', String(seed), '--save-dir', saveDir, ...common,
           '--strategy', strategy, '--progression', strategy, ...EVERYTHING_ON];
         if (keep.length) args.push('--snapshot-after', keep.join(','));
-        const r = await runSim(o.bin, args, o.timeout, path.join(rawDir, `${strategy}-${seed}.jsonl`));
-        if (r.timedOut) problems.push(`${strategy} seed ${seed}: stopped after ${o.timeout} s, ${r.runs.length} runs`);
+        const r = await runSim(o.bin, args, secondsLeft(), path.join(rawDir, `${strategy}-${seed}.jsonl`));
+        if (r.timedOut) problems.push(`${strategy} seed ${seed}: stopped by the time bound after ${r.runs.length} runs`);
         else if (r.code !== 0) problems.push(`${strategy} seed ${seed}: exit ${r.code} ${r.err.split('\n').pop()}`);
         series.push({ strategy, seed, runs: r.runs, timedOut: r.timedOut });
         log(`balance: ${strategy} seed ${seed}: ${r.runs.length} runs in ${((Date.now() - started) / 1000).toFixed(0)} s`);
@@ -190,23 +231,18 @@ export async function runLab(options, log = (line) => process.stderr.write(`${li
     }
   }
   await jobs.done();
+  if (skipped) problems.push(`the lab's budget of ${o.budget} s ran out: ${skipped} bot processes were not started`);
   rmSync(work, { recursive: true, force: true });
 
   const report = buildReport({
     series, probes, problems,
     meta: {
       dataDigest: digest, dataFiles: files, plan, maxWaves: o.maxWaves, probeAt, probeSeeds: o.probeSeeds,
-      probeRuns: o.probeRuns, probeThunder: o.probeThunder, jobs: o.jobs,
+      probeRuns: o.probeRuns, probeThunder: o.probeThunder, jobs: o.jobs, budget: o.budget,
       wallSeconds: Math.round((Date.now() - started) / 1000), made: new Date().toISOString(),
     },
   });
-  mkdirSync(o.out, { recursive: true });
-  const summary = formatSummary(report);
-  writeFileSync(path.join(o.out, 'report.json'), `${JSON.stringify(report, null, 1)}\n`);
-  writeFileSync(path.join(o.out, 'summary.txt'), summary);
-  copyFileSync(path.join(root, 'web/node_modules/chart.js/dist/chart.umd.js'), path.join(o.out, 'chart.umd.js'));
-  writeFileSync(path.join(o.out, 'index.html'), renderPage(report));
-  return { report, summary };
+  return writeReport(o, report);
 }
 
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
