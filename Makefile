@@ -115,8 +115,10 @@ clean:
 # The libFuzzer targets in fuzz/ (clang, AddressSanitizer and UndefinedBehaviorSanitizer).
 # fuzz-smoke, part of make test, runs each from the corpus in fuzz/corpus/ for a fixed number
 # of inputs with a fixed seed. make fuzz runs each for FUZZ_SECONDS and keeps the inputs it
-# learns in build/fuzz/corpus/ for the next time. An input that fails is saved in
-# build/fuzz/crashes/: add it to fuzz/corpus/TARGET/ once it is fixed.
+# learns in build/fuzz/corpus/ for the next time. The targets that play the game (script_runner,
+# replay_reader, bridge_calls, and data_loader for what it accepts) run far fewer inputs a
+# second. An input that fails is saved in build/fuzz/crashes/: add it to fuzz/corpus/TARGET/
+# once it is fixed.
 .PHONY: build-fuzz fuzz-smoke fuzz
 FUZZ_SECONDS ?= 60
 
@@ -138,8 +140,14 @@ fuzz-smoke: build-fuzz
 	@$(call fuzz_run,save_file,build/fuzz/smoke,-seed=1 -runs=10000 -max_total_time=30)
 	@$(call fuzz_run,data_loader,build/fuzz/smoke,-seed=1 -runs=1000 -max_total_time=30)
 	@$(call fuzz_run,script_parser,build/fuzz/smoke,-seed=1 -runs=20000 -max_total_time=30)
+	@$(call fuzz_run,script_runner,build/fuzz/smoke,-seed=1 -runs=300 -max_total_time=30)
+	@$(call fuzz_run,replay_reader,build/fuzz/smoke,-seed=1 -runs=1000 -max_total_time=30)
+	@$(call fuzz_run,bridge_calls,build/fuzz/smoke,-seed=1 -runs=300 -max_total_time=30 -close_fd_mask=1)
 
 fuzz: build-fuzz
 	@$(call fuzz_run,save_file,build/fuzz/corpus,-max_total_time=$(FUZZ_SECONDS))
 	@$(call fuzz_run,data_loader,build/fuzz/corpus,-max_total_time=$(FUZZ_SECONDS))
 	@$(call fuzz_run,script_parser,build/fuzz/corpus,-max_total_time=$(FUZZ_SECONDS))
+	@$(call fuzz_run,script_runner,build/fuzz/corpus,-max_total_time=$(FUZZ_SECONDS))
+	@$(call fuzz_run,replay_reader,build/fuzz/corpus,-max_total_time=$(FUZZ_SECONDS))
+	@$(call fuzz_run,bridge_calls,build/fuzz/corpus,-max_total_time=$(FUZZ_SECONDS) -close_fd_mask=1)

@@ -128,7 +128,8 @@ ScriptTarget ParseTarget(std::string_view s) {
 
 class LineParser {
  public:
-  LineParser(std::string_view line, int number) : text_(Trim(line)), number_(number) {}
+  LineParser(std::string_view line, int number, const ScriptLimits& limits)
+      : text_(Trim(line)), number_(number), limits_(limits) {}
 
   std::optional<ScriptCommand> Parse() {
     std::string_view body = Trim(StripComment(text_));
@@ -218,6 +219,8 @@ class LineParser {
     std::string n = Word("a number of fixed steps");
     int32_t v;
     if (!ParseInt32(n, v) || v < 0) Fail("'" + n + "' is not a number of steps");
+    if (v > limits_.stepsPerLine)
+      Fail("at most " + std::to_string(limits_.stepsPerLine) + " fixed steps at once (is " + n + ")");
     cmd_.steps = v;
   }
 
@@ -225,6 +228,7 @@ class LineParser {
     std::string s = Word("a number of seconds");
     double v;
     if (!ParseDouble(s, v) || !std::isfinite(v) || v < 0) Fail("'" + s + "' is not a number of seconds");
+    if (v > limits_.secondsPerLine) Fail("at most " + FormatDouble(limits_.secondsPerLine) + " seconds at once (is " + s + ")");
     cmd_.seconds = v;
   }
 
@@ -285,18 +289,20 @@ class LineParser {
 
   std::string_view text_;
   int number_;
+  const ScriptLimits& limits_;
   Words words_;
   ScriptCommand cmd_;
 };
 
 }  // namespace
 
-std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int lineNumber) {
-  return LineParser(line, lineNumber).Parse();
+std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int lineNumber, const ScriptLimits& limits) {
+  return LineParser(line, lineNumber, limits).Parse();
 }
 
-std::vector<ScriptCommand> ParseScript(std::string_view script) {
+std::vector<ScriptCommand> ParseScript(std::string_view script, const ScriptLimits& limits) {
   std::vector<ScriptCommand> commands;
+  double seconds = 0;  // played so far
   // A byte-order mark that some editors put at the start of a file is not text.
   if (script.substr(0, 3) == "\xEF\xBB\xBF") script.remove_prefix(3);
   int number = 0;
@@ -304,7 +310,16 @@ std::vector<ScriptCommand> ParseScript(std::string_view script) {
     ++number;
     size_t end = script.find('\n');
     std::string_view line = script.substr(0, end);
-    if (auto c = ParseScriptLine(line, number)) commands.push_back(std::move(*c));
+    if (auto c = ParseScriptLine(line, number, limits)) {
+      seconds += c->verb == ScriptCommand::Verb::Steps ? c->steps * 0.02 : c->seconds;
+      if (seconds > limits.totalSeconds)
+        throw ScriptError(number, c->text,
+                          "the script would play more than " + FormatDouble(limits.totalSeconds) +
+                              " seconds in all (a fixed step counts 0.02 s)");
+      if (commands.size() >= limits.commands)
+        throw ScriptError(number, c->text, "more than " + std::to_string(limits.commands) + " commands");
+      commands.push_back(std::move(*c));
+    }
     if (end == std::string_view::npos) break;
     script.remove_prefix(end + 1);
   }

@@ -26,12 +26,16 @@
 // where the main camera shows the first shown object of that name (its
 // position projected to the screen), exactly as `tap X Y` at that point.
 // `ads seconds SECONDS` sets how long the next shown advertisements last
-// (rewarded and interstitial); the game stands still while one shows.
+// (rewarded and interstitial). While a full-screen advertisement shows the game
+// stands still: `steps N` takes no step then, and `advance` runs only the
+// advertisement's own clock until it closes.
 // `print-count NAME` prints "NAME = N", the number of shown objects of that
 // name in the scene (first-aid kits, mines, enemies). `print-events` prints
 // the analytics events reported since the previous `print-events` (or since
 // the start), one line each, in order: "event NAME key=value key=value …",
 // keys in their order, values in the value format.
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -91,9 +95,20 @@ struct ScriptCommand {
   AdAnswer ad = AdAnswer::Fill;
 };
 
+// How much a script may play. A `steps` or `advance` beyond its ceiling, or one that takes the
+// script past its total, is refused with the line before anything runs, so that no script runs
+// for hours by a slip of the keyboard (`advance 1e9`).
+struct ScriptLimits {
+  int32_t stepsPerLine = 180'000;  // fixed steps in one `steps`: an hour of game time
+  double secondsPerLine = 3600;    // real seconds in one `advance`
+  // Real seconds of every `advance` and `steps` together, a fixed step counted as 0.02 s.
+  double totalSeconds = 6 * 3600;
+  size_t commands = 100'000;  // commands in the script
+};
+
 // One line; nullopt for a blank or comment line. Throws ScriptError.
-std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int lineNumber);
+std::optional<ScriptCommand> ParseScriptLine(std::string_view line, int lineNumber, const ScriptLimits& limits = {});
 // A whole script, in order. Throws ScriptError at the first malformed line.
-std::vector<ScriptCommand> ParseScript(std::string_view script);
+std::vector<ScriptCommand> ParseScript(std::string_view script, const ScriptLimits& limits = {});
 
 }  // namespace th

@@ -60,9 +60,9 @@ void ScriptRunner::Fail(const ScriptCommand& c, const std::string& problem) {
   throw ScriptError(c.line, c.text, problem);
 }
 
-int ScriptRunner::Run(std::string_view script, std::ostream& err) {
+int ScriptRunner::Run(std::string_view script, std::ostream& err, const ScriptLimits& limits) {
   try {
-    std::vector<ScriptCommand> commands = ParseScript(script);
+    std::vector<ScriptCommand> commands = ParseScript(script, limits);
     for (const ScriptCommand& c : commands) Check(c);
     for (const ScriptCommand& c : commands) Execute(c);
     return 0;

@@ -51,7 +51,8 @@ class ScriptRunner {
 
   // Checks and runs a whole script. Returns 0, or kScriptFailed after writing
   // "line N: problem: text" to err.
-  int Run(std::string_view script, std::ostream& err);
+  // `limits` bound how much the script may play (app/ScriptParser.h).
+  int Run(std::string_view script, std::ostream& err, const ScriptLimits& limits = {});
 
   // Checks one parsed command against the registry; throws ScriptError.
   void Check(const ScriptCommand& c) const;

@@ -41,11 +41,24 @@
 #include "platform/Engine.h"
 #include "platform/FieldRegistry.h"
 #include "platform/FileSaveBackend.h"
+#include "platform/ValueFormat.h"
 #include "platform/WidgetInput.h"
 
 namespace {
 
 constexpr int kFailed = 2;
+
+// A number of seconds in (0, most]: NaN and infinity are not durations.
+CLI::Validator SecondsUpTo(double most) {
+  return CLI::Validator(
+      [most](std::string& text) -> std::string {
+        double v = 0;
+        if (!th::ParseDouble(text, v) || !(v > 0 && v <= most))
+          return "must be a number of seconds above 0 and at most " + th::FormatDouble(most) + " (is " + text + ")";
+        return "";
+      },
+      "SECONDS");
+}
 // In scripts a shown advertisement ends within one real second.
 constexpr double kScriptAdSeconds = 1.0;
 
@@ -111,6 +124,12 @@ void SetAdAnswer(th::AdService& ads, th::ScriptCommand::AdAnswer answer) {
 
 int PlayScript(const std::string& file, const std::string& saveDir, uint64_t seed, const std::string& dataDir,
                const std::string& record, const Context& ctx) {
+  // A directory, a device or a pipe is not a script: reading one would run nothing, or never end.
+  std::error_code notRegular;
+  if (!std::filesystem::is_regular_file(file, notRegular)) {
+    std::cerr << "the script " << file << " is not a regular file\n";
+    return kFailed;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     std::cerr << "cannot read the script " << file << "\n";
@@ -180,7 +199,7 @@ int main(int argc, char** argv) {
   th::SimOptions simOptions;
   std::string simDataDir;
   auto* sim = app.add_subcommand("sim", "Bot runs at full speed: start, let the tower fall, next; N times.");
-  sim->add_option("--runs", simOptions.runs, "number of runs")->required();
+  sim->add_option("--runs", simOptions.runs, "number of runs")->required()->check(CLI::Range(1, 1'000'000));
   sim->add_option("--seed", simOptions.seed, "seed of the random source")->required();
   sim->add_option("--save-dir", simOptions.saveDir, "directory of the save file (save.dat)")->required();
   sim->add_flag("--json", simOptions.json, "one JSON object per run");
@@ -203,7 +222,7 @@ int main(int argc, char** argv) {
       ->transform(CLI::CheckedTransformer(strategies));
   sim->add_option("--max-run-seconds", simOptions.maxRunSeconds,
                   "real seconds a run may last before it is cut off and reported unfinished (default 10800)")
-      ->check(CLI::PositiveNumber);
+      ->check(SecondsUpTo(1e7));
   sim->add_option("--max-waves", simOptions.maxWaves,
                   "waves completed at which a run counts as endless and is cut off (default: no bound)")
       ->check(CLI::PositiveNumber);

@@ -6,7 +6,11 @@
 //
 //   th_init(seed)                 0, or 1 with th_error() saying why
 //   th_step(realSeconds)          one frame; 0, or 1 after an internal error
-//   th_advance(seconds, frame)    frames of `frame` seconds for `seconds` (tests, fast-forward)
+//   th_advance(seconds, frame)    frames of `frame` seconds for `seconds` (tests, fast-forward);
+//                                 at most an hour at once
+//
+// Every number from the page is checked first (app/BridgeInput.h): NaN, infinity and values
+// beyond what the core holds never reach it.
 //   th_pointer(kind, x, y)        0 down, 1 move, 2 up, 3 cancel; reference pixels, origin bottom left
 //   th_widget_pointer(kind, id)   0 down, 1 up, 2 exit, 3 press, on a widget by its snapshot id
 //   th_widget_at(x, y)            snapshot id of the widget a tap at that point lands on (0: the world);
@@ -22,6 +26,7 @@
 //                                 (the page's debugging and test view)
 //   th_events(after)              analytics events after sequence number `after`, JSON lines
 //   th_flush()                    writes unsaved progress now (the page is being hidden)
+//   th_shutdown()                 ends the game (the native fuzz target, between its inputs)
 //   th_save_state()               0 all saved; 1 the storage refuses writes (full), tried again every
 //                                 frame; 2 nothing is saved this session (unreadable, or given up to
 //                                 another tab); 3 no storage at all: the save lasts as long as the page;
@@ -40,14 +45,24 @@
 // page's own build leaves them out.
 //
 // The smoke check's probes stay: th_version, th_selftest, th_check_data.
+#ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+#else
+// Built natively only for its fuzz target (fuzz/BridgeInput.cpp), with the data from the sources.
+#define EMSCRIPTEN_KEEPALIVE
+#endif
+#ifndef TH_BRIDGE_DATA_DIR
+#define TH_BRIDGE_DATA_DIR "/data"
+#endif
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "app/BridgeInput.h"
 #include "app/BrowserSaveBackend.h"
 #include "app/FrameSnapshot.h"
 #include "app/WasmSession.h"
@@ -57,6 +72,7 @@
 #include "platform/Engine.h"
 #include "platform/GameLoop.h"
 #include "platform/GameObject.h"
+#include "platform/MemorySaveBackend.h"
 #include "platform/PointerHandler.h"
 #include "platform/Routine.h"
 #include "platform/SaveFileFormat.h"
@@ -188,10 +204,14 @@ EMSCRIPTEN_KEEPALIVE int th_init(double seed) {
   s.saveBackend = nullptr;
   s.clientRequest = 0;
   return th::Guarded([&] {
-    th::GameData data = th::LoadGameData("/data");
+    th::GameData data = th::LoadGameData(TH_BRIDGE_DATA_DIR);
+#ifdef __EMSCRIPTEN__
     auto backend = std::make_unique<th::BrowserSaveBackend>();
     s.saveBackend = backend.get();
-    s.engine = std::make_unique<th::Engine>(std::move(backend), seed >= 0 ? static_cast<uint64_t>(seed) : 1);
+#else
+    auto backend = std::make_unique<th::MemorySaveBackend>();  // natively, for the fuzz target
+#endif
+    s.engine = std::make_unique<th::Engine>(std::move(backend), th::BridgeInput::Seed(seed));
     s.engine->loop.afterSceneLoad.push_back(BindClientButtons);
     ApplyAdSettings(s.engine->ads, data.scene.adService);
     // Analytics events go to the console as they are reported.
@@ -211,7 +231,9 @@ EMSCRIPTEN_KEEPALIVE int th_step(double realSeconds) {
 EMSCRIPTEN_KEEPALIVE int th_advance(double seconds, double frameLength) {
   if (!S().engine) return 1;
   return th::Guarded([&] {
-    S().engine->loop.Advance(seconds, frameLength > 0 ? frameLength : th::GameLoop::kDefaultFrame);
+    if (!(seconds >= 0 && seconds <= th::BridgeInput::kMaxAdvanceSeconds))
+      throw std::invalid_argument("th_advance plays from 0 to 3600 seconds at once");
+    S().engine->loop.Advance(seconds, th::BridgeInput::FrameLength(frameLength, th::GameLoop::kDefaultFrame));
   });
 }
 
@@ -219,8 +241,9 @@ EMSCRIPTEN_KEEPALIVE int th_advance(double seconds, double frameLength) {
 EMSCRIPTEN_KEEPALIVE int th_pointer(int kind, double x, double y) {
   th::WasmSession& s = S();
   th::Scene* scene = LoadedScene();
-  if (!scene) return 0;
-  Vec2 p{static_cast<float>(x), static_cast<float>(y)};
+  const std::optional<float> px = th::BridgeInput::Pixels(x), py = th::BridgeInput::Pixels(y);
+  if (!scene || !px || !py) return 0;
+  Vec2 p{*px, *py};
   th::PointerInput& world = s.engine->pointer;
   bool covered = false;
   int took = 0;
@@ -275,8 +298,9 @@ EMSCRIPTEN_KEEPALIVE int th_pointer(int kind, double x, double y) {
 // Pointer events on one widget by id, whatever lies on top of it (tools and tests).
 EMSCRIPTEN_KEEPALIVE double th_widget_at(double x, double y) {
   th::Scene* scene = LoadedScene();
-  if (!scene) return 0;
-  GameObject* hit = th::WidgetInput::WidgetAt(*scene, Vec2{static_cast<float>(x), static_cast<float>(y)});
+  const std::optional<float> px = th::BridgeInput::Pixels(x), py = th::BridgeInput::Pixels(y);
+  if (!scene || !px || !py) return 0;
+  GameObject* hit = th::WidgetInput::WidgetAt(*scene, Vec2{*px, *py});
   return hit ? static_cast<double>(th::FrameSnapshot::IdOf(hit->id())) : 0;
 }
 
@@ -307,11 +331,13 @@ EMSCRIPTEN_KEEPALIVE int th_widget_pointer(int kind, double id) {
 }
 
 EMSCRIPTEN_KEEPALIVE void th_drag(double dx) {
-  if (S().engine) S().engine->pointer.AddHorizontalDrag(static_cast<float>(dx));
+  const std::optional<float> pixels = th::BridgeInput::Pixels(dx);
+  if (S().engine && pixels) S().engine->pointer.AddHorizontalDrag(*pixels);
 }
 
 EMSCRIPTEN_KEEPALIVE void th_scroll(double d) {
-  if (S().engine) S().engine->pointer.AddScroll(static_cast<float>(d));
+  const std::optional<float> notches = th::BridgeInput::Pixels(d);
+  if (S().engine && notches) S().engine->pointer.AddScroll(*notches);
 }
 
 EMSCRIPTEN_KEEPALIVE void th_ad_finish(int watched) {
@@ -363,14 +389,25 @@ EMSCRIPTEN_KEEPALIVE void th_flush() {
   if (S().engine) S().engine->save.Flush();
 }
 
+EMSCRIPTEN_KEEPALIVE void th_shutdown() {
+  th::WasmSession& s = S();
+  s.engine.reset();
+  s.saveBackend = nullptr;
+  s.pointerOnWidget = s.pointerOnWorld = false;
+}
+
 EMSCRIPTEN_KEEPALIVE int th_save_state() {
   th::WasmSession& s = S();
   if (!s.engine) return 2;
   const th::SaveStore& save = s.engine->save;
+#ifdef __EMSCRIPTEN__  // natively there is no browser storage, and no backend to ask
   if (s.saveBackend && s.saveBackend->TakenByAnotherTab()) return 4;
+#endif
   if (!save.Writable()) return 2;
   if (save.WriteFailing()) return 1;
+#ifdef __EMSCRIPTEN__
   if (s.saveBackend && s.saveBackend->InMemory()) return 3;
+#endif
   return 0;
 }
 

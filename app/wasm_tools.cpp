@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/BridgeInput.h"
 #include "app/GameRegistry.h"
 #include "app/ScriptRunner.h"
 #include "app/Sim.h"
@@ -77,7 +78,7 @@ EMSCRIPTEN_KEEPALIVE const char* th_bench_sim(int runs, double seed) {
     th::GameData data = th::LoadGameData("/data");
     th::SimOptions options;
     options.runs = runs;
-    options.seed = seed >= 0 ? static_cast<uint64_t>(seed) : 1;
+    options.seed = th::BridgeInput::Seed(seed);
     options.saveDir = "/tmp/th-bench-sim";
     options.record = "/tmp/th-bench-sim.log";  // its end carries the digest
     std::error_code ec;

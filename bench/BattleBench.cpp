@@ -41,6 +41,9 @@ class BattleOfSize {
  public:
   explicit BattleOfSize(int enemies) : engine_(std::make_unique<MemorySaveBackend>(), 1) {
     RegisterGameScene(engine_.loop, BenchContent());
+    // The battle is stepped without frames: an interstitial after 45 s of play would suspend the
+    // game for good (its own clock runs on frames), so none is shown here.
+    engine_.ads.settings.interstitialsEnabled = false;
     engine_.loop.LoadScene(kGameSceneName);
     WidgetInput input;
     for (int i = 0; i < 600 && !input.Press(UIManager::instance->btnStart.get()); ++i) engine_.loop.Frame(1.0 / 60);

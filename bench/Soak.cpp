@@ -1,13 +1,15 @@
 // The soak: one run of at least 10,000 waves at the highest game speed, with a tower made to last
 // by its save (every workshop level and unlock at the top, every card unlocked), sampled every 100
 // waves: live objects in the scene and entities in all, routines and delayed calls, tweens, the
-// recycled blocks, heap allocations per wave and resident memory. Once the run is warm (its
+// recycled blocks, heap allocations per wave, resident memory, the mines on the ground and the wall
+// time the steps take per 100 game seconds. Once the run is warm (its
 // first tenth, and its first hundred waves at least) none of them may keep growing: the summary gives each one's least and most after
 // the warm-up and how much the straight line through its samples rises over the run, and flags a
 // figure whose line rises by more than 5% of its mean and more than its samples' scatter explains.
 //
-// It plays as a player who only watches, except that it starts the run and sets the speed through
-// the buttons and sets off the mines the tower leaves with a tap. Game time is what the run is
+// It plays as a player who only watches: it starts the run and sets the speed through the buttons
+// and taps nothing else, so the mines the tower leaves lie there until an enemy walks into one or
+// a newer one takes the oldest's place. Game time is what the run is
 // made of, so the frames are the longest the loop takes at once (a quarter of a real second, about
 // 66 fixed steps at speed 5.25): large batches of fixed steps through the loop's own path, frame
 // steps and real-time clocks included. TH_SOAK_WAVES sets another length; TH_SOAK_CSV=FILE writes
@@ -76,23 +78,10 @@ std::string StrongSave(const GameData& data) {
   return SaveFileFormat::Encode(e);
 }
 
-// A player sets off the mines the tower leaves behind with a tap: the first one on the screen, one
-// tap before each frame. (A run in which nobody taps keeps every mine until an enemy walks into
-// it, a dozen more a wave at the highest mine chance: the scene grows without end.)
-void TapAMine(Engine& engine) {
-  Scene& scene = *engine.loop.scene();
-  Camera* camera = scene.mainCamera();
-  if (!camera) return;
-  for (GameObject* o : scene.roots()) {
-    if (o->tag != "mine" || o->destroyed()) continue;
-    auto* collider = o->GetComponent<Collider>();
-    if (!collider || !collider->enabled()) continue;
-    Vec3 p = camera->WorldToScreenPoint(o->position());
-    if (p.z <= 0 || p.x < 0 || p.x > Camera::kReferenceWidth || p.y < 0 || p.y > Camera::kReferenceHeight) continue;
-    engine.pointer.Down({p.x, p.y});
-    engine.pointer.Up({p.x, p.y});
-    return;
-  }
+int MinesOnTheGround(Scene& scene) {
+  int n = 0;
+  for (GameObject* o : scene.roots()) n += o->tag == "mine" && !o->destroyed();
+  return n;
 }
 
 // Game seconds a wave may last before the soak calls the run stuck (the longest waves take about a
@@ -124,10 +113,13 @@ long ResidentKiB() {
 
 struct Sample {
   int wave = 0;
-  double values[8] = {};
+  double values[10] = {};
 };
-const char* const kFigures[8] = {"scene objects", "entities", "routines", "delayed calls",
-                                 "tweens", "pool blocks", "heap allocs per wave", "resident KiB"};
+constexpr int kFigureCount = 10;
+const char* const kFigures[kFigureCount] = {"scene objects", "entities",     "routines",
+                                            "delayed calls", "tweens",       "pool blocks",
+                                            "heap allocs per wave", "resident KiB", "mines on the ground",
+                                            "wall ms per 100 game s"};
 
 void BM_Soak(benchmark::State& state) {
   int waves = 10000;
@@ -161,8 +153,9 @@ void BM_Soak(benchmark::State& state) {
     int nextSample = sampleEvery;
     int lastWave = gm->waveCountTemp;
     double waveBegan = engine.loop.time().time();
+    auto sampleWall = std::chrono::steady_clock::now();
+    double sampleGame = engine.loop.time().time();
     while (gm->waveCountTemp < waves) {
-      TapAMine(engine);
       engine.loop.Frame(GameLoop::kMaxFrame);
       if (!run || gm->isGameOver) {
         fell = true;
@@ -187,6 +180,12 @@ void BM_Soak(benchmark::State& state) {
       s.values[5] = static_cast<double>(BlockPool::BlocksTaken());
       s.values[6] = static_cast<double>(HeapAllocations() - allocations) / sampleEvery;
       s.values[7] = static_cast<double>(ResidentKiB());
+      s.values[8] = static_cast<double>(MinesOnTheGround(scene));
+      const auto now = std::chrono::steady_clock::now();
+      const double game = engine.loop.time().time() - sampleGame;
+      s.values[9] = game > 0 ? std::chrono::duration<double, std::milli>(now - sampleWall).count() * 100 / game : 0;
+      sampleWall = now;
+      sampleGame = engine.loop.time().time();
       allocations = HeapAllocations();
       samples.push_back(s);
       nextSample += sampleEvery;
@@ -221,7 +220,7 @@ void BM_Soak(benchmark::State& state) {
               samples.empty() ? 0 : samples.back().wave, gameSeconds, wall, wall > 0 ? gameSeconds / wall : 0.0,
               fell ? "; THE TOWER FELL" : "");
   bool grew = false;
-  for (int f = 0; f < 8 && samples.size() >= warm + 2; ++f) {
+  for (int f = 0; f < kFigureCount && samples.size() >= warm + 2; ++f) {
     double lo = 1e300, hi = -1e300, n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (size_t i = warm; i < samples.size(); ++i) {
       double x = samples[i].wave, y = samples[i].values[f];

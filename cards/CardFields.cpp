@@ -41,6 +41,8 @@ void RegisterCardFields(FieldRegistry& r, GameLoop& loop) {
   TH_OP(r, CardManager, GetCardStatus);
   TH_OP(r, CardManager, GetCardActiveStatus);
   TH_OP(r, CardManager, DeathRayRoutine);
+  TH_ROUTINE(r, CardManager, AnkhShieldRoutine);
+  TH_ROUTINE(r, CardManager, StartCapacitorAfterDelay);
   TH_OP(r, CardManager, CapacitorOn);
   TH_OP(r, CardManager, CapacitorOff);
 
@@ -78,6 +80,12 @@ void RegisterCardFields(FieldRegistry& r, GameLoop& loop) {
   TH_OP(r, CardPanel, EquipCard);
   TH_OP(r, CardPanel, UnequipCard);
   TH_OP(r, CardPanel, BtnCrossCardInfo);
+  TH_OP(r, CardPanel, NewSlotCost);
+  TH_OP(r, CardPanel, UnlockNewSlot);
+  TH_OP(r, CardPanel, OnFinishAdUnlockCard);
+  TH_OP(r, CardPanel, UnlockCard);
+  TH_OP(r, CardPanel, GetRandomCard);
+  TH_OP(r, CardPanel, EquipEffects);
   TH_SCENE_CLASS(r, loop, CardSlot);
   TH_FIELD(r, CardSlot, slotID);
   TH_FIELD(r, CardSlot, slotFillStatus);
@@ -85,6 +93,7 @@ void RegisterCardFields(FieldRegistry& r, GameLoop& loop) {
   TH_SCENE_CLASS(r, loop, CollectionSlot);
   TH_FIELD(r, CollectionSlot, collectionID);
   TH_FIELD(r, CollectionSlot, holdTime);
+  TH_OP(r, CollectionSlot, OnLongPress);
   (void)loop;
 }
 

@@ -110,6 +110,11 @@ class CardPanel : public Component {
   void EquipCard(int i);
   void UnequipCard(int cardID, int slotID);
   void BtnCrossCardInfo();
+  // The advertisement completion and the steps of a card unlock (scripts reach them by name).
+  void OnFinishAdUnlockCard(bool Success);
+  void UnlockCard();
+  int GetRandomCard();
+  void EquipEffects();
 
   // The rarity label of the reveal panel for a card: its colour prefix, its
   // rarity text, the closing mark.
@@ -118,10 +123,6 @@ class CardPanel : public Component {
   static std::string EntryOf(const std::vector<std::string>& list, int index);
 
  private:
-  void OnFinishAdUnlockCard(bool Success);
-  void UnlockCard();
-  int GetRandomCard();
-  void EquipEffects();
 
   int CardCount() const;
   bool IsUnlocked(int card) const;

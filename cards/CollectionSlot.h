@@ -22,9 +22,10 @@ class CollectionSlot : public PointerHandler {
   void OnPointerDown() override;
   void OnPointerUp() override;
   void OnPointerExit() override;
+  // A long press: the card's information panel.
+  void OnLongPress();
 
  private:
-  void OnLongPress();
   void CancelHold();
 
   DelayedCallId pendingPress_;

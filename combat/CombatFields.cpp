@@ -49,6 +49,8 @@ void RegisterCombatFields(FieldRegistry& r, GameLoop& loop) {
   TH_FIELD(r, PlayerShoot, bounceshotOn);
   TH_FIELD(r, PlayerShoot, bounceshotChance);
   TH_OP(r, PlayerShoot, Shoot);
+  TH_ROUTINE(r, PlayerShoot, RapidFireOff);
+  TH_ROUTINE(r, PlayerShoot, MultishotOff);
   TH_OP(r, PlayerShoot, RapidFireCheck);
   TH_OP(r, PlayerShoot, MultishotCheck);
   TH_OP(r, PlayerShoot, BounceshotCheck);
@@ -102,6 +104,9 @@ void RegisterCombatFields(FieldRegistry& r, GameLoop& loop) {
   TH_OP(r, EnemyHealth, DamagePlusPopup);
   TH_OP(r, EnemyHealth, CoinPlusPopup);
   TH_OP(r, EnemyHealth, ThunderPlusPopup);
+  TH_ROUTINE(r, EnemyHealth, TakeHit);
+  TH_ROUTINE(r, EnemyHealth, StunRoutine);
+  TH_ROUTINE(r, EnemyHealth, Death);
   TH_OP(r, EnemyHealth, GetFighterCoinDropAmount);
   TH_OP(r, EnemyHealth, GetEnemyThunderDropAmount);
   TH_OP(r, EnemyHealth, GetEnemyCoinDropAmount);
@@ -121,6 +126,7 @@ void RegisterCombatFields(FieldRegistry& r, GameLoop& loop) {
   TH_OP(r, PlayerHealth, HealthRegenerate);
   TH_OP(r, PlayerHealth, LifeSteal);
   TH_OP(r, PlayerHealth, TakeMedkit);
+  TH_ROUTINE(r, PlayerHealth, LastChanceRoutine);
   TH_OP(r, PlayerHealth, RestoreHealth);
   TH_OP(r, PlayerHealth, PlayerDeath);
   TH_OP(r, PlayerHealth, DestroyTower);

@@ -9,23 +9,21 @@
 #include "platform/Collider.h"
 #include "platform/Engine.h"
 #include "platform/Rigidbody.h"
+#include "platform/SaturatingMath.h"
 #include "platform/Scene.h"
 #include "platform/WidgetAccess.h"
 #include "run/GameManager.h"
 #include "screens/UIManager.h"
 #include "services/SoundManager.h"
 #include "upgrades/UpgradeManager.h"
+#include "upgrades/UpgradeNumberFormat.h"
 #include "upgrades/UpgradePanelUI.h"
 
 namespace th {
 namespace {
 
-// A float in general form, as the health maximum is shown (up to 7 significant digits).
-std::string General(float v) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
-  return buf;
-}
+// A float in its default text form, as the health maximum is shown (up to 7 significant digits).
+std::string General(float v) { return UpgradeNumberFormat::Float(v); }
 
 std::string TwoDecimals(float v) {
   char buf[48];
@@ -53,7 +51,7 @@ double PlayerHealth::DefValueOf(int i) const {
 void PlayerHealth::Start() {
   um = UpgradeManager::instance;
   uim = UIManager::instance;
-  maxHeatlh = static_cast<float>(static_cast<int>(DefValueOf(0)));
+  maxHeatlh = static_cast<float>(TruncateToInt(DefValueOf(0)));
   if (CardManager::CardActive(2)) maxHeatlh *= 1.5f;
   currentHealth = maxHeatlh;
   if (Image* bar = ImageOf(healthBar)) bar->fillAmount = maxHeatlh > 0 ? currentHealth / maxHeatlh : 0.0f;
@@ -133,7 +131,7 @@ void PlayerHealth::TakeDamage(float damage) {
   CardManager* cm = CardManager::instance.get();
   if (cm && cm->IsActive(19) && cm->canUseAnkhPower) {
     cm->StartRoutine(cm->AnkhShieldRoutine());
-    currentHealth += static_cast<float>(static_cast<int>(maxHeatlh) / 2);
+    currentHealth += static_cast<float>(TruncateToInt(maxHeatlh) / 2);
     CapHealth();
     ShowHealth();
     return;

@@ -5,6 +5,7 @@
 #include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/ParticleEffect.h"
+#include "platform/SaturatingMath.h"
 #include "platform/Scene.h"
 #include "platform/Tweens.h"
 #include "platform/WidgetAccess.h"
@@ -47,7 +48,7 @@ void PlayerShoot::Start() {
   Tweens::Rotate(gameObject(), RestPose(), 0.2f);
 
   const UpgradeManager* u = um.get();
-  damage = static_cast<float>(static_cast<int>(AtkValueOf(u, 0)));
+  damage = static_cast<float>(TruncateToInt(AtkValueOf(u, 0)));
   if (CardManager::CardActive(0)) damage *= 1.25f;
 
   // Only the increment of the fire-rate item counts: each level takes half of it off the interval.
@@ -61,12 +62,12 @@ void PlayerShoot::Start() {
   if (CardManager::CardActive(1)) fireRate = fireRate - 0.125f * fireRate;
   if (!(fireRate > 0)) fireRate = 0.25f;
 
-  criticalChance = static_cast<int>(AtkValueOf(u, 2));
-  if (CardManager::CardActive(8)) criticalChance += 5;
+  criticalChance = TruncateToInt(AtkValueOf(u, 2));
+  if (CardManager::CardActive(8)) criticalChance = AddSaturating(criticalChance, 5);
   criticalFactor = static_cast<float>(AtkValueOf(u, 3));
 
   multishotChance = static_cast<float>(AtkValueOf(u, 6));
-  multishotTargets = static_cast<int>(AtkValueOf(u, 7));
+  multishotTargets = TruncateToInt(AtkValueOf(u, 7));
   rapidFireChance = static_cast<float>(AtkValueOf(u, 8));
   rapidFireDuration = static_cast<float>(AtkValueOf(u, 9));
   bounceshotChance = static_cast<float>(AtkValueOf(u, 10));

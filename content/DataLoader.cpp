@@ -115,15 +115,19 @@ class Node {
     return v;
   }
 
-  double NumberAtLeast(double minValue) const {
+  // A number in [minValue, maxValue].
+  double NumberIn(double minValue, double maxValue) const {
     double v = Number();
     if (v < minValue) Fail("must be at least " + NumberText(minValue) + " (is " + NumberText(v) + ")");
+    if (v > maxValue) Fail("must be at most " + NumberText(maxValue) + " (is " + NumberText(v) + ")");
     return v;
   }
 
-  double Positive() const {
+  // A number in (0, maxValue].
+  double Positive(double maxValue) const {
     double v = Number();
     if (!(v > 0.0)) Fail("must be greater than 0 (is " + NumberText(v) + ")");
+    if (v > maxValue) Fail("must be at most " + NumberText(maxValue) + " (is " + NumberText(v) + ")");
     return v;
   }
 
@@ -133,23 +137,23 @@ class Node {
     return v;
   }
 
-  float Float() const { return Narrow(Number()); }
-  float PositiveFloat() const {
-    float v = Narrow(Positive());
+  float FloatIn(double minValue, double maxValue) const { return Narrow(NumberIn(minValue, maxValue)); }
+  float PositiveFloat(double maxValue) const {
+    float v = Narrow(Positive(maxValue));
     // 1e-300 is above 0 but becomes 0 as a float.
     if (!(v > 0.0f)) Fail("is too small to tell from 0 (is " + NumberText(Number()) + ")");
     return v;
   }
-  float FloatAtLeast(double minValue) const { return Narrow(NumberAtLeast(minValue)); }
 
-  Vec3 Triple() const {
+  // Three numbers, each within [-bound, bound].
+  Vec3 Triple(double bound) const {
     Size(3, 3);
-    return Vec3{At(0).Float(), At(1).Float(), At(2).Float()};
+    return Vec3{At(0).FloatIn(-bound, bound), At(1).FloatIn(-bound, bound), At(2).FloatIn(-bound, bound)};
   }
 
-  Vec3 PositiveTriple() const {
+  Vec3 PositiveTriple(double maxValue) const {
     Size(3, 3);
-    return Vec3{At(0).PositiveFloat(), At(1).PositiveFloat(), At(2).PositiveFloat()};
+    return Vec3{At(0).PositiveFloat(maxValue), At(1).PositiveFloat(maxValue), At(2).PositiveFloat(maxValue)};
   }
 
  private:
@@ -177,6 +181,65 @@ struct DataFile {
   Json json;
 
   Node Root() const { return Node(json, name, ""); }
+};
+
+// Refuses a key given twice in one object while the file is parsed (the parser alone would keep
+// the last one silently), naming the key and where it is.
+class DuplicateKeyCheck {
+ public:
+  explicit DuplicateKeyCheck(const std::string& file) : file_(&file) {}
+
+  bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start: frames_.push_back({false}); break;
+      case Json::parse_event_t::array_start: frames_.push_back({true}); break;
+      case Json::parse_event_t::key: {
+        Frame& object = frames_.back();
+        std::string key = parsed.get<std::string>();
+        if (!object.keys.insert(key).second) {
+          std::string path = ParentPath();
+          throw DataError(*file_, path.empty() ? key : path + "." + key, "the key \"" + key + "\" is given twice");
+        }
+        object.key = std::move(key);
+        break;
+      }
+      case Json::parse_event_t::object_end:
+      case Json::parse_event_t::array_end:
+        frames_.pop_back();
+        ElementDone();
+        break;
+      case Json::parse_event_t::value: ElementDone(); break;
+    }
+    return true;
+  }
+
+ private:
+  struct Frame {
+    bool array;
+    size_t index = 0;  // an array's element being read
+    std::string key;   // an object's member being read
+    std::set<std::string> keys = {};
+  };
+
+  void ElementDone() {
+    if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+  }
+
+  // The path of the innermost object, as the loader's messages write it ("atk[3]").
+  std::string ParentPath() const {
+    std::string path;
+    for (size_t i = 0; i + 1 < frames_.size(); ++i) {
+      if (frames_[i].array) {
+        path += "[" + std::to_string(frames_[i].index) + "]";
+      } else {
+        path += (path.empty() ? "" : ".") + frames_[i].key;
+      }
+    }
+    return path;
+  }
+
+  const std::string* file_;
+  std::vector<Frame> frames_;
 };
 
 // The largest data file read: the game's are a few kilobytes each.
@@ -208,7 +271,7 @@ DataFile ReadFile(const std::string& dir, const char* fileName) {
   file.name = dir.empty() ? std::string(fileName) : dir + "/" + fileName;
   const std::string text = ReadText(file.name);
   try {
-    file.json = Json::parse(text);
+    file.json = Json::parse(text, DuplicateKeyCheck(file.name));
   } catch (const Json::parse_error& e) {
     // Report a line and column (in characters); the library counts bytes.
     size_t offset = e.byte > 0 ? static_cast<size_t>(e.byte) - 1 : 0;
@@ -235,18 +298,31 @@ DataFile ReadFile(const std::string& dir, const char* fileName) {
   return file;
 }
 
+// The ranges within which the game is safe to run (data/FORMAT.md lists them per field). They
+// are far wider than any sensible configuration and narrow enough that everything computed from
+// them stays a finite number of its type: a value or price at the highest level a save may hold
+// (SavedState::kMaxLevel), a position in the physics world, a count of enemies in a wave.
+constexpr int64_t kMaxPrice = 1'000'000'000;        // thunder, coins and gems
+constexpr double kMaxUpgradeNumber = 1e6;           // an item's value, increment and maximum
+constexpr double kMaxDistance = 1000;               // positions, offsets and reach, in metres
+constexpr double kMaxSize = 100;                    // colliders and model scale
+constexpr double kMaxSpeed = 1000;                  // metres, or degrees, per second
+constexpr double kMaxSeconds = 3600;                // delays and durations
+constexpr double kMaxDamage = 1e6;                  // one enemy hit
+constexpr int64_t kMaxQuota = 10'000;               // enemies of one kind in one wave
+
 // ---------------------------------------------------------------- upgrades
 
 UpgradeData ReadUpgrade(const Node& n) {
   UpgradeData u;
   u.name = n["name"].Text();
-  u.price = n["price"].Int(0);
-  u.priceInGame = n["priceInGame"].Int(0);
+  u.price = n["price"].Int(0, kMaxPrice);
+  u.priceInGame = n["priceInGame"].Int(0, kMaxPrice);
   // A negative increment would drive prices below zero after enough levels.
-  u.priceIncrementInGame = n["priceIncrementInGame"].NumberAtLeast(0.0);
-  u.initvalue = n["initvalue"].Number();
-  u.valueIncrement = n["valueIncrement"].Number();
-  u.maxValue = n["maxValue"].Number();
+  u.priceIncrementInGame = n["priceIncrementInGame"].NumberIn(0.0, kMaxPrice);
+  u.initvalue = n["initvalue"].NumberIn(-kMaxUpgradeNumber, kMaxUpgradeNumber);
+  u.valueIncrement = n["valueIncrement"].NumberIn(-kMaxUpgradeNumber, kMaxUpgradeNumber);
+  u.maxValue = n["maxValue"].NumberIn(-kMaxUpgradeNumber, kMaxUpgradeNumber);
   u.desc = n["desc"].Text();
   return u;
 }
@@ -272,7 +348,7 @@ UpgradeCatalogueData ReadUpgrades(const DataFile& file) {
 CardCatalogueData ReadCards(const DataFile& file) {
   Node root = file.Root();
   CardCatalogueData data;
-  data.newCardUnlockCost = root["newCardUnlockCost"].Int(1);
+  data.newCardUnlockCost = root["newCardUnlockCost"].Int(1, kMaxPrice);
   Node list = root["cards"];
   size_t n = list.Size(CardCatalogueData::kCardCount, CardCatalogueData::kCardCount);
   for (size_t i = 0; i < n; ++i) {
@@ -315,7 +391,7 @@ std::vector<WorkshopUnlockStep> ReadSteps(const Node& list, size_t count) {
     Node s = list.At(i);
     WorkshopUnlockStep step;
     step.name = s["name"].Text();
-    step.price = s["price"].Int(0);
+    step.price = s["price"].Int(0, kMaxPrice);
     // A step reveals one group of two items; announcing more would name
     // items of a group that is still hidden.
     step.announceCount = s["announceCount"].Int(0, WorkshopData::kItemsPerGroup);
@@ -338,8 +414,6 @@ WorkshopData ReadWorkshop(const DataFile& file) {
 std::vector<int32_t> ReadQuota(const Node& root, const char* key) {
   Node list = root[key];
   list.Size(WaveQuotas::kWaveCount, WaveQuotas::kWaveCount);
-  // The seven quotas of a wave add up to its enemy count, which must still fit an int.
-  constexpr int64_t kMaxQuota = std::numeric_limits<int32_t>::max() / 7;
   std::vector<int32_t> out;
   for (size_t i = 0; i < static_cast<size_t>(WaveQuotas::kWaveCount); ++i) out.push_back(list.At(i).Int(0, kMaxQuota));
   return out;
@@ -380,8 +454,8 @@ std::vector<ProjectileTemplateData> ReadProjectiles(const Node& list) {
     d.tag = p["tag"].Text();
     if (d.tag != "bullet" && d.tag != "bulletEnemy") p["tag"].Fail("must be \"bullet\" or \"bulletEnemy\"");
     d.bulletType = p["bulletType"].Int(0, 1);
-    d.speed = p["speed"].PositiveFloat();
-    d.radius = p["radius"].PositiveFloat();
+    d.speed = p["speed"].PositiveFloat(kMaxSpeed);
+    d.radius = p["radius"].PositiveFloat(kMaxSize);
     out.push_back(d);
   }
   return out;
@@ -402,17 +476,17 @@ EnemyTemplateData ReadEnemy(const Node& e, int expectedType,
     e["enemyType"].Fail("must be " + std::to_string(expectedType) + " (" + KindName(expectedType) +
                         ") for this template");
   }
-  d.speed = e["speed"].PositiveFloat();
-  d.rotationSpeed = e["rotationSpeed"].PositiveFloat();
-  d.damage = e["damage"].FloatAtLeast(0.0);
-  d.attackDelayMax = e["attackDelayMax"].PositiveFloat();
-  d.colliderSize = e["colliderSize"].PositiveTriple();
-  d.colliderCenter = e["colliderCenter"].Triple();
-  d.modelScale = e["modelScale"].PositiveFloat();
+  d.speed = e["speed"].PositiveFloat(kMaxSpeed);
+  d.rotationSpeed = e["rotationSpeed"].PositiveFloat(kMaxSpeed);
+  d.damage = e["damage"].FloatIn(0.0, kMaxDamage);
+  d.attackDelayMax = e["attackDelayMax"].PositiveFloat(kMaxSeconds);
+  d.colliderSize = e["colliderSize"].PositiveTriple(kMaxSize);
+  d.colliderCenter = e["colliderCenter"].Triple(kMaxSize);
+  d.modelScale = e["modelScale"].PositiveFloat(kMaxSize);
   if (d.IsRanged()) {
     // Without a shooting range a ranged enemy would walk up and never attack.
-    d.shootRangeRadius = e["shootRangeRadius"].PositiveFloat();
-    d.shootPos = e["shootPos"].Triple();
+    d.shootRangeRadius = e["shootRangeRadius"].PositiveFloat(kMaxDistance);
+    d.shootPos = e["shootPos"].Triple(kMaxSize);
     Node bullet = e["bullet"];
     d.bullet = bullet.Text();
     bool found = false;
@@ -484,14 +558,14 @@ VolumeData ReadVolume(const Node& v, const std::string& tag) {
   std::string shape = v["shape"].String();
   if (shape == "sphere") {
     d.shape = VolumeShape::sphere;
-    d.radius = v["radius"].PositiveFloat();
+    d.radius = v["radius"].PositiveFloat(kMaxDistance);
   } else if (shape == "box") {
     d.shape = VolumeShape::box;
-    d.size = v["size"].PositiveTriple();
+    d.size = v["size"].PositiveTriple(kMaxDistance);
   } else {
     v["shape"].Fail("must be \"sphere\" or \"box\"");
   }
-  if (v.Has("center")) d.center = v["center"].Triple();
+  if (v.Has("center")) d.center = v["center"].Triple(kMaxDistance);
   return d;
 }
 
@@ -509,15 +583,15 @@ CardObjectValues ReadCardObject(const Node& n) {
     tag.Fail("must be one of mine, orb, thornfence, knockbackradius, shockwaveradius, playerRadius");
   }
   d.volume = ReadVolume(n, t);
-  d.orbitRadius = n["orbitRadius"].FloatAtLeast(0.0);
-  d.spinSpeed = n["spinSpeed"].Float();
+  d.orbitRadius = n["orbitRadius"].FloatIn(0.0, kMaxDistance);
+  d.spinSpeed = n["spinSpeed"].FloatIn(-kMaxSpeed, kMaxSpeed);
   return d;
 }
 
 std::vector<Vec3> ReadPoints(const Node& list, size_t minCount) {
   size_t n = list.Size(minCount);
   std::vector<Vec3> out;
-  for (size_t i = 0; i < n; ++i) out.push_back(list.At(i).Triple());
+  for (size_t i = 0; i < n; ++i) out.push_back(list.At(i).Triple(kMaxDistance));
   return out;
 }
 
@@ -556,19 +630,20 @@ float HorizontalDistance(const Vec3& a, const Vec3& b) {
 SceneValues ReadScene(const DataFile& file) {
   Node root = file.Root();
   SceneValues s;
-  s.startingCoins = root["startingCoins"].Int(0);
+  s.startingCoins = root["startingCoins"].Int(0, kMaxPrice);
 
   Node tower = root["tower"];
-  s.tower.position = tower["position"].Triple();
-  s.tower.colliderSize = tower["colliderSize"].PositiveTriple();
-  s.tower.colliderCenter = tower["colliderCenter"].Triple();
+  s.tower.position = tower["position"].Triple(kMaxDistance);
+  s.tower.colliderSize = tower["colliderSize"].PositiveTriple(kMaxSize);
+  s.tower.colliderCenter = tower["colliderCenter"].Triple(kMaxSize);
 
   Node gun = root["gun"];
-  s.gun.rotationSpeed = gun["rotationSpeed"].PositiveFloat();
-  s.gun.muzzleHeight = gun["muzzleHeight"].PositiveFloat();
+  s.gun.rotationSpeed = gun["rotationSpeed"].PositiveFloat(kMaxSpeed);
+  s.gun.muzzleHeight = gun["muzzleHeight"].PositiveFloat(kMaxSize);
   s.gun.bullet = gun["bullet"].Text();
-  s.gun.rangeColliderRadius = gun["rangeColliderRadius"].PositiveFloat();
-  s.gun.rangeBaseScale = gun["rangeBaseScale"].PositiveFloat();
+  // The range is their product: at most kMaxDistance.
+  s.gun.rangeColliderRadius = gun["rangeColliderRadius"].PositiveFloat(kMaxDistance);
+  s.gun.rangeBaseScale = gun["rangeBaseScale"].PositiveFloat(kMaxDistance / s.gun.rangeColliderRadius);
 
   Node volumes = root["defenceVolumes"];
   s.defenceVolumes.mine = ReadVolume(volumes["mine"], "mine");
@@ -580,8 +655,8 @@ SceneValues ReadScene(const DataFile& file) {
   s.firstAidKit = ReadVolume(root["firstAidKit"], "health");
 
   Node orbs = root["orbs"];
-  s.orbs.ringRadius = orbs["ringRadius"].PositiveFloat();
-  s.orbs.height = orbs["height"].Float();
+  s.orbs.ringRadius = orbs["ringRadius"].PositiveFloat(kMaxDistance);
+  s.orbs.height = orbs["height"].FloatIn(-kMaxDistance, kMaxDistance);
   s.orbs.count = orbs["count"].Int(OrbRingValues::kOrbCount, OrbRingValues::kOrbCount);
 
   // The spawner needs four points (the helicopter starts at point 3), and
@@ -598,9 +673,9 @@ SceneValues ReadScene(const DataFile& file) {
   s.firstAidPoints = ReadPoints(root["firstAidPoints"], 1);
 
   Node camera = root["camera"];
-  s.camera.rigPosition = camera["rigPosition"].Triple();
-  s.camera.offset = camera["offset"].Triple();
-  s.camera.autoRotateSpeed = camera["autoRotateSpeed"].Triple();
+  s.camera.rigPosition = camera["rigPosition"].Triple(kMaxDistance);
+  s.camera.offset = camera["offset"].Triple(kMaxDistance);
+  s.camera.autoRotateSpeed = camera["autoRotateSpeed"].Triple(kMaxSpeed);
 
   Node cards = root["cardObjects"];
   s.cardObjects.lightningBall = ReadCardObject(cards["lightningBall"]);
@@ -612,9 +687,9 @@ SceneValues ReadScene(const DataFile& file) {
   Node ads = root["adService"];
   s.adService.rewardedFillRate = ads["rewardedFillRate"].Fraction();
   s.adService.interstitialFillRate = ads["interstitialFillRate"].Fraction();
-  s.adService.rewardedSeconds = ads["rewardedSeconds"].PositiveFloat();
-  s.adService.interstitialSeconds = ads["interstitialSeconds"].PositiveFloat();
-  s.adService.rewardLockSeconds = ads["rewardLockSeconds"].FloatAtLeast(0.0);
+  s.adService.rewardedSeconds = ads["rewardedSeconds"].PositiveFloat(kMaxSeconds);
+  s.adService.interstitialSeconds = ads["interstitialSeconds"].PositiveFloat(kMaxSeconds);
+  s.adService.rewardLockSeconds = ads["rewardLockSeconds"].FloatIn(0.0, kMaxSeconds);
   return s;
 }
 

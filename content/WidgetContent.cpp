@@ -19,6 +19,7 @@
 #include "content/CardsContent.h"
 #include "content/MarketContent.h"
 #include "content/WorkshopContent.h"
+#include "content/WorkshopNoticeEvents.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -277,6 +278,7 @@ void BuildHomeScreen(Screens& s, GameObject* canvas, const GameData& data, Scene
 
   BuildTopBarHome(s, start);
   BuildTabBar(s, start);
+  ui.gameObject()->AddComponent<WorkshopNoticeEvents>();
 
   // One hint per tutorial step, where the step's action is.
   tutorial.tutObjects = {
@@ -403,7 +405,7 @@ void BuildUpgradePanel(Screens& s, GameObject* canvas, UpgradePanelUI& p) {
 
   p.btnOpenAtk = UpgradeTab(s, content, "btnOpenAtk", 20, "攻击");
   p.btnOpenDef = UpgradeTab(s, content, "btnOpenDef", 375, "防御");
-  p.btnOpenUtil = UpgradeTab(s, content, "btnOpenUtil", 730, "辅助");
+  p.btnOpenUtil = UpgradeTab(s, content, "btnOpenUtil", 730, "公用设施");
   p.parentAtk = BuildUpgradePage(s, content, "parentAtk", 6, 3,
                                  {{&p.atkItemParent1, &p.atkItemParent2, &p.atkItemParent3, &p.atkItemParent4,
                                    &p.atkItemParent5, &p.atkItemParent6},

@@ -16,7 +16,14 @@
 #include <sstream>
 
 #include "content/DataLoader.h"
+#include "content/GameScene.h"
+#include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzInputs.h"
+#include "platform/Engine.h"
+#include "platform/MemorySaveBackend.h"
+#include "platform/WidgetInput.h"
+#include "run/GameManager.h"
+#include "screens/UIManager.h"
 
 namespace th {
 namespace {
@@ -220,6 +227,23 @@ std::string CheckLoaded(const GameData& d) {
   return "";
 }
 
+// The configuration runs: scene "Game" built from it, a run started through its button and a few
+// game seconds played, at the highest speed the run allows.
+std::string PlayLoaded(GameData data) {
+  QuietLog quiet;
+  auto content = std::make_shared<const GameContent>(std::move(data));
+  Engine engine(std::make_unique<MemorySaveBackend>(), 1);
+  RegisterGameScene(engine.loop, content);
+  if (!engine.loop.LoadScene(kGameSceneName)) return "scene \"Game\" did not load";
+  WidgetInput input;
+  for (int frame = 0; frame < 30; ++frame) {
+    engine.loop.Frame(1.0 / 60);
+    if (UIManager::instance && input.Press(UIManager::instance->btnStart.get())) break;
+  }
+  engine.loop.RunFixedSteps(150);
+  return "";
+}
+
 }  // namespace
 
 std::string CheckDataFileInput(std::string_view bytes) {
@@ -239,7 +263,9 @@ std::string CheckDataFileInput(std::string_view bytes) {
 
   std::string problem;
   try {
-    problem = CheckLoaded(LoadGameData(sandbox.Dir()));
+    GameData data = LoadGameData(sandbox.Dir());
+    problem = CheckLoaded(data);
+    if (problem.empty()) problem = PlayLoaded(std::move(data));
   } catch (const DataError& e) {
     const std::string what = e.what();
     bool namesADataFile = false;

@@ -41,7 +41,10 @@ TEST_P(FuzzReplay, EveryCorpusInputIsHandled) {
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
                          ::testing::Values(Corpus{"save_file", CheckSaveFileInput},
                                            Corpus{"data_loader", CheckDataFileInput},
-                                           Corpus{"script_parser", CheckScriptInput}),
+                                           Corpus{"script_parser", CheckScriptInput},
+                                           Corpus{"script_runner", CheckScriptRunInput},
+                                           Corpus{"replay_reader", CheckReplayInput},
+                                           Corpus{"bridge_calls", CheckBridgeCallsInput}),
                          [](const ::testing::TestParamInfo<Corpus>& info) {
                            return std::string(info.param.name);
                          });

@@ -169,7 +169,34 @@ std::optional<std::string> FieldRegistry::Call(const std::string& className, con
                                                const std::vector<std::string>& args) const {
   const ClassEntry& c = FindClass(className);
   const Operation& o = FindOperation(c, op, args.size());
+  struct Calling {
+    const FieldRegistry* before;
+    explicit Calling(const FieldRegistry* now) : before(calling_) { calling_ = now; }
+    ~Calling() { calling_ = before; }
+  } calling(this);
   return o.invoke(Locate(c), args);
+}
+
+GameObject* FieldRegistry::ObjectArgument(const std::string& what, size_t position, const std::string& text) const {
+  if (text == "none") return nullptr;
+  // Class.field or Class.field[i]: the object the field holds.
+  FieldAddress a;
+  const size_t dot = text.find('.');
+  if (dot == std::string::npos || dot == 0) BadArgument(what, position, "object", text);
+  a.className = text.substr(0, dot);
+  std::string rest = text.substr(dot + 1);
+  const size_t open = rest.find('[');
+  if (open != std::string::npos) {
+    if (rest.back() != ']' || rest.size() < open + 3) BadArgument(what, position, "object", text);
+    const std::string digits = rest.substr(open + 1, rest.size() - open - 2);
+    int32_t index = 0;
+    if (!ParseInt32(digits, index) || index < 0) BadArgument(what, position, "object", text);
+    a.index = static_cast<size_t>(index);
+    rest.resize(open);
+  }
+  if (rest.empty()) BadArgument(what, position, "object", text);
+  a.field = rest;
+  return Object(a);
 }
 
 void FieldRegistry::BadArgument(const std::string& what, size_t position, const char* type,

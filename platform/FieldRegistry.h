@@ -16,9 +16,14 @@
 // types: Ref<GameObject>, GameObject*, Ref<SomeComponent>, SomeComponent*
 // and std::vector of them. Object fields print as the object's name or "none",
 // name widgets for input and widget queries, and cannot be written by name.
-// Operation parameters: int, float, double, bool, std::string. Any other type
-// is refused at compile time. Names as scripts write them are part of the game's
-// public interface (bug reports rely on them): add names, never rename.
+// Operation parameters: int, float, double, bool, std::string, and objects
+// (GameObject*, Ref<GameObject>) written as the field that holds them
+// ("UpgradeWorkshopPanel.unlockAtkItemObject", "GameManager.orbObjects[2]") or
+// "none". Any other type is refused at compile time. A timed routine registered
+// with TH_ROUTINE starts on its object when called; a class-wide function
+// registered with TH_STATIC_OP is called through its class like any operation.
+// Names as scripts write them are part of the game's public interface (bug
+// reports rely on them): add names, never rename.
 //
 // Lookups that fail (unknown class, field or operation, no live object, index
 // out of range, a value that does not parse) throw FieldError with a message
@@ -258,12 +263,16 @@ class MemberAccess final : public FieldAccess {
 };
 
 template <class A>
+constexpr bool kObjectParameter = std::is_same_v<A, GameObject*> || std::is_same_v<A, Ref<GameObject>>;
+
+template <class A>
 constexpr bool kOperationParameter =
     std::is_same_v<A, int> || std::is_same_v<A, float> || std::is_same_v<A, double> ||
-    std::is_same_v<A, bool> || std::is_same_v<A, std::string>;
+    std::is_same_v<A, bool> || std::is_same_v<A, std::string> || kObjectParameter<A>;
 
 template <class A>
 const char* ParameterName() {
+  if constexpr (kObjectParameter<A>) return "object";
   if constexpr (std::is_same_v<A, int>) return "int";
   if constexpr (std::is_same_v<A, float>) return "float";
   if constexpr (std::is_same_v<A, double>) return "double";
@@ -304,6 +313,17 @@ class FieldRegistry {
   template <class T, class B, class R, class... A>
   void AddOperation(const std::string& name, R (B::*fn)(A...) const) {
     AddOperationImpl<T, B, R, A...>(name, [fn](T* self, auto&&... a) { return (self->*fn)(a...); });
+  }
+
+  // A timed routine: calling it starts it on the object, as the game starts it.
+  template <class T, class B, class... A>
+  void AddRoutine(const std::string& name, Routine (B::*fn)(A...)) {
+    AddOperationImpl<T, B, void, A...>(name, [fn](T* self, auto&&... a) { self->StartRoutine((self->*fn)(a...)); });
+  }
+  // A class-wide function, called through the class's name.
+  template <class T, class R, class... A>
+  void AddStaticOperation(const std::string& name, R (*fn)(A...)) {
+    AddOperationImpl<T, T, R, A...>(name, [fn](T*, auto&&... a) { return fn(a...); });
   }
 
   bool HasClass(const std::string& name) const { return classes_.count(name) != 0; }
@@ -363,10 +383,17 @@ class FieldRegistry {
   [[noreturn]] static void BadArgument(const std::string& what, size_t position, const char* type,
                                        const std::string& text);
 
+  // The registry whose Call is running: object arguments are looked up through it.
+  static inline thread_local const FieldRegistry* calling_ = nullptr;
+  GameObject* ObjectArgument(const std::string& what, size_t position, const std::string& text) const;
+
   template <class A>
   static A ParseArgument(const std::string& what, size_t position, const std::string& text) {
     if constexpr (std::is_same_v<A, std::string>) {
       return text;
+    } else if constexpr (field_detail::kObjectParameter<A>) {
+      if (!calling_) BadArgument(what, position, "object", text);
+      return A(calling_->ObjectArgument(what, position, text));
     } else {
       using Parsed = std::conditional_t<std::is_same_v<A, int>, int32_t, A>;
       Parsed v{};
@@ -434,3 +461,5 @@ auto FindInScene(const GameLoop& loop) {
 #define TH_SCENE_CLASS(registry, loop, Class) (registry).AddClass<Class>(#Class, ::th::FindInScene<Class>(loop))
 #define TH_FIELD(registry, Class, field) (registry).AddField<Class>(#field, &Class::field)
 #define TH_OP(registry, Class, op) (registry).AddOperation<Class>(#op, &Class::op)
+#define TH_ROUTINE(registry, Class, op) (registry).AddRoutine<Class>(#op, &Class::op)
+#define TH_STATIC_OP(registry, Class, op) (registry).AddStaticOperation<Class>(#op, &Class::op)

@@ -1,6 +1,8 @@
 #include "platform/GameLoop.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace th {
 
@@ -34,7 +36,8 @@ bool GameLoop::LoadScene(const std::string& name) {
 void GameLoop::Frame(double realDt) {
   InputLog::Scope input;
   if (InputLog* log = input.recorder()) log->Frame(realDt);
-  realDt = std::clamp(realDt, 0.0, kMaxFrame);
+  // NaN is no length of time: it would stop the clocks for good.
+  realDt = std::isnan(realDt) ? 0.0 : std::clamp(realDt, 0.0, kMaxFrame);
   for (auto& hook : onFrameStart) hook(realDt);
   if (!Suspended()) {
     time_.BeginFrame(realDt);
@@ -66,10 +69,13 @@ void GameLoop::Frame(double realDt) {
 }
 
 void GameLoop::Advance(double seconds, double frameLength) {
-  if (frameLength <= 0) frameLength = kDefaultFrame;
-  // Count whole frames so that 1 s at 1/60 is exactly 60 frames.
-  long frames = static_cast<long>(seconds / frameLength + 0.5);
-  for (long i = 0; i < frames; ++i) Frame(frameLength);
+  if (!(frameLength > 0) || !std::isfinite(frameLength)) frameLength = kDefaultFrame;
+  // Count whole frames so that 1 s at 1/60 is exactly 60 frames. (Callers bound the seconds; the
+  // count is held in range all the same, and NaN or a negative time is no frame at all.)
+  const double count = seconds / frameLength + 0.5;
+  if (!(count >= 1)) return;
+  const int64_t frames = count < 9e18 ? static_cast<int64_t>(count) : int64_t{9'000'000'000'000'000'000};
+  for (int64_t i = 0; i < frames; ++i) Frame(frameLength);
 }
 
 void GameLoop::RunFixedSteps(int n) {

@@ -1,5 +1,6 @@
 #include "platform/InputReplay.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/Engine.h"
@@ -59,7 +60,7 @@ bool ParseSaved(std::string_view type, std::string_view key, std::string_view va
 
 }  // namespace
 
-InputReplay::InputReplay(std::string_view log) {
+InputReplay::InputReplay(std::string_view log, const ReplayLimits& limits) {
   enum class Part { Header, Seed, Save, Events, Ended } part = Part::Header;
   int lineNumber = 0;
   size_t at = 0;
@@ -111,7 +112,7 @@ InputReplay::InputReplay(std::string_view log) {
           part = Part::Ended;
           break;
         }
-        ParseEvent(lineNumber, line);
+        ParseEvent(lineNumber, line, limits);
         break;
       case Part::Ended:
         if (!line.empty()) throw InputLogError(lineNumber, "nothing may follow the end line");
@@ -122,7 +123,7 @@ InputReplay::InputReplay(std::string_view log) {
     throw InputLogError(lineNumber, "the log ends before its events begin");
 }
 
-void InputReplay::ParseEvent(int line, std::string_view text) {
+void InputReplay::ParseEvent(int line, std::string_view text, const ReplayLimits& limits) {
   std::vector<std::string_view> w = Words(text);
   Event e;
   e.line = line;
@@ -149,6 +150,8 @@ void InputReplay::ParseEvent(int line, std::string_view text) {
   if (verb == "frames") {
     args(2);
     if (!ParseInt64(w[3], e.count) || e.count < 1 || !ParseDouble(w[4], e.number)) bad("expected \"frames N LENGTH\"");
+    if (!(e.number >= 0 && e.number <= limits.frameLength))
+      bad("a frame lasts from 0 to " + FormatDouble(limits.frameLength) + " seconds");
     e.kind = Kind::Frames;
   } else if (verb == "steps") {
     args(1);
@@ -194,6 +197,12 @@ void InputReplay::ParseEvent(int line, std::string_view text) {
   } else {
     bad("unknown event '" + std::string(verb) + "'");
   }
+  // Counted in doubles: a count times a length cannot overflow. A frame costs its work however
+  // short it is, so it counts at least a 60th of a second.
+  if (e.kind == Kind::Frames) seconds_ += static_cast<double>(e.count) * std::max(e.number, 1.0 / 60);
+  if (e.kind == Kind::Steps) seconds_ += static_cast<double>(e.count) * 0.02;
+  if (seconds_ > limits.totalSeconds)
+    bad("the log would play more than " + FormatDouble(limits.totalSeconds) + " seconds in all (a fixed step counts 0.02 s)");
   events_.push_back(std::move(e));
 }
 

@@ -35,13 +35,21 @@ class InputLogError : public std::runtime_error {
   int line_;
 };
 
+// How much a log may play back: the real seconds of all its frames and fixed steps together (a
+// fixed step counted as 0.02 s, a frame as at least a 60th of a second). A log beyond it, or with a frame length that is not a number of
+// seconds, is refused with its line as it is read, so that no replay runs for days.
+struct ReplayLimits {
+  double totalSeconds = 24 * 3600.0;
+  double frameLength = 3600;  // the longest one frame may be
+};
+
 class InputReplay {
  public:
   // Runs one noted command (a script line); throws std::exception when it cannot.
   using CommandRunner = std::function<void(const std::string& text)>;
 
   // Reads a whole log. Throws InputLogError at the first malformed line.
-  explicit InputReplay(std::string_view log);
+  explicit InputReplay(std::string_view log, const ReplayLimits& limits = {});
 
   uint64_t seed() const { return seed_; }
   // The saved entries at the start, and the same as a save file for a MemorySaveBackend.
@@ -76,7 +84,7 @@ class InputReplay {
     AdSettings ads;
   };
 
-  void ParseEvent(int line, std::string_view text);
+  void ParseEvent(int line, std::string_view text, const ReplayLimits& limits);
   void PlayOne(const Event& e, Engine& engine, WidgetInput& widgets, const CommandRunner& command) const;
 
   uint64_t seed_ = 1;
@@ -84,6 +92,7 @@ class InputReplay {
   std::vector<Event> events_;
   std::string digest_;
   bool complete_ = false;
+  double seconds_ = 0;  // played by the events read so far
 };
 
 }  // namespace th

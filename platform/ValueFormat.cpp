@@ -82,9 +82,15 @@ bool ParseInteger(std::string_view text, T& out) {
   return true;
 }
 
+// A decimal number that its type holds: hexadecimal ("0x10"), "inf", "nan" and numbers beyond
+// the type's range (1e40 for a float) are refused rather than read as 16, infinity or NaN.
 template <class T>
 bool ParseFloating(std::string_view text, T& out) {
   if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return false;
+  for (char c : text) {
+    const bool decimal = (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
+    if (!decimal) return false;
+  }
   std::string copy(text);
   char* end = nullptr;
   T v;
@@ -93,7 +99,7 @@ bool ParseFloating(std::string_view text, T& out) {
   } else {
     v = std::strtod(copy.c_str(), &end);
   }
-  if (end != copy.c_str() + copy.size()) return false;
+  if (end != copy.c_str() + copy.size() || !std::isfinite(v)) return false;
   out = v;
   return true;
 }

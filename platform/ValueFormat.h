@@ -23,7 +23,8 @@ std::string FormatColor(const Color& c);
 
 // Readers: true only when the whole text is one value of the type (no sign for
 // bools, no fraction for ints, no trailing characters). Surrounding blanks are
-// not accepted; callers trim.
+// not accepted; callers trim. Numbers are decimal and finite: "0x10", "inf", "nan" and numbers
+// beyond the type's range are refused.
 bool ParseBool(std::string_view text, bool& out);
 bool ParseInt32(std::string_view text, int32_t& out);
 bool ParseInt64(std::string_view text, int64_t& out);

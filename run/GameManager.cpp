@@ -9,9 +9,10 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/ParticleEffect.h"
+#include "platform/SaturatingMath.h"
 #include "platform/Scene.h"
+#include "platform/StoredRange.h"
 #include "platform/Tweens.h"
-#include "platform/ValueFormat.h"
 #include "platform/WidgetAccess.h"
 #include "run/EnemySpawner.h"
 #include "screens/TutorialManager.h"
@@ -19,6 +20,7 @@
 #include "services/AnalyticsService.h"
 #include "services/SoundManager.h"
 #include "upgrades/UpgradeManager.h"
+#include "upgrades/UpgradeNumberFormat.h"
 #include "upgrades/UpgradePanelUI.h"
 
 namespace th {
@@ -43,7 +45,7 @@ void GameManager::Awake() {
   Time().screenNeverSleeps = true;
   instance = this;
   enemyPerWave = QuotaTotal(waveCount);
-  waveCountHighest = Save().GetInt(waveCountHighestkey, 0);
+  waveCountHighest = ReadStoredInt(Save(), waveCountHighestkey, 0, 0, SavedState::kMaxWave);
 }
 
 void GameManager::Start() {
@@ -52,8 +54,9 @@ void GameManager::Start() {
     cam->fieldOfView = 10;
     cam->gameObject()->SetEulerAngles({39, 0, 0});
   }
-  thunderAmount = Save().GetFloat(thunderAmountKey, SavedState::kThunderOnFreshInstall);
-  gemAmount = Save().GetInt(gemAmountKey, SavedState::kGemsOnFreshInstall);
+  thunderAmount = ReadStoredFloat(Save(), thunderAmountKey, SavedState::kThunderOnFreshInstall, 0.0f,
+                                  SavedState::kCurrencyCeiling);
+  gemAmount = ReadStoredInt(Save(), gemAmountKey, SavedState::kGemsOnFreshInstall, 0, SavedState::kMaxGems);
   um = UIManager::instance;
   WaveNotify();
   ComputeDerivedBonuses();
@@ -147,9 +150,9 @@ void GameManager::ComputeDerivedBonuses() {
   shockwaveFrequency = static_cast<float>(u->DefValue(11));
   mineChance = static_cast<float>(u->DefValue(12));
   coinBonus = static_cast<float>(u->UtilValue(0));
-  waveBonus = static_cast<float>(static_cast<long long>(u->UtilValue(1)));
+  waveBonus = static_cast<float>(TruncateToInt(u->UtilValue(1)));
   thunderBonus = static_cast<float>(u->UtilValue(2));
-  waveThunderBonus = static_cast<int>(u->UtilValue(3));
+  waveThunderBonus = TruncateToInt(u->UtilValue(3));
   freeAtkChance = static_cast<float>(u->UtilValue(4));
   freeDefChance = static_cast<float>(u->UtilValue(5));
   freeUtilChance = static_cast<float>(u->UtilValue(6));
@@ -172,22 +175,23 @@ void GameManager::GetOrbStatus() {
 void GameManager::GetMapBestWaves() {
   mapBestWaves.assign(static_cast<size_t>(mapCount()), 0);
   for (int i = 0; i < mapCount(); ++i) {
-    mapBestWaves[i] = Save().GetInt(SavedState::Indexed(mapBestWavesKey, i), 0);
+    mapBestWaves[i] = ReadStoredInt(Save(), SavedState::Indexed(mapBestWavesKey, i), 0, 0, SavedState::kMaxWave);
   }
 }
 
 std::string GameManager::KMBMaker(double num) {
+  // Past a thousand billion the labels go on in steps of a thousand (T, Qa, Qi, …) instead of
+  // growing into a 20-digit count of billions; the currency ceiling is 1.00No.
+  static constexpr const char* kSuffixes[] = {"K", "M", "B", "T", "Qa", "Qi", "Sx", "Sp", "Oc", "No", "Dc"};
+  const double value = std::isfinite(num) ? num : 0.0;  // never reached by a held currency
   const char* suffix = "";
-  double shown = num;
-  if (num >= 1e9) {
-    shown = num / 1e9;
-    suffix = "B";
-  } else if (num >= 1e6) {
-    shown = num / 1e6;
-    suffix = "M";
-  } else if (num >= 1e3) {
-    shown = num / 1e3;
-    suffix = "K";
+  double shown = value;
+  double divisor = 1e3;
+  for (const char* next : kSuffixes) {
+    if (value < divisor) break;
+    shown = value / divisor;
+    suffix = next;
+    divisor *= 1e3;
   }
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.2f%s", shown, suffix);
@@ -197,7 +201,7 @@ std::string GameManager::KMBMaker(double num) {
 // ------------------------------------------------------------------ waves
 
 void GameManager::WaveIncrease() {
-  AnalyticsService::LevelFinish(true, LevelName(waveCount), static_cast<int>(timeSurvived), false);
+  AnalyticsService::LevelFinish(true, LevelName(waveCount), TruncateToInt(timeSurvived), false);
 
   // The wave-skip card may jump one wave (a draw of 0 always skips).
   int step = 1;
@@ -206,7 +210,7 @@ void GameManager::WaveIncrease() {
     if (waveSkipChance >= static_cast<float>(r)) step = 2;
   }
   waveCount += step;
-  waveCountTemp += step;
+  waveCountTemp = std::min(waveCountTemp + step, SavedState::kMaxWave);
   if (waveCount >= kWaveIndexEnd) waveCount = kWaveIndexLoop;
   AnalyticsService::LevelStart(LevelName(waveCount), false);
 
@@ -216,8 +220,9 @@ void GameManager::WaveIncrease() {
   ClearWaveCounters();
   if (um) Tweens::Fill(ImageOf(um->imgWaveBar), 0.0f, 1.0f);
 
-  // The bonus card compounds: the grown bonus is kept for the next wave.
-  if (CardManager::CardActive(5)) waveBonus = waveBonus * 1.2f;
+  // The bonus card compounds: the grown bonus is kept for the next wave. Multiplied in double
+  // and stored as float, so 100 grows to exactly 120, 144, 172.8.
+  if (CardManager::CardActive(5)) waveBonus = static_cast<float>(static_cast<double>(waveBonus) * 1.2);
   GiveCoin(waveBonus + interestFactor * coinAmount / 100.0f);
   GiveThunder(static_cast<float>(waveThunderBonus));
   if (UpgradePanelUI::instance) UpgradePanelUI::instance->GetUpgradeCostStatus();
@@ -265,32 +270,33 @@ void GameManager::RefreshThunderLabels() {
 }
 
 void GameManager::GiveCoin(float amount) {
-  coinAmount += amount;
+  coinAmount = AddSaturating(coinAmount, amount, SavedState::kCurrencyCeiling);
   RefreshCoinLabel();
 }
 
 void GameManager::TakeCoin(float amount) {
-  coinAmount -= amount;
+  coinAmount = AddSaturating(coinAmount, -static_cast<double>(amount), SavedState::kCurrencyCeiling);
   RefreshCoinLabel();
 }
 
 void GameManager::GiveThunder(float amount) {
   // The thunder card adds 15 %; the run's tally counts what was handed out.
-  thunderAmount += CardManager::CardActive(6) ? amount * 1.15f : amount;
-  ingameThunderAmount += amount;
+  thunderAmount = AddSaturating(thunderAmount, CardManager::CardActive(6) ? amount * 1.15f : amount,
+                                SavedState::kCurrencyCeiling);
+  ingameThunderAmount = AddSaturating(ingameThunderAmount, amount, SavedState::kCurrencyCeiling);
   th::Save().SetFloat(thunderAmountKey, thunderAmount);
   RefreshThunderLabels();
 }
 
 void GameManager::TakeThunder(float amount) {
-  thunderAmount -= amount;
+  thunderAmount = AddSaturating(thunderAmount, -static_cast<double>(amount), SavedState::kCurrencyCeiling);
   th::Save().SetFloat(thunderAmountKey, thunderAmount);
   RefreshThunderLabels();
 }
 
 void GameManager::GiveGem(int amount) {
-  gemAmount += amount;
-  ingameGemAmount += amount;
+  gemAmount = std::min(AddSaturating(gemAmount, amount), SavedState::kMaxGems);
+  ingameGemAmount = AddSaturating(ingameGemAmount, amount);
   th::Save().SetInt(gemAmountKey, gemAmount);
   if (um) {
     // A gain shows the plain count ("120"), a spend the two-decimal form.
@@ -302,7 +308,7 @@ void GameManager::GiveGem(int amount) {
 }
 
 void GameManager::TakeGem(int amount) {
-  gemAmount -= amount;
+  gemAmount = std::min(AddSaturating(gemAmount, -amount), SavedState::kMaxGems);
   th::Save().SetInt(gemAmountKey, gemAmount);
   if (um) {
     std::string text = KMBMaker(gemAmount);
@@ -336,6 +342,18 @@ void GameManager::SpawnMine(Vec3 pos) {
   GameObject* mine = scene().Instantiate(*mineTemplate, pos, Quat::Identity());
   Tweens::MoveY(mine, -3.2f, 0.01f);
   Tweens::ShakeScale(mine, 0.5f, 0.5f, 10, 90, true);
+  KeepMine(mine);
+}
+
+void GameManager::KeepMine(GameObject* mine) {
+  // Mines set off by an enemy or a tap are gone already; the oldest of the others makes room.
+  std::erase_if(liveMines, [](const Ref<GameObject>& m) { return !m || m->destroyed(); });
+  if (liveMines.capacity() < static_cast<size_t>(kMaxLiveMines)) liveMines.reserve(kMaxLiveMines);
+  if (static_cast<int>(liveMines.size()) >= kMaxLiveMines) {
+    scene().Destroy(liveMines.front().get());
+    liveMines.erase(liveMines.begin());
+  }
+  liveMines.emplace_back(mine);
 }
 
 void GameManager::SpawnHelicopter() {
@@ -446,7 +464,8 @@ void GameManager::GetGameoverStats() {
     SetText(um->txtkillSnip, count("狙击手", killSnip));
     SetText(um->txtkillShie, count("持盾卫士", killShie));
     SetText(um->txtkillBoss, count("首领", killBoss));
-    SetText(um->txtGameoverThunderAmount, "+" + FormatFloat(ingameThunderAmount));
+    // The default text form of a float: general form, up to 7 significant digits.
+    SetText(um->txtGameoverThunderAmount, "+" + UpgradeNumberFormat::Float(ingameThunderAmount));
     SetText(um->txtGameoverGemAmount, "+" + std::to_string(ingameGemAmount));
   }
   CheckIfHighestWaveReached();

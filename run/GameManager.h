@@ -106,6 +106,10 @@ class GameManager : public Component {
   const Template* towerHitBigFX = nullptr;
   const Template* enemySpawnFX = nullptr;
   const Template* mineTemplate = nullptr;
+  // The mines on the ground, oldest first. At most kMaxLiveMines lie there at once: a new one
+  // takes the oldest's place, so a run nobody taps keeps a bounded scene.
+  std::vector<Ref<GameObject>> liveMines;
+  static constexpr int kMaxLiveMines = 24;
   const Template* firstAidTemplate = nullptr;
   const Template* helicopterTemplate = nullptr;
   const Template* upgradeFX = nullptr;  // played at the tower on every purchase
@@ -172,6 +176,8 @@ class GameManager : public Component {
   // Chance of a mine where an enemy died (its object, or its position).
   void SpawnMine(GameObject* pos);
   void SpawnMine(Vec3 pos);
+  // Counts a new mine among the live ones, removing the oldest beyond kMaxLiveMines.
+  void KeepMine(GameObject* mine);
   // The helicopter crossing the map from spawn point 3.
   void SpawnHelicopter();
   Routine ShockwaveRoutine();

@@ -104,6 +104,10 @@ void RegisterRunFields(FieldRegistry& r, GameLoop& loop) {
   TH_OP(r, GameManager, OnInterDismissed);
   TH_OP(r, GameManager, WaveIncrease);
   TH_OP(r, GameManager, WaveNotify);
+  // SpawnMine at an object's place (the dying enemy, as the game calls it).
+  r.AddOperation<GameManager>("SpawnMine", static_cast<void (GameManager::*)(GameObject*)>(&GameManager::SpawnMine));
+  TH_ROUTINE(r, GameManager, ShockwaveRoutine);
+  TH_STATIC_OP(r, GameManager, KMBMaker);
   TH_OP(r, GameManager, GiveCoin);
   TH_OP(r, GameManager, TakeCoin);
   TH_OP(r, GameManager, GiveThunder);

@@ -45,6 +45,16 @@ inline constexpr int kGemsOnFreshInstall = 100;
 // The orb ring holds at most this many orbs.
 inline constexpr int kMaxOrbs = 6;
 
+// The ranges the game reads stored values into (see platform/StoredRange.h). Currencies are
+// held at kCurrencyCeiling in play as well, so that interest compounding over a very long run
+// stays a finite number; wave records and upgrade levels stop at ceilings far beyond anything
+// a player reaches, so that every value and price computed from them stays finite and every
+// counter shown as "N + 1" stays an int.
+inline constexpr float kCurrencyCeiling = 1e30f;
+inline constexpr int kMaxGems = 2'000'000'000;
+inline constexpr int kMaxWave = 1'000'000'000;
+inline constexpr int kMaxLevel = 1'000'000;
+
 // The key of element `index` of an array key.
 inline std::string Indexed(const std::string& base, int index) { return base + std::to_string(index); }
 

@@ -141,7 +141,17 @@ void RegisterUIManager(FieldRegistry& r) {
   TH_OP(r, UIManager, GetWaveCounterStat);
   TH_OP(r, UIManager, GetPlayerEnemyStats);
   TH_OP(r, UIManager, BossDefeatedOff);
+  TH_OP(r, UIManager, WorkshopNotificationCheck);
   TH_OP(r, UIManager, PanelBossOff);
+  TH_ROUTINE(r, UIManager, WaveNotify);
+  TH_ROUTINE(r, UIManager, BossEntry);
+  TH_ROUTINE(r, UIManager, BossDefeated);
+  TH_ROUTINE(r, UIManager, HurtPanel);
+  TH_ROUTINE(r, UIManager, AdnotLoadedPopup);
+  TH_ROUTINE(r, UIManager, Cloud);
+  TH_ROUTINE(r, UIManager, StartPanelAnimation);
+  TH_ROUTINE(r, UIManager, NewMapUnlockPopup);
+  TH_ROUTINE(r, UIManager, OpenGameover);
   TH_OP(r, UIManager, ShowAdNotLoaded);
 }
 

@@ -15,7 +15,8 @@ void TutorialManager::Start() {
   tutorialLevel = std::clamp(th::Save().GetInt(tutKey, 0), 0, kLastStep);
   if (tutorialLevel < static_cast<int>(tutObjects.size())) ShowNextTut();
 
-  canShowMapTut = std::clamp(th::Save().GetInt(canShowMapTutKey, 0), 0, 1);
+  // Taken as stored: only a pending hint (exactly 1) shows; any other value shows none.
+  canShowMapTut = th::Save().GetInt(canShowMapTutKey, 0);
   if (canShowMapTut == 1 && UIManager::instance && UIManager::instance->btnMapRight) {
     SetShown(UIManager::instance->btnMapRight->GetChild(0), true);
   }

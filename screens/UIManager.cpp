@@ -17,6 +17,7 @@
 #include "services/SoundManager.h"
 #include "upgrades/UpgradeManager.h"
 #include "upgrades/UpgradeNumberFormat.h"
+#include "workshop/UpgradeWorkshopPanel.h"
 
 namespace th {
 namespace {
@@ -586,5 +587,36 @@ void UIManager::BossDefeatedOff() {
 }
 
 void UIManager::PanelBossOff() { SetShown(panelBoss, false); }
+
+void UIManager::WorkshopNotificationCheck() {
+  UpgradeWorkshopPanel* workshop = UpgradeWorkshopPanel::instance.get();
+  UpgradeManager* u = UpgradeManager::instance.get();
+  if (!workshop || !u || !gm) return;
+  const double thunder = gm->thunderAmount;
+  struct Category {
+    const std::vector<Ref<GameObject>>& buttons;
+    const std::vector<int>& costsHome;
+    const std::vector<double>& costIncs;
+    const std::vector<int>& levels;
+  };
+  const Category categories[] = {
+      {workshop->atkBtns, u->atkCostHome, u->atkCostInc, u->atkLevels},
+      {workshop->defBtns, u->defCostHome, u->defCostInc, u->defLevels},
+      {workshop->utilBtns, u->utilCostHome, u->utilCostInc, u->utilLevels},
+  };
+  for (int c = 0; c < 3; ++c) {
+    const Category& k = categories[c];
+    const size_t n = std::min({k.buttons.size(), k.costsHome.size(), k.costIncs.size(), k.levels.size()});
+    for (size_t i = 0; i < n; ++i) {
+      const double cost = k.costsHome[i] + k.costIncs[i] * k.levels[i];
+      // An item that reads "MAX" sells nothing, whatever the balance.
+      if (cost > thunder || workshop->ItemComplete(c, static_cast<int>(i))) continue;
+      if (c != 0) {
+        if (Button* b = ButtonOf(k.buttons[i])) b->interactable = true;
+      }
+      SetShown(workshopNotify, true);
+    }
+  }
+}
 
 }  // namespace th

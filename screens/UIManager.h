@@ -186,6 +186,9 @@ class UIManager : public Component {
   Routine StartPanelAnimation();
   void BossDefeatedOff();
   void PanelBossOff();
+  // Lights the workshop tab's notice dot when the thunder balance buys a workshop level, and turns
+  // the affordable defence and utility purchase buttons back on. Never hides the dot.
+  void WorkshopNotificationCheck();
   // Starts the unavailable-advertisement popup, as every refused advertisement does.
   void ShowAdNotLoaded();
 

@@ -1,10 +1,14 @@
 #include "services/AnalyticsService.h"
 
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "platform/AdService.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/SaturatingMath.h"
+#include "platform/StoredRange.h"
 #include "platform/ValueFormat.h"
 #include "run/GameManager.h"
 #include "run/SavedState.h"
@@ -71,7 +75,8 @@ void AnalyticsService::Technical(const std::string& stepName) {
 }
 
 void AnalyticsService::LevelStart(const std::string& levelName, bool levelRandom) {
-  int count = Save().GetInt(SavedState::kLevelCount, 0) + 1;
+  const int held = ReadStoredInt(Save(), SavedState::kLevelCount, 0, 0, std::numeric_limits<int32_t>::max());
+  const int count = AddSaturating(held, 1);
   Save().SetInt(SavedState::kLevelCount, count);
   Debug("LevelStart: levelName: " + levelName + " level_random: " + TrueFalse(levelRandom) + " count " +
         std::to_string(count));
@@ -89,7 +94,7 @@ void AnalyticsService::LevelStart(const std::string& levelName, bool levelRandom
 }
 
 void AnalyticsService::LevelFinish(bool win, const std::string& levelName, int time, bool levelRandom) {
-  int count = Save().GetInt(SavedState::kLevelCount, 0);
+  const int count = ReadStoredInt(Save(), SavedState::kLevelCount, 0, 0, std::numeric_limits<int32_t>::max());
   ReportToEventReporter("level_finish", {{"level_number", LevelNumber()},
                                          {"result", std::string(win ? "win" : "lose")},
                                          {"level_name", levelName},

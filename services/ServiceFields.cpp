@@ -34,6 +34,16 @@ void RegisterServiceFields(FieldRegistry& r, GameLoop& loop) {
   // The analytics catalogue is class-wide and keeps no fields; the object in the
   // scene is named so that scripts can see it is there.
   TH_SCENE_CLASS(r, loop, AnalyticsService);
+  TH_STATIC_OP(r, AnalyticsService, Technical);
+  TH_STATIC_OP(r, AnalyticsService, Report);
+  TH_STATIC_OP(r, AnalyticsService, LevelStart);
+  TH_STATIC_OP(r, AnalyticsService, LevelFinish);
+  TH_STATIC_OP(r, AnalyticsService, VideoAdsAvailable);
+  TH_STATIC_OP(r, AnalyticsService, VideoAdsStarted);
+  TH_STATIC_OP(r, AnalyticsService, VideoAdsWatched);
+  TH_STATIC_OP(r, AnalyticsService, PaymentSucceed);
+  TH_STATIC_OP(r, AnalyticsService, SkinUnlock);
+  TH_STATIC_OP(r, AnalyticsService, RateUs);
 
   TH_CLASS(r, MarketPanel);
   TH_FIELD(r, MarketPanel, btnFreeGift);

@@ -1,6 +1,7 @@
 // The upgrade catalogue's fields and operations, by name.
 #include "app/GameRegistry.h"
 #include "platform/FieldRegistry.h"
+#include "upgrades/UpgradeSlot.h"
 #include "upgrades/UpgradeManager.h"
 #include "combat/PlayerHealth.h"
 #include "combat/PlayerShoot.h"
@@ -104,7 +105,21 @@ void RegisterUpgradeFields(FieldRegistry& r, GameLoop& loop) {
   TH_OP(r, UpgradePanelUI, GetUpgradeUnlockStatus);
   TH_OP(r, UpgradePanelUI, UpgradeAttack);
   TH_OP(r, UpgradePanelUI, UpgradeDefense);
-  // UpgradeUtil is overloaded (the one-argument effect step is private): name the purchase.
+  TH_OP(r, UpgradePanelUI, UpgradeAtk);
+  TH_OP(r, UpgradePanelUI, UpgradeDef);
+  TH_OP(r, UpgradePanelUI, OnFinishAdUpgradeAtkSkill);
+  TH_OP(r, UpgradePanelUI, OnFinishAdUpgradeDefSkill);
+  TH_OP(r, UpgradePanelUI, OnFinishAdUpgradeUtilSkill);
+
+  TH_SCENE_CLASS(r, loop, UpgradeSlot);
+  TH_FIELD(r, UpgradeSlot, slotID);
+  TH_FIELD(r, UpgradeSlot, upgradeType);
+  TH_FIELD(r, UpgradeSlot, holdTime);
+  TH_FIELD(r, UpgradeSlot, beforeHoldTime);
+  TH_FIELD(r, UpgradeSlot, held);
+  TH_OP(r, UpgradeSlot, OnLongPress);
+  TH_OP(r, UpgradeSlot, Holding);
+  // UpgradeUtil is overloaded (the one-argument effect step shares the name): name the purchase.
   r.AddOperation<UpgradePanelUI>("UpgradeUtil", static_cast<void (UpgradePanelUI::*)(int, bool, bool)>(&UpgradePanelUI::UpgradeUtil));
   (void)loop;
 }

@@ -1,6 +1,7 @@
 #include "upgrades/UpgradeManager.h"
 
 #include "platform/Engine.h"
+#include "platform/StoredRange.h"
 
 namespace th {
 namespace {
@@ -27,17 +28,19 @@ void FillLists(const std::vector<UpgradeData>& data, CategoryLists lists) {
   }
 }
 
+// The unlock flags: only 1 means unlocked, so every stored value has a meaning as it is.
 void LoadIndexed(std::vector<int>& into, const std::string& baseKey) {
   for (size_t k = 0; k < into.size(); ++k) {
     into[k] = Save().GetInt(SavedState::Indexed(baseKey, static_cast<int>(k)), 0);
   }
 }
 
-// A level saved past its item's cap (an older game had none) is in force at the cap.
+// A stored level is read into [0, SavedState::kMaxLevel]; one saved past its item's cap (an older
+// game had none) is in force at the cap.
 void LoadLevels(std::vector<int>& into, const std::string& baseKey, const std::vector<int>& caps) {
-  LoadIndexed(into, baseKey);
-  for (size_t k = 0; k < into.size() && k < caps.size(); ++k) {
-    if (into[k] > caps[k]) into[k] = caps[k];
+  for (size_t k = 0; k < into.size(); ++k) {
+    into[k] = ReadStoredInt(Save(), SavedState::Indexed(baseKey, static_cast<int>(k)), 0, 0, SavedState::kMaxLevel);
+    if (k < caps.size() && into[k] > caps[k]) into[k] = caps[k];
   }
 }
 

@@ -84,6 +84,9 @@ class UpgradeManager : public Component {
   double DefPriceHome(int i) const { return defCostHome[i] + defCostInc[i] * defLevels[i]; }
   double UtilPriceHome(int i) const { return utilCostHome[i] + utilCostInc[i] * utilLevels[i]; }
 
+  // One level up, held at the level ceiling; returns the new level.
+  static int RaiseLevel(int& level) { return level = level < SavedState::kMaxLevel ? level + 1 : SavedState::kMaxLevel; }
+
   // Group g (from 1) holds items 2g − 2 and 2g − 1; whether it is shown for an unlock count.
   static bool AtkGroupShown(int group, int unlockCount) { return group <= 2 || unlockCount >= group - 2; }
   static bool DefGroupShown(int group, int unlockCount) { return group <= 1 || unlockCount >= group - 1; }

@@ -10,6 +10,7 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/ParticleEffect.h"
+#include "platform/SaturatingMath.h"
 #include "platform/Scene.h"
 #include "platform/Tweens.h"
 #include "platform/WidgetAccess.h"
@@ -377,15 +378,15 @@ void UpgradePanelUI::Upgrade(Category c, int i) {
   const ItemForms* forms = nullptr;
   switch (c) {
     case Category::Atk:
-      ++u.atkLevels[i];
-      ++u.atkLevelsTemp[i];
+      UpgradeManager::RaiseLevel(u.atkLevels[i]);
+      UpgradeManager::RaiseLevel(u.atkLevelsTemp[i]);
       ApplyAtk(i);
       shown = i == 1 ? 1 + 2 * u.atkValueInc[1] * u.atkLevels[1] : u.AtkValue(i);
       forms = &FormsOf(kAtkForms, i);
       break;
     case Category::Def:
-      ++u.defLevels[i];
-      ++u.defLevelsTemp[i];
+      UpgradeManager::RaiseLevel(u.defLevels[i]);
+      UpgradeManager::RaiseLevel(u.defLevelsTemp[i]);
       if (i == kOrbItem) {
         BuyOrb();  // writes its own labels
         return;
@@ -395,8 +396,8 @@ void UpgradePanelUI::Upgrade(Category c, int i) {
       forms = &FormsOf(kDefForms, i);
       break;
     case Category::Util:
-      ++u.utilLevels[i];
-      ++u.utilLevelsTemp[i];
+      UpgradeManager::RaiseLevel(u.utilLevels[i]);
+      UpgradeManager::RaiseLevel(u.utilLevelsTemp[i]);
       ApplyUtil(i);
       shown = u.UtilValue(i);
       forms = &FormsOf(kUtilForms, i);
@@ -417,13 +418,13 @@ void UpgradePanelUI::ApplyAtk(int i) {
   PlayerShoot* gun = ps.get();
   switch (i) {
     case 0:
-      if (gun) gun->damage = static_cast<float>(static_cast<int>(u.AtkValue(0)));
+      if (gun) gun->damage = static_cast<float>(TruncateToInt(u.AtkValue(0)));
       break;
     case 1:
       if (gun) gun->fireRate = FireInterval(u);
       break;
     case 2:
-      if (gun) gun->criticalChance = static_cast<int>(u.AtkValue(2));
+      if (gun) gun->criticalChance = TruncateToInt(u.AtkValue(2));
       break;
     case 3:
       if (gun) gun->criticalFactor = static_cast<float>(u.AtkValue(3));
@@ -438,7 +439,7 @@ void UpgradePanelUI::ApplyAtk(int i) {
       if (gun) gun->multishotChance = static_cast<float>(u.AtkValue(6));
       break;
     case 7:
-      if (gun) gun->multishotTargets = static_cast<int>(u.AtkValue(7));
+      if (gun) gun->multishotTargets = TruncateToInt(u.AtkValue(7));
       break;
     case 8:
       if (gun) gun->rapidFireChance = static_cast<float>(u.AtkValue(8));
@@ -460,7 +461,7 @@ void UpgradePanelUI::ApplyDef(int i) {
   switch (i) {
     case 0:
       if (ph) {
-        ph->maxHeatlh = static_cast<float>(static_cast<int>(u.DefValue(0)));
+        ph->maxHeatlh = static_cast<float>(TruncateToInt(u.DefValue(0)));
         if (ph->currentHealth > ph->maxHeatlh) ph->currentHealth = ph->maxHeatlh;
       }
       break;
@@ -499,9 +500,9 @@ void UpgradePanelUI::ApplyUtil(int i) {
   const float v = static_cast<float>(u.UtilValue(i));
   switch (i) {
     case 0: g.coinBonus = v; break;
-    case 1: g.waveBonus = static_cast<float>(static_cast<int>(u.UtilValue(1))); break;
+    case 1: g.waveBonus = static_cast<float>(TruncateToInt(u.UtilValue(1))); break;
     case 2: g.thunderBonus = v; break;
-    case 3: g.waveThunderBonus = static_cast<int>(u.UtilValue(3)); break;
+    case 3: g.waveThunderBonus = TruncateToInt(u.UtilValue(3)); break;
     case 4: g.freeAtkChance = v; break;
     case 5: g.freeDefChance = v; break;
     case 6: g.freeUtilChance = v; break;

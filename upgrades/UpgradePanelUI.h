@@ -105,16 +105,17 @@ class UpgradePanelUI : public Component {
   GameObject* UtilRow(int i) const { return Row(utilGroups(), i); }
   static GameObject* ValueLabel(GameObject* row) { return row ? row->GetChild(1) : nullptr; }
   static GameObject* PriceLabel(GameObject* row);
-
- private:
-  enum class Category { Atk, Def, Util };
-
+  // The effect steps and the advertisement completions (scripts reach them by name).
   void UpgradeAtk(int i);
   void UpgradeDef(int i);
   void UpgradeUtil(int i);
   void OnFinishAdUpgradeAtkSkill(bool Success);
   void OnFinishAdUpgradeDefSkill(bool Success);
   void OnFinishAdUpgradeUtilSkill(bool Success);
+
+ private:
+  enum class Category { Atk, Def, Util };
+
 
   // The steps the three categories share.
   void Purchase(Category c, int i, bool free, bool ad);

@@ -36,9 +36,10 @@ class UpgradeSlot : public PointerHandler {
   void OnPointerExit() override;
 
   void Holding() { held = true; }
+  // Fired after beforeHoldTime of holding; starts the repeats.
+  void OnLongPress();
 
  private:
-  void OnLongPress();
   void Release();
 
   DelayedCallId longPress_;

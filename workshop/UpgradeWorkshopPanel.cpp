@@ -10,7 +10,9 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/ParticleEffect.h"
+#include "platform/SaturatingMath.h"
 #include "platform/Scene.h"
+#include "platform/StoredRange.h"
 #include "platform/Tweens.h"
 #include "platform/WidgetAccess.h"
 #include "platform/WidgetEffects.h"
@@ -221,9 +223,9 @@ void UpgradeWorkshopPanel::GetUpgradeUnlockStatus() {
   if (!um) return;
   // A count outside the category's steps can only come from a damaged save: below
   // zero reads as no step, above the last as every step.
-  um->atkUnlockCount = std::clamp(th::Save().GetInt(um->atkUnlockedKey, 0), 0, UpgradeManager::kAtkUnlockSteps);
-  um->defUnlockCount = std::clamp(th::Save().GetInt(um->defUnlockedKey, 0), 0, UpgradeManager::kDefUnlockSteps);
-  um->utilUnlockCount = std::clamp(th::Save().GetInt(um->utilUnlockedKey, 0), 0, UpgradeManager::kUtilUnlockSteps);
+  um->atkUnlockCount = ReadStoredInt(th::Save(), um->atkUnlockedKey, 0, 0, UpgradeManager::kAtkUnlockSteps);
+  um->defUnlockCount = ReadStoredInt(th::Save(), um->defUnlockedKey, 0, 0, UpgradeManager::kDefUnlockSteps);
+  um->utilUnlockCount = ReadStoredInt(th::Save(), um->utilUnlockedKey, 0, 0, UpgradeManager::kUtilUnlockSteps);
   for (Category c : {Category::Atk, Category::Def, Category::Util}) {
     HideLockedGroups(c);
     const int k = *ItemsOf(c).unlockCount;
@@ -484,7 +486,7 @@ void UpgradeWorkshopPanel::Purchase(Category c, int i) {
   if (ParticleEffect* fx = upgradeSkillFX.get()) fx->Play();
   gm->TakeThunder(static_cast<float>(cost));
   const Items items = ItemsOf(c);
-  const int level = ++(*items.levels)[i];
+  const int level = UpgradeManager::RaiseLevel((*items.levels)[i]);
   th::Save().SetInt(SavedState::Indexed(*items.levelKey, i), level);
   GetUpgradeCostStatus();
 
@@ -514,7 +516,7 @@ void UpgradeWorkshopPanel::ApplyAtk(int i) {
   const float v = static_cast<float>(u.AtkValue(i));
   switch (i) {
     case 0:
-      if (gun) gun->damage = static_cast<float>(static_cast<int>(u.AtkValue(0)));
+      if (gun) gun->damage = static_cast<float>(TruncateToInt(u.AtkValue(0)));
       break;
     case 1:
       if (gun) {
@@ -523,7 +525,7 @@ void UpgradeWorkshopPanel::ApplyAtk(int i) {
       }
       break;
     case 2:
-      if (gun) gun->criticalChance = static_cast<int>(u.AtkValue(2));
+      if (gun) gun->criticalChance = TruncateToInt(u.AtkValue(2));
       break;
     case 3:
       if (gun) gun->criticalFactor = v;
@@ -538,7 +540,7 @@ void UpgradeWorkshopPanel::ApplyAtk(int i) {
       if (gun) gun->multishotChance = v;
       break;
     case 7:
-      if (gun) gun->multishotTargets = static_cast<int>(u.AtkValue(7));
+      if (gun) gun->multishotTargets = TruncateToInt(u.AtkValue(7));
       break;
     case 8:
       if (gun) gun->rapidFireChance = v;
@@ -561,9 +563,9 @@ void UpgradeWorkshopPanel::ApplyDef(int i) {
   switch (i) {
     case 0:
       if (tower) {
-        tower->maxHeatlh = static_cast<float>(static_cast<int>(u.DefValue(0)));
+        tower->maxHeatlh = static_cast<float>(TruncateToInt(u.DefValue(0)));
         // The new level's whole bonus is added to the current health, up to the maximum.
-        tower->currentHealth += static_cast<float>(static_cast<int>(u.defValueInc[0] * u.defLevels[0]));
+        tower->currentHealth += static_cast<float>(TruncateToInt(u.defValueInc[0] * u.defLevels[0]));
         if (tower->currentHealth > tower->maxHeatlh) tower->currentHealth = tower->maxHeatlh;
       }
       break;
@@ -602,9 +604,9 @@ void UpgradeWorkshopPanel::ApplyUtil(int i) {
   const float v = static_cast<float>(u.UtilValue(i));
   switch (i) {
     case 0: g.coinBonus = v; break;
-    case 1: g.waveBonus = static_cast<float>(static_cast<int>(u.UtilValue(1))); break;
+    case 1: g.waveBonus = static_cast<float>(TruncateToInt(u.UtilValue(1))); break;
     case 2: g.thunderBonus = v; break;
-    case 3: g.waveThunderBonus = static_cast<int>(u.UtilValue(3)); break;
+    case 3: g.waveThunderBonus = TruncateToInt(u.UtilValue(3)); break;
     case 4: g.freeAtkChance = v; break;
     case 5: g.freeDefChance = v; break;
     case 6: g.freeUtilChance = v; break;

@@ -157,6 +157,8 @@ class UpgradeWorkshopPanel : public Component {
   void UpgradeAttack(int i);
   void UpgradeDefense(int i);
   void UpgradeUtil(int i);
+  // Category 0 attack, 1 defence, 2 utility: the item takes no more levels (it reads "MAX").
+  bool ItemComplete(int category, int i) const { return Complete(static_cast<Category>(category), i); }
 
   // The item rows by category and index (nullptr when the scene lacks one); for the
   // panel, the content checks and tests.

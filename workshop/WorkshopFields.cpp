@@ -79,6 +79,16 @@ void RegisterWorkshopFields(FieldRegistry& r, GameLoop& loop) {
   TH_OP(r, UpgradeWorkshopPanel, UpgradeAttack);
   TH_OP(r, UpgradeWorkshopPanel, UpgradeDefense);
   TH_OP(r, UpgradeWorkshopPanel, UpgradeUtil);
+  TH_OP(r, UpgradeWorkshopPanel, CheckThunderAvailabilityForNewAtkSkill);
+  TH_OP(r, UpgradeWorkshopPanel, CheckThunderAvailabilityForNewDefSkill);
+  TH_OP(r, UpgradeWorkshopPanel, CheckThunderAvailabilityForNewUtilSkill);
+  TH_OP(r, UpgradeWorkshopPanel, UnlockNewAtkUpgrade);
+  TH_OP(r, UpgradeWorkshopPanel, UnlockNewDefUpgrade);
+  TH_OP(r, UpgradeWorkshopPanel, UnlockNewUtilUpgrade);
+  TH_OP(r, UpgradeWorkshopPanel, UnlockAtk);
+  TH_OP(r, UpgradeWorkshopPanel, UnlockDef);
+  TH_OP(r, UpgradeWorkshopPanel, UnlockUtil);
+  TH_ROUTINE(r, UpgradeWorkshopPanel, DissolveRoutine);
   (void)loop;
 }
 

@@ -129,5 +129,41 @@ TEST_F(ProgramTest, BadCommandLinesExitWithStatusTwo) {
   EXPECT_EQ(Run("replay").status, 2) << "replay needs its log";
 }
 
+// Inputs past what the program can run are refused with a clear message and status 2 before
+// anything plays: a script that is a directory, numbers that are not decimal or not finite, play
+// time past the ceilings, sim options that are not a number in range.
+TEST_F(ProgramTest, InputsPastTheirLimitsAreRefused) {
+  const std::string save = " --save-dir '" + (dir_ / "save").string() + "' --seed 1";
+  struct Case {
+    std::string args;
+    const char* message;
+  };
+  fs::create_directories(dir_ / "a-directory");
+  const Case cases[] = {
+      {"play-script '" + (dir_ / "a-directory").string() + "'" + save, "is not a regular file"},
+      {"play-script '" + Write("a.script", "advance 1e18\n").string() + "'" + save, "line 1: at most 3600 seconds at once"},
+      {"play-script '" + Write("b.script", "advance 1e9\n").string() + "'" + save, "line 1: at most 3600 seconds at once"},
+      {"play-script '" + Write("c.script", "steps 2147483647\n").string() + "'" + save, "line 1: at most 180000 fixed steps"},
+      {"play-script '" + Write("d.script", "load\nadvance 0x10\n").string() + "'" + save, "line 2: '0x10' is not a number of seconds"},
+      {"play-script '" + Write("e.script", "load\nset GameManager.coinAmount 1e40\n").string() + "'" + save,
+       "line 2: GameManager.coinAmount expects a number, not '1e40'"},
+      {"play-script '" + Write("f.script", "save-set k float nan\n").string() + "'" + save, "line 1: 'nan' is not a number"},
+      {"play-script '" + Write("g.script", std::string("advance 3600\n") + "advance 3600\n" + "advance 3600\n" +
+                                               "advance 3600\n" + "advance 3600\n" + "advance 3600\n" + "steps 1\n")
+                             .string() + "'" + save,
+       "line 7: the script would play more than 21600 seconds in all"},
+      {"sim --runs 1 --seed 1 --max-run-seconds nan" + save.substr(0, save.find(" --seed")), "--max-run-seconds: must be a number of seconds"},
+      {"sim --runs 1 --seed 1 --max-run-seconds inf" + save.substr(0, save.find(" --seed")), "--max-run-seconds: must be a number of seconds"},
+      {"sim --runs 0 --seed 1" + save.substr(0, save.find(" --seed")), "--runs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Result r = Run(c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
 }  // namespace
 }  // namespace th

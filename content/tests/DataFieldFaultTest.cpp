@@ -130,14 +130,6 @@ const Allowed kAnyNumber[] = {
     {"scene.json", "cardObjects.*.spinSpeed"},  // either direction
 };
 
-// Fields kept as doubles, which hold numbers far beyond a float's range.
-const Allowed kAnyDouble[] = {
-    {"upgrades.json", "*[i].priceIncrementInGame"},
-    {"upgrades.json", "*[i].initvalue"},
-    {"upgrades.json", "*[i].valueIncrement"},
-    {"upgrades.json", "*[i].maxValue"},
-};
-
 template <size_t N>
 const Allowed* Find(const Allowed (&list)[N], const std::string& file, const std::string& path) {
   const std::string pattern = Pattern(path);
@@ -194,7 +186,8 @@ struct Mutation {
 };
 
 // What is tried on a field for a fault. Out of range means below every lower bound the data
-// knows (-1) and beyond what the game's 32-bit numbers hold (1e39) for numbers, empty for
+// knows (-1) and beyond what the game's 32-bit numbers hold (1e39) for numbers (every number
+// has an upper bound, doubles too: the game computes with them), empty for
 // texts and lists, and no members at all for objects.
 std::vector<Mutation> MutationsOf(Fault fault, const std::string& file, const Field& f) {
   const Json& v = *f.value;
@@ -210,7 +203,7 @@ std::vector<Mutation> MutationsOf(Fault fault, const std::string& file, const Fi
     case Fault::OutOfRange:
       if (v.is_number())
         return {{"set to -1", -1, Find(kAnyNumber, file, f.path)},
-                {"set to 1e39", 1e39, Find(kAnyDouble, file, f.path)}};
+                {"set to 1e39", 1e39, nullptr}};
       if (v.is_string()) return {{"set to \"\"", "", nullptr}};
       if (v.is_array()) return {{"set to []", Json::array(), nullptr}};
       if (v.is_object()) return {{"set to {}", Json::object(), nullptr}};
@@ -293,7 +286,6 @@ TEST_P(DataFieldFault, NamesTheFileAndTheField) {
   };
   checkUsed(kOptional, Fault::Removed);
   checkUsed(kAnyNumber, Fault::OutOfRange);
-  checkUsed(kAnyDouble, Fault::OutOfRange);
 
   RecordProperty("loads", loads);
   std::string report;
@@ -342,7 +334,7 @@ TEST(DataFileFuzzRegression, RefusedWithTheFileNamed) {
          j["tankPerWave"][0] = 2147483647;
          return j.dump();
        },
-       "tankPerWave[0]: must be at most 306783378 (is 2147483647)"},
+       "tankPerWave[0]: must be at most 10000 (is 2147483647)"},
       // Above 0 as a double, so it passed the check, but 0 as the float the game keeps: an
       // enemy that never moves.
       {"positive number that is 0 as a float", "enemies.json",
@@ -362,6 +354,66 @@ TEST(DataFileFuzzRegression, RefusedWithTheFileNamed) {
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(std::string(error->what()), copy.PathOf(c.file) + ": " + c.expected);
   }
+}
+
+// Values the loader once accepted that the game cannot run with: each now has a bound.
+TEST(DataRanges, ExtremeValuesAreRefusedWithTheirBound) {
+  struct Case {
+    const char* file;
+    const char* pointer;  // a JSON pointer into the shipped file
+    Json value;
+    const char* expected;  // after "<dir>/<file>: "
+  };
+  const Case cases[] = {
+      {"upgrades.json", "/atk/0/initvalue", 2147483648.0, "atk[0].initvalue: must be at most 1e+06 (is 2.14748e+09)"},
+      {"upgrades.json", "/def/11/valueIncrement", -1e308, "def[11].valueIncrement: must be at least -1e+06 (is -1e+308)"},
+      {"upgrades.json", "/util/7/priceIncrementInGame", 1e308, "util[7].priceIncrementInGame: must be at most 1e+09 (is 1e+308)"},
+      {"upgrades.json", "/atk/0/price", 2147483647, "atk[0].price: must be at most 1000000000 (is 2147483647)"},
+      {"cards.json", "/newCardUnlockCost", 2147483647, "newCardUnlockCost: must be at most 1000000000 (is 2147483647)"},
+      {"enemies.json", "/enemies/boss/damage", 1e38, "enemies.boss.damage: must be at most 1e+06 (is 1e+38)"},
+      {"enemies.json", "/enemies/tank/attackDelayMax", 1e30, "enemies.tank.attackDelayMax: must be at most 3600 (is 1e+30)"},
+      {"scene.json", "/spawnPoints/0/0", 3e38, "spawnPoints[0][0]: must be at most 1000 (is 3e+38)"},
+      {"scene.json", "/gun/rangeBaseScale", 1e6, "gun.rangeBaseScale: must be at most 1000 (is 1e+06)"},
+      {"scene.json", "/startingCoins", 2147483647, "startingCoins: must be at most 1000000000 (is 2147483647)"},
+      {"waves.json", "/bossPerWave/3", 10001, "bossPerWave[3]: must be at most 10000 (is 10001)"},
+  };
+  DataCopy copy;
+  ASSERT_TRUE(copy.Ready());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointer);
+    Json j = Json::parse(ReadWhole(fs::path(TH_SOURCE_DIR "/data") / c.file));
+    j[Json::json_pointer(c.pointer)] = c.value;
+    std::optional<DataError> error = copy.Load(c.file, j.dump(1));
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(std::string(error->what()), copy.PathOf(c.file) + ": " + c.expected);
+  }
+}
+
+// A key given twice is refused in every file, wherever it is, by its name and place.
+TEST(DataRanges, ADuplicateKeyIsAnErrorNamingIt) {
+  DataCopy copy;
+  ASSERT_TRUE(copy.Ready());
+  for (const char* file : kDataFiles) {
+    SCOPED_TRACE(file);
+    const std::string shipped = ReadWhole(fs::path(TH_SOURCE_DIR "/data") / file);
+    const Json j = Json::parse(shipped);
+    // The first member again, ahead of the file's own.
+    const std::string first = j.begin().key();
+    std::string text = shipped;
+    text.insert(text.find('{') + 1, "\"" + first + "\": " + j.begin().value().dump() + ",");
+    std::optional<DataError> error = copy.Load(file, text);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(std::string(error->what()), copy.PathOf(file) + ": " + first + ": the key \"" + first + "\" is given twice");
+  }
+  // Deep inside a list, with the place named the way every other message names it.
+  std::string text = ReadWhole(fs::path(TH_SOURCE_DIR "/data/enemies.json"));
+  Json j = Json::parse(text);
+  j["enemies"]["fighters"][0]["zzDuplicate"] = 1;
+  text = j.dump(1);
+  text.insert(text.find("\"zzDuplicate\""), "\"zzDuplicate\": 2,");
+  std::optional<DataError> error = copy.Load("enemies.json", text);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->fieldPath(), "enemies.fighters[0].zzDuplicate");
 }
 
 }  // namespace

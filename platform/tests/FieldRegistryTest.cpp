@@ -23,6 +23,15 @@ class Holder : public Base {
   std::vector<Holder*> peers;
   std::string Describe(const std::string& s, double d) { return s + ":" + FormatDouble(d); }
   float Half(float f) { return f / 2; }
+  std::string NameOf(GameObject* o) { return o ? o->name : "nothing"; }
+  static int Triple(int n) { return 3 * n; }
+  Routine Blink(int times) {
+    for (int i = 0; i < times; ++i) {
+      ++blinks;
+      co_await WaitForSeconds(1);
+    }
+  }
+  int blinks = 0;
 };
 
 class FieldRegistryTest : public ::testing::Test {
@@ -44,6 +53,9 @@ class FieldRegistryTest : public ::testing::Test {
     TH_OP(r_, Holder, Twice);
     TH_OP(r_, Holder, Describe);
     TH_OP(r_, Holder, Half);
+    TH_OP(r_, Holder, NameOf);
+    TH_STATIC_OP(r_, Holder, Triple);
+    TH_ROUTINE(r_, Holder, Blink);
     loop_.LoadScene("S");
   }
 
@@ -72,6 +84,22 @@ TEST_F(FieldRegistryTest, OperationsReturnTheirResultInTheValueFormat) {
   EXPECT_EQ(r_.Call("Holder", "Half", {"0.2"}), "0.1");
   EXPECT_THROW(r_.Call("Holder", "Twice", {"2.5"}), FieldError);
   EXPECT_THROW(r_.Call("Holder", "Twice", {}), FieldError);
+}
+
+TEST_F(FieldRegistryTest, ObjectArgumentsRoutinesAndClassWideFunctions) {
+  EXPECT_EQ(r_.Call("Holder", "NameOf", {"Holder.raw"}), "Raw");
+  EXPECT_EQ(r_.Call("Holder", "NameOf", {"Holder.objects[0]"}), "HolderObject");
+  EXPECT_EQ(r_.Call("Holder", "NameOf", {"none"}), "nothing");
+  for (const char* bad : {"raw", "Holder.", "Holder.objects[", "Holder.objects[x]", "Holder.flags", "Holder.objects[9]"}) {
+    EXPECT_THROW(r_.Call("Holder", "NameOf", {bad}), FieldError) << bad;
+  }
+  EXPECT_EQ(r_.Call("Holder", "Triple", {"5"}), "15");
+
+  // A routine called by name starts on its object and runs on the loop's time.
+  EXPECT_EQ(r_.Call("Holder", "Blink", {"2"}), std::nullopt);
+  EXPECT_EQ(holder_->blinks, 1);
+  loop_.Advance(1.1);
+  EXPECT_EQ(holder_->blinks, 2);
 }
 
 TEST_F(FieldRegistryTest, NoLiveObjectIsAnErrorNotACrash) {

@@ -238,6 +238,15 @@ TEST(InputLogTest, MalformedLogsAreRefusedWithTheirLine) {
       {head + "begin\n0 0 pointer-down 1\n", 4, "takes 2"},
       {head + "begin\nend\n0 0 steps 1\n", 5, "nothing may follow"},
       {head + "save int k 1\n", 3, "before its events"},
+      // Frame lengths that are not a number of seconds, and play-back beyond the ceiling.
+      {head + "begin\n0 0 frames 3 nan\n", 4, "frames N LENGTH"},
+      {head + "begin\n0 0 frames 3 inf\n", 4, "frames N LENGTH"},
+      {head + "begin\n0 0 frames 3 0x10\n", 4, "frames N LENGTH"},
+      {head + "begin\n0 0 frames 3 -0.02\n", 4, "a frame lasts from 0 to 3600 seconds"},
+      {head + "begin\n0 0 frames 9223372036854775807 0.02\n", 4, "more than 86400 seconds in all"},
+      {head + "begin\n0 0 frames 1000000000 0\n", 4, "more than 86400 seconds in all"},
+      {head + "begin\n0 0 steps 2000000000\n", 4, "more than 86400 seconds in all"},
+      {head + "begin\n0 0 steps 4000000\n0 4000000 steps 400001\n", 5, "more than 86400 seconds in all"},
   };
   for (const Case& c : cases) {
     try {

@@ -76,6 +76,13 @@ TEST(ValueFormatTest, ReadersTakeOnlyAWholeValue) {
   EXPECT_TRUE(ParseFloat("-.5", f));
   EXPECT_EQ(f, -0.5f);
   for (const char* bad : {"", " 1", "1 ", "1,5", "abc"}) EXPECT_FALSE(ParseFloat(bad, f)) << bad;
+  // Decimal and finite only: no hexadecimal, no infinity or NaN, nothing beyond the type.
+  for (const char* bad : {"0x10", "0X1p4", "inf", "-INF", "infinity", "nan", "NAN(1)", "1e40", "-1e39"})
+    EXPECT_FALSE(ParseFloat(bad, f)) << bad;
+  double d = 0;
+  EXPECT_TRUE(ParseDouble("1e40", d));
+  for (const char* bad : {"0x10", "inf", "nan", "1e400"}) EXPECT_FALSE(ParseDouble(bad, d)) << bad;
+  EXPECT_TRUE(ParseFloat("1e-50", f)) << "a number too small for a float reads as 0";
   bool b = false;
   EXPECT_TRUE(ParseBool("true", b));
   EXPECT_TRUE(b);

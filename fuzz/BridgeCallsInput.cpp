@@ -1,0 +1,214 @@
+// Arbitrary bytes as a page's calls into the browser bridge: th_init, then up to 48 calls of
+// th_step, th_advance, th_pointer, th_widget_pointer, th_widget_at, th_drag, th_scroll,
+// th_ad_finish, th_frame, th_events, th_flush and the save calls (a whole save of the game's keys
+// with any values imported and read as the scene loads again, any text checked as a save), with
+// any numbers (NaN, infinity, values beyond a float, raw bit patterns). The bridge takes every
+// one without crashing or undefined behaviour, and its frame snapshot stays JSON. The played seconds stay within a few: th_advance is only handed
+// the seconds the bridge refuses or a second at most. (The tools' calls, th_script and
+// th_bench_sim, are the script runner's and the bot's; th_check_data reads files.)
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "app/FrameSnapshot.h"
+#include "app/WasmSession.h"
+#include "content/GameScene.h"
+#include "fuzz/FuzzGame.h"
+#include "fuzz/FuzzInputs.h"
+#include "run/SavedState.h"
+#include "platform/Engine.h"
+#include "platform/SaveFileFormat.h"
+#include "platform/Scene.h"
+#include "platform/Widget.h"
+
+extern "C" {
+int th_init(double seed);
+int th_step(double realSeconds);
+int th_advance(double seconds, double frameLength);
+int th_pointer(int kind, double x, double y);
+int th_widget_pointer(int kind, double id);
+void th_drag(double dx);
+void th_scroll(double d);
+void th_ad_finish(int watched);
+const char* th_frame();
+const char* th_events(double after);
+void th_flush();
+void th_shutdown();
+double th_widget_at(double x, double y);
+int th_save_state();
+const char* th_save_problem();
+const char* th_save_export();
+int th_save_check(const char* text);
+int th_save_import(const char* text);
+int th_client_request();
+}
+
+namespace th {
+namespace {
+
+class Reader {
+ public:
+  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  bool Done() const { return bytes_.empty(); }
+  uint8_t Byte() {
+    if (bytes_.empty()) return 0;
+    uint8_t b = static_cast<uint8_t>(bytes_.front());
+    bytes_.remove_prefix(1);
+    return b;
+  }
+  // A number: mostly ordinary ones, sometimes one from the edges, sometimes any bit pattern.
+  double Number() {
+    static const double kEdges[] = {0.0, -0.0, 1.0, -1.0, 0.5, 1.0 / 60, 0.25, 3600, 3601, 1e9, 1e18, 1e39,
+                                    -1e39, 1e300, INFINITY, -INFINITY, NAN, 9.3e18, 5e-324, 360, 640};
+    switch (Byte() % 4) {
+      case 0: return kEdges[Byte() % std::size(kEdges)];
+      case 1: {
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i) bits = (bits << 8) | Byte();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+      }
+      default: return (static_cast<int>(Byte()) << 8 | Byte()) / 64.0 - 200;  // -200 .. 824
+    }
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+// A whole save (it passes the import's check) of up to eight of the game's keys with any values:
+// every level, count, record and currency the game reads can be given what no play gives.
+std::string HostileSave(Reader& in) {
+  static const char* const kKeys[] = {
+      SavedState::kGemAmount,        SavedState::kWaveCountHighest, SavedState::kOrbCount,
+      SavedState::kCurrentMapIndex,  SavedState::kTutorial,         SavedState::kCanShowMapTut,
+      SavedState::kAtkUnlocked,      SavedState::kDefUnlocked,      SavedState::kUtilUnlocked,
+      SavedState::kActiveSlotCount,  SavedState::kActiveFreeSlotCount, SavedState::kCardUnlockCount,
+      SavedState::kLevelCount,       SavedState::kThunderAmount,    SavedState::kMapUnlockStatus,
+      SavedState::kMapBestWaves,     SavedState::kAtkLevel,         SavedState::kDefLevel,
+      SavedState::kUtilLevel,        SavedState::kCardStatus,       SavedState::kCardActiveStatus,
+      SavedState::kSlotFillStatus,   SavedState::kCurrentCard,      SavedState::kAtkItemParentStatus};
+  std::map<std::string, SaveValue> entries;  // a save holds each key once
+  for (int n = in.Byte() % 9; n > 0; --n) {
+    std::string key = kKeys[in.Byte() % std::size(kKeys)];
+    if (in.Byte() & 1) key = SavedState::Indexed(key, in.Byte() % 24);
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) bits = (bits << 8) | in.Byte();
+    const bool isFloat = key == SavedState::kThunderAmount;
+    entries[key] = isFloat ? SaveValue{SaveType::Float, bits} : SaveValue::Int(static_cast<int32_t>(bits));
+  }
+  std::vector<SaveEntry> list;
+  for (const auto& [key, value] : entries) list.push_back({key, value});
+  return SaveFileFormat::Encode(list);
+}
+
+// The id of a widget on the screen, picked by n among the shown widgets (0 when there is none).
+double WidgetId(unsigned n) {
+  Scene* scene = Engine::Exists() ? Engine::Get().loop.scene() : nullptr;
+  if (!scene) return 0;
+  std::vector<GameObject*> widgets;
+  std::vector<GameObject*> open(scene->roots().begin(), scene->roots().end());
+  while (!open.empty() && widgets.size() < 4096) {
+    GameObject* o = open.back();
+    open.pop_back();
+    if (!o->activeSelf() || o->destroyed()) continue;
+    if (o->GetComponent<Widget>()) widgets.push_back(o);
+    for (GameObject* child : o->children()) open.push_back(child);
+  }
+  if (widgets.empty()) return 0;
+  return static_cast<double>(FrameSnapshot::IdOf(widgets[n % widgets.size()]->id()));
+}
+
+}  // namespace
+
+std::string CheckBridgeCallsInput(std::string_view bytes) {
+  QuietLog quiet;
+  struct Session {  // the bridge's game ends with the input
+    ~Session() { th_shutdown(); }
+  } session;
+  Reader in(bytes);
+  if (th_init(static_cast<double>(in.Byte() % 4)) != 0) return "th_init failed on the shipped data";
+  double played = 0;
+  for (int call = 0; call < 48 && !in.Done(); ++call) {
+    switch (in.Byte() % 16) {
+      case 0: {
+        double seconds = in.Number();
+        th_step(seconds);
+        break;
+      }
+      case 1: {
+        double seconds = in.Number(), frame = in.Number();
+        // Seconds the bridge plays are kept to a few in all; the ones it refuses go through.
+        const bool refused = !(seconds >= 0 && seconds <= 3600);
+        if (refused) {
+          if (th_advance(seconds, frame) == 0) return "th_advance played " + std::to_string(seconds) + " s";
+        } else if (played + std::fmod(seconds, 1.0) <= kFuzzScriptLimits.totalSeconds) {
+          played += std::fmod(seconds, 1.0);
+          th_advance(std::fmod(seconds, 1.0), frame);
+        }
+        break;
+      }
+      case 2: {
+        int kind = in.Byte() % 5;
+        double x = in.Number(), y = in.Number();
+        th_pointer(kind, x, y);
+        break;
+      }
+      case 3: {
+        int kind = in.Byte() % 5;
+        th_widget_pointer(kind, (in.Byte() & 1) ? WidgetId(in.Byte()) : in.Number());
+        break;
+      }
+      case 4: th_drag(in.Number()); break;
+      case 5: th_scroll(in.Number()); break;
+      case 6: th_ad_finish(in.Byte() & 1); break;
+      case 7: {
+        const char* frame = th_frame();
+        if (!nlohmann::json::accept(frame)) return "th_frame is not JSON";
+        break;
+      }
+      case 8: th_events(in.Number()); break;
+      case 9: th_flush(); break;
+      case 10: {  // a tap where a widget is: down and up at one point
+        double x = in.Number(), y = in.Number();
+        th_pointer(0, x, y);
+        th_pointer(2, x, y);
+        break;
+      }
+      case 11: {  // an imported save, read by the game as it loads again
+        const std::string save = HostileSave(in);
+        if (th_save_check(save.c_str()) != 0) return "a whole save failed the import's check";
+        if (th_save_import(save.c_str()) == 0 && S().engine) S().engine->loop.LoadScene(kGameSceneName);
+        break;
+      }
+      case 12: {
+        const std::string exported = th_save_export();
+        if (th_save_check(exported.c_str()) != 0) return "the exported save fails the import's check";
+        break;
+      }
+      case 13: {  // any text offered as a save
+        std::string text;
+        for (int n = in.Byte(); n > 0 && !in.Done(); --n) text += static_cast<char>(in.Byte() | 1);
+        th_save_check(text.c_str());
+        break;
+      }
+      case 14:
+        th_save_state();
+        th_save_problem();
+        th_client_request();
+        break;
+      case 15: {
+        double x = in.Number(), y = in.Number();
+        th_widget_at(x, y);
+        break;
+      }
+    }
+  }
+  return "";
+}
+
+}  // namespace th
