@@ -5,6 +5,7 @@
 
 #include "platform/Button.h"
 #include "platform/Camera.h"
+#include "platform/Screen.h"
 #include "platform/GameObject.h"
 #include "platform/Label.h"
 #include "platform/PointerInput.h"
@@ -47,7 +48,7 @@ Tap TapObject(Scene& scene, PointerInput& pointer, const GameObject& object) {
   Camera* camera = scene.mainCamera();
   if (!camera) return Tap::OffScreen;
   const Vec3 p = camera->WorldToScreenPoint(object.position());
-  if (p.z <= 0 || p.x < 0 || p.x > Camera::kReferenceWidth || p.y < 0 || p.y > Camera::kReferenceHeight)
+  if (p.z <= 0 || !Screen::InView(p.x, p.y))
     return Tap::OffScreen;
   const Vec2 at{p.x, p.y};
   if (WidgetInput::WidgetAt(scene, at)) return Tap::Hidden;

@@ -375,7 +375,7 @@ void FrameSnapshot::WriteCamera(Engine& engine) {
   out_.Put("],\"q\":[");
   AppendQuat(out_, o->rotation());
   out_.Put("],\"fov\":");
-  AppendNumber(out_, camera->fieldOfView, 3);
+  AppendNumber(out_, camera->DrawnFieldOfView(), 3);
   out_.Put(",\"near\":");
   AppendNumber(out_, camera->nearClip, 3);
   out_.Put(",\"far\":");

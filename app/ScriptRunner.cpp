@@ -4,6 +4,7 @@
 
 #include "platform/Button.h"
 #include "platform/Camera.h"
+#include "platform/Screen.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/InputLog.h"
@@ -272,7 +273,7 @@ void ScriptRunner::TapObject(const ScriptCommand& c) {
   }
   if (!target) Fail(c, "no shown object is named '" + c.name + "'");
   Vec3 p = camera->WorldToScreenPoint(target->position());
-  if (p.z <= 0 || p.x < 0 || p.x > Camera::kReferenceWidth || p.y < 0 || p.y > Camera::kReferenceHeight)
+  if (p.z <= 0 || !Screen::InView(p.x, p.y))
     Fail(c, "'" + c.name + "' is not on the screen");
   Tap(c, {p.x, p.y});
 }

@@ -8,13 +8,17 @@
 //   th_step(realSeconds)          one frame; 0, or 1 after an internal error
 //   th_advance(seconds, frame)    frames of `frame` seconds for `seconds` (tests, fast-forward);
 //                                 at most an hour at once
+//   th_screen(w, h, vx, vy, vw, vh)  the canvas size in reference pixels (1080 wide, as tall as the
+//                                 window's aspect) and the rectangle the 3D view covers in it
 //
 // Every number from the page is checked first (app/BridgeInput.h): NaN, infinity and values
 // beyond what the core holds never reach it.
-//   th_pointer(kind, x, y)        0 down, 1 move, 2 up, 3 cancel; reference pixels, origin bottom left
+//   th_pointer(kind, x, y)        0 down, 1 move, 2 up, 3 cancel; canvas pixels, origin bottom left
 //   th_widget_pointer(kind, id)   0 down, 1 up, 2 exit, 3 press, on a widget by its snapshot id
 //   th_widget_at(x, y)            snapshot id of the widget a tap at that point lands on (0: the world);
 //                                 a query only, nothing is pressed (tests pick taps the world gets)
+//   th_control_at(x, y)           snapshot id of the button (or other pointer-taking widget) a tap at
+//                                 the point would press, 0 when none: hover, cursor and keys use it
 //   th_drag(dx), th_scroll(d)     sideways drag in reference pixels, wheel notches (+ toward the view)
 //   th_ad_finish(watched)         the advertisement on screen was watched to the end (1) or closed (0)
 //   th_frame_binary(whole)        the frame as the page reads it in place: a pointer to six
@@ -77,6 +81,7 @@
 #include "platform/Routine.h"
 #include "platform/SaveFileFormat.h"
 #include "platform/Scene.h"
+#include "platform/Screen.h"
 #include "platform/WidgetInput.h"
 
 namespace {
@@ -237,6 +242,15 @@ EMSCRIPTEN_KEEPALIVE int th_advance(double seconds, double frameLength) {
   });
 }
 
+EMSCRIPTEN_KEEPALIVE void th_screen(double width, double height, double viewX, double viewY, double viewWidth,
+                                    double viewHeight) {
+  const std::optional<float> w = th::BridgeInput::Pixels(width), h = th::BridgeInput::Pixels(height),
+                             vx = th::BridgeInput::Pixels(viewX), vy = th::BridgeInput::Pixels(viewY),
+                             vw = th::BridgeInput::Pixels(viewWidth), vh = th::BridgeInput::Pixels(viewHeight);
+  if (!w || !h || !vx || !vy || !vw || !vh) return;  // a shape the page could not have meant
+  th::Screen::Set(*w, *h, {*vx, *vy, *vw, *vh});
+}
+
 // Returns 1 when a widget took the event (or the press it belongs to began on one).
 EMSCRIPTEN_KEEPALIVE int th_pointer(int kind, double x, double y) {
   th::WasmSession& s = S();
@@ -328,6 +342,16 @@ EMSCRIPTEN_KEEPALIVE int th_widget_pointer(int kind, double id) {
     }
   });
   return done ? 1 : 0;
+}
+
+// What a press at a screen point would reach, without pressing: the page shows hover and the
+// pointer cursor over it, and a key presses a widget only where a tap on it would land.
+EMSCRIPTEN_KEEPALIVE double th_control_at(double x, double y) {
+  th::Scene* scene = LoadedScene();
+  if (!scene) return 0;
+  bool covered = false;
+  GameObject* target = ReactingWidgetAt(*scene, Vec2{static_cast<float>(x), static_cast<float>(y)}, covered);
+  return target ? static_cast<double>(th::FrameSnapshot::IdOf(target->id())) : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void th_drag(double dx) {

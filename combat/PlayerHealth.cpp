@@ -38,7 +38,11 @@ bool HitsIgnored() {
 
 }  // namespace
 
-std::string PlayerHealth::HealthText(float current, float max) { return TwoDecimals(current) + "/" + General(max); }
+// One form throughout, from the first frame on; a tower that is down (its last chance
+// running) reads 0, whatever the stored health is.
+std::string PlayerHealth::HealthText(float current, float max) {
+  return TwoDecimals(std::max(0.0f, current)) + "/" + General(max);
+}
 
 double PlayerHealth::DefValueOf(int i) const {
   const UpgradeManager* u = um.get();
@@ -55,7 +59,7 @@ void PlayerHealth::Start() {
   if (CardManager::CardActive(2)) maxHeatlh *= 1.5f;
   currentHealth = maxHeatlh;
   if (Image* bar = ImageOf(healthBar)) bar->fillAmount = maxHeatlh > 0 ? currentHealth / maxHeatlh : 0.0f;
-  if (uim) SetText(uim->txtHealthAmount, General(currentHealth) + "/" + General(maxHeatlh));
+  if (uim) SetText(uim->txtHealthAmount, HealthText(currentHealth, maxHeatlh));
   canShowHurtFrame = true;
   deathDefyChance = static_cast<float>(DefValueOf(15));
   defensePercent = static_cast<float>(DefValueOf(2));

@@ -48,7 +48,7 @@ void PassTapsThrough(GameObject* o) {
 GameObject* Pointer(WidgetBuilder& ui, GameObject* parent, const std::string& text) {
   GameObject* hint = ui.AddPanel(parent, "tutorialPointer", L::Anchored({0.5f, 0}, {300, 130}, {0, -120}));
   PassTapsThrough(ui.AddImage(hint, "arrow", L::Anchored({0.5f, 1}, {80, 80}), "icon_hint_arrow")->gameObject());
-  ui.AddLabel(hint, "text", L::Anchored({0.5f, 0}, {300, 50}), text, 34, Color::Yellow());
+  ui.AddLabel(hint, "text", L::Anchored({0.5f, 0}, {300, 50}), text, 36, Color::Yellow());
   hint->SetActive(false);
   return hint;
 }
@@ -58,7 +58,7 @@ GameObject* ActiveSlot(Scene& s) {
   GameObject* slot = ui.AddButton(nullptr, "activeSlot", L::Center(kSlotCell), "slot_empty")->gameObject();
   GameObject* face = ui.AddImage(slot, "face", L::Stretch(6), "card_face")->gameObject();
   ui.AddImage(face, "picture", L::Anchored({0.5f, 1}, {120, 120}, {0, -8}), "")->preserveAspect = true;
-  ui.AddLabel(face, "name", L::Anchored({0.5f, 0}, {150, 40}, {0, 4}), "", 26);
+  ui.AddLabel(face, "name", L::Anchored({0.5f, 0}, {150, 44}, {0, 4}), "", 36);
   face->SetActive(false);
   slot->AddComponent<CardSlot>();
   return slot;
@@ -69,7 +69,7 @@ GameObject* CollectionItem(Scene& s, const std::string& rarity) {
   GameObject* item = ui.AddButton(nullptr, "collectionItem", L::Center(kItemCell), "card_frame_" + rarity)->gameObject();
   ui.AddImage(item, "back", L::Stretch(6), "card_back");
   ui.AddImage(item, "picture", L::Anchored({0.5f, 1}, {130, 120}, {0, -8}), "")->preserveAspect = true;
-  ui.AddLabel(item, "name", L::Anchored({0.5f, 0}, {188, 40}, {0, 6}), "", 26);
+  ui.AddLabel(item, "name", L::Anchored({0.5f, 0}, {188, 44}, {0, 6}), "", 36);
   ui.AddImage(item, "rarity", L::Anchored({0, 1}, {30, 30}, {8, -8}), "rarity_" + rarity);
   PassTapsThrough(ui.AddImage(item, "border", L::Stretch(), "card_border_" + rarity)->gameObject());
   GameObject* lock = ui.AddImage(item, "lock", L::Stretch(6), "white", kDim)->gameObject();
@@ -84,7 +84,7 @@ GameObject* CollectionItem(Scene& s, const std::string& rarity) {
 GameObject* SlotPurchase(Scene& s) {
   WidgetBuilder ui(s);
   GameObject* slot = ui.AddButton(nullptr, "unlockSlot", L::Center(kSlotCell), "slot_buy")->gameObject();
-  ui.AddLabel(slot, "price", L::Anchored({0.5f, 0}, {100, 44}, {20, 10}), "", 34);
+  ui.AddLabel(slot, "price", L::Anchored({0.5f, 0}, {100, 44}, {20, 10}), "", 36);
   ui.AddImage(slot, "gem", L::Anchored({0.5f, 0}, {40, 40}, {-42, 12}), "icon_gem");
   Pointer(ui, slot, "解锁卡槽");
   ui.AddImage(slot, "plus", L::Anchored({0.5f, 1}, {80, 80}, {0, -30}), "icon_plus");
@@ -147,7 +147,7 @@ GameObject* UnlockButton(WidgetBuilder& ui, GameObject* parent, const std::strin
 void BuildCardInfo(WidgetBuilder& ui, GameObject* page, CardPanel& panel) {
   GameObject* info = ui.AddImage(page, "panelCardInfo", L::Stretch(), "white", kDim)->gameObject();
   GameObject* box = ui.AddImage(info, "box", L::Center({900, 1120}), "popup_box")->gameObject();
-  GameObject* cross = ui.AddButton(box, "btnCrossInfo", L::Anchored({1, 1}, {110, 110}, {-20, -20}), "btn_round")
+  GameObject* cross = ui.AddButton(box, "btnCrossInfo", L::Anchored({1, 1}, {140, 140}, {-20, -20}), "btn_round")
                           ->gameObject();
   ui.AddImage(cross, "icon", L::Center({70, 70}), "icon_close");
   Image* picture = ui.AddImage(box, "imgCard", L::Anchored({0.5f, 1}, {420, 420}, {0, -120}), "");

@@ -16,6 +16,7 @@
 
 #include "combat/PlayerHealth.h"
 #include "content/SceneParts.h"
+#include "content/UpgradeGridLayout.h"
 #include "content/CardsContent.h"
 #include "content/MarketContent.h"
 #include "content/WorkshopContent.h"
@@ -37,8 +38,16 @@ namespace {
 
 using L = WidgetLayout;
 
+// The same rectangle as `layout` with its pivot in the middle, so that a turn or
+// a scale of the widget keeps it in place.
+L Centred(L layout) {
+  layout.position.x += (0.5f - layout.pivot.x) * layout.size.x;
+  layout.position.y += (0.5f - layout.pivot.y) * layout.size.y;
+  layout.pivot = {0.5f, 0.5f};
+  return layout;
+}
+
 const Color kDim{0, 0, 0, 0.6f};
-const Color kHurt{1, 0, 0, 0.35f};
 const Color kCaption{0.8f, 0.85f, 0.9f, 1};
 
 // The widget-making calls the screens share.
@@ -88,7 +97,7 @@ class Screens {
     Picture(o, "icon", L::Anchored({0.5f, caption.empty() ? 0.5f : 1.0f}, {iconSize, iconSize},
                                    {0, caption.empty() ? 0.0f : -8.0f}),
             icon);
-    if (!caption.empty()) Text(o, "caption", L::Anchored({0.5f, 0}, {layout.size.x, 44}, {0, 6}), caption, 32);
+    if (!caption.empty()) Text(o, "caption", L::Anchored({0.5f, 0}, {layout.size.x, 44}, {0, 6}), caption, 36);
     return o;
   }
   // A currency amount: its icon and its label (the label is returned).
@@ -125,15 +134,16 @@ void BuildMapChooser(Screens& s, GameObject* home) {
   GameObject* right =
       s.b().AddButton(chooser, "btnMapRight", L::Anchored({1, 1}, {140, 140}, {-20, -10}), "btn_round")->gameObject();
   // Child 0: the tutorial's map-switch hint, shown while a new map waits to be seen.
-  GameObject* hint = s.Text(right, "mapHint", L::Anchored({0.5f, 0}, {260, 50}, {0, -60}), "新地图！", 34,
+  GameObject* hint = s.Text(right, "mapHint", L::Anchored({0.5f, 0}, {260, 50}, {0, -60}), "新地图！", 36,
                             Color::Yellow());
   hint->SetActive(false);
   s.Picture(right, "icon", L::Center({100, 100}), "icon_arrow_right");
   ui.btnMapRight = right;
-  ui.mapLockImg = s.Picture(chooser, "mapLockImg", L::Anchored({0.5f, 1}, {120, 120}, {0, -100}), "icon_lock");
+  // The lock sits beside the map's name, clear of the best-wave line below.
+  ui.mapLockImg = s.Picture(chooser, "mapLockImg", L::Anchored({0.5f, 1}, {90, 90}, {-210, 0}), "icon_lock");
   ui.mapLockImg->SetActive(false);
   ui.txtMaxWave = s.Text(chooser, "txtMaxWave", L::Anchored({0.5f, 0}, {620, 60}, {0, 40}), "", 44, Color::Yellow());
-  ui.txtUnlocksAtWave = s.Text(chooser, "txtUnlocksAtWave", L::Anchored({0.5f, 0}, {620, 50}, {0, -10}), "", 38,
+  ui.txtUnlocksAtWave = s.Text(chooser, "txtUnlocksAtWave", L::Anchored({0.5f, 0}, {620, 50}, {0, 100}), "", 38,
                                Color{1, 0.5f, 0.4f, 1});
   ui.txtUnlocksAtWave->SetActive(false);
 }
@@ -141,7 +151,7 @@ void BuildMapChooser(Screens& s, GameObject* home) {
 // Ten milestones of the best run, each a picture with its wave number.
 void BuildWaveCounters(Screens& s, GameObject* home) {
   GameObject* strip = s.Panel(home, "waveCounters", L::Anchored({0.5f, 1}, {1000, 110}, {0, -500}));
-  s.Text(strip, "caption", L::Anchored({0.5f, 1}, {1000, 40}, {0, 40}), "波次里程碑", 32, kCaption);
+  s.Text(strip, "caption", L::Anchored({0.5f, 1}, {1000, 40}, {0, 40}), "波次里程碑", 36, kCaption);
   for (int i = 0; i < 10; ++i) {
     GameObject* counter = s.Picture(strip, "imgWaveCounter" + std::to_string(i),
                                     L::Anchored({0, 0.5f}, {86, 86}, {10.0f + 99.0f * static_cast<float>(i), 0}),
@@ -186,16 +196,16 @@ void BuildTabBar(Screens& s, GameObject* start) {
                       {"btnWorkshop", "icon_workshop", "工坊", &UIManager::btnWorkshop},
                       {"btnCards", "icon_cards", "卡牌", &UIManager::btnCards},
                       {"btnMarket", "icon_market", "商店", &UIManager::btnMarket}};
+  // Each tab grows around its middle when selected (by 1.15): a quarter of the bar
+  // wide, with room for the enlarged one inside the bar and clear of its neighbours.
   for (int i = 0; i < 4; ++i) {
-    GameObject* tab = s.b()
-                          .AddButton(bar, tabs[i].name,
-                                     L::Anchored({0, 0.5f}, {250, 180}, {20.0f + 265.0f * static_cast<float>(i), 0}),
-                                     "tab_bg")
-                          ->gameObject();
+    L place = L::Anchored({0.125f + 0.25f * static_cast<float>(i), 0.5f}, {226, 168});
+    place.pivot = {0.5f, 0.5f};
+    GameObject* tab = s.b().AddButton(bar, tabs[i].name, place, "tab_bg")->gameObject();
     // Child 0: the picture that shows whether the tab is selected.
     s.Picture(tab, "selection", L::Stretch(), "tab_idle");
-    s.Picture(tab, "icon", L::Anchored({0.5f, 1}, {100, 100}, {0, -12}), tabs[i].icon);
-    s.Text(tab, "caption", L::Anchored({0.5f, 0}, {250, 44}, {0, 10}), tabs[i].caption, 34);
+    s.Picture(tab, "icon", L::Anchored({0.5f, 1}, {90, 90}, {0, -12}), tabs[i].icon);
+    s.Text(tab, "caption", L::Anchored({0.5f, 0}, {226, 44}, {0, 10}), tabs[i].caption, 36);
     ui.*tabs[i].field = tab;
   }
   ui.workshopNotify = s.Picture(ui.btnWorkshop.get(), "workshopNotify", L::Anchored({1, 1}, {44, 44}, {-20, -10}),
@@ -209,7 +219,7 @@ void BuildTopBarHome(Screens& s, GameObject* start) {
   ui.txtThunderAmountHome = s.Amount(bar, "txtThunderAmountHome", L::Anchored({0, 0.5f}, {320, 80}, {30, 0}),
                                      "icon_thunder");
   ui.txtGemAmountHome = s.Amount(bar, "txtGemAmountHome", L::Anchored({0, 0.5f}, {320, 80}, {380, 0}), "icon_gem");
-  ui.btnOpenSettingsHome = s.IconButton(bar, "btnOpenSettingsHome", L::Anchored({1, 0.5f}, {110, 110}, {-30, 0}),
+  ui.btnOpenSettingsHome = s.IconButton(bar, "btnOpenSettingsHome", Centred(L::Anchored({1, 0.5f}, {136, 136}, {-20, 0})),
                                         "btn_round", "icon_settings");
 }
 
@@ -240,9 +250,10 @@ GameObject* BuildSettings(Screens& s, GameObject* parent, const std::string& nam
 }
 
 // A hint of the tutorial: an arrow and its text, hidden until its step is current.
-GameObject* Hint(Screens& s, GameObject* parent, int step, const L& layout, const std::string& text) {
+GameObject* Hint(Screens& s, GameObject* parent, int step, const L& layout, const std::string& text,
+                 bool arrow = true) {
   GameObject* hint = s.Panel(parent, "tutorialHint" + std::to_string(step), layout, false);
-  s.Picture(hint, "arrow", L::Anchored({0.5f, 0}, {90, 90}), "icon_hint_arrow");
+  if (arrow) s.Picture(hint, "arrow", L::Anchored({0.5f, 0}, {90, 90}), "icon_hint_arrow");
   s.Text(hint, "text", L::Anchored({0.5f, 1}, {layout.size.x, 70}), text, 40, Color::Yellow());
   return hint;
 }
@@ -261,7 +272,8 @@ void BuildHomeScreen(Screens& s, GameObject* canvas, const GameData& data, Scene
   BuildMapChooser(s, home);
   BuildWaveCounters(s, home);
   BuildFigures(s, home);
-  ui.btnStart = s.TextButton(home, "btnStart", L::Anchored({0.5f, 0}, {620, 190}, {0, 60}), "btn_play", "开始战斗",
+  // The start button stands high enough for the tab hints to fit between it and the tab bar.
+  ui.btnStart = s.TextButton(home, "btnStart", L::Anchored({0.5f, 0}, {620, 190}, {0, 190}), "btn_play", "开始战斗",
                              72);
   GameObject* workshop = s.Panel(start, "panelWorkshop", page, false);
   ui.panelWorkshop = workshop;
@@ -282,10 +294,12 @@ void BuildHomeScreen(Screens& s, GameObject* canvas, const GameData& data, Scene
 
   // One hint per tutorial step, where the step's action is.
   tutorial.tutObjects = {
-      Hint(s, home, 0, L::Anchored({0.5f, 0}, {700, 170}, {0, 260}), "点击开始你的第一场战斗"),
-      Hint(s, start, 1, L::Anchored({0, 0}, {500, 170}, {60, 200}), "前往工坊升级防御塔"),
-      Hint(s, workshop, 2, L::Anchored({0.5f, 0.5f}, {700, 170}), "用雷电解锁新的攻击技能"),
-      Hint(s, start, 3, L::Anchored({0, 0}, {500, 170}, {330, 200}), "查看你的卡牌"),
+      Hint(s, home, 0, L::Anchored({0.5f, 0}, {700, 170}, {0, 385}), "点击开始你的第一场战斗"),
+      // Over the tab it points at, below the start button.
+      Hint(s, start, 1, L::Anchored({0.375f, 0}, {560, 170}, {0, 200}), "前往工坊升级防御塔"),
+      // The offer's own pointer marks the button; the words keep to the foot of the page.
+      Hint(s, workshop, 2, L::Anchored({0.5f, 0}, {900, 70}, {0, 10}), "用雷电解锁新的攻击技能", false),
+      Hint(s, start, 3, L::Anchored({0.625f, 0}, {560, 170}, {0, 200}), "查看你的卡牌"),
       Hint(s, cards, 4, L::Anchored({0.5f, 0}, {700, 170}, {0, 180}), "解锁你的第一张卡牌"),
   };
 
@@ -322,23 +336,27 @@ void BuildBattleDisplay(Screens& s, GameObject* canvas, PlayerHealth& tower) {
   ui.txtHealthAmount = s.Text(game, "txtHealthAmount", L::Anchored({0.5f, 1}, {700, 46}, {0, -300}), "", 36);
 
   // Speed, pause and settings, down the right edge.
-  GameObject* controls = s.Panel(game, "speedControls", L::Anchored({1, 1}, {150, 620}, {-20, -360}));
-  ui.btnTimeUp = s.IconButton(controls, "btnTimeUp", L::Anchored({0.5f, 1}, {130, 130}), "btn_round", "icon_plus");
-  ui.txtTime = s.Text(controls, "txtTime", L::Anchored({0.5f, 1}, {150, 70}, {0, -140}), "1x", 48);
-  ui.btnTimeDown = s.IconButton(controls, "btnTimeDown", L::Anchored({0.5f, 1}, {130, 130}, {0, -220}), "btn_round",
+  GameObject* controls = s.Panel(game, "speedControls", L::Anchored({1, 1}, {150, 680}, {-16, -360}));
+  ui.btnTimeUp = s.IconButton(controls, "btnTimeUp", L::Anchored({0.5f, 1}, {140, 140}), "btn_round", "icon_plus");
+  ui.txtTime = s.Text(controls, "txtTime", L::Anchored({0.5f, 1}, {150, 64}, {0, -144}), "1x", 48);
+  ui.btnTimeDown = s.IconButton(controls, "btnTimeDown", L::Anchored({0.5f, 1}, {140, 140}, {0, -212}), "btn_round",
                                 "icon_minus");
   // The pause button's own picture shows whether the game runs or is paused.
   ui.btnPause =
-      s.b().AddButton(controls, "btnPause", L::Anchored({0.5f, 1}, {130, 130}, {0, -360}), "icon_pause")->gameObject();
-  ui.btnOpenSettings = s.IconButton(controls, "btnOpenSettings", L::Anchored({0.5f, 1}, {130, 130}, {0, -490}),
+      s.b().AddButton(controls, "btnPause", L::Anchored({0.5f, 1}, {140, 140}, {0, -364}), "icon_pause")->gameObject();
+  // The gear turns around its middle when the settings open, staying where it is.
+  ui.btnOpenSettings = s.IconButton(controls, "btnOpenSettings", Centred(L::Anchored({0.5f, 1}, {140, 140}, {0, -516})),
                                     "btn_round", "icon_settings");
 
-  ui.txtWaveNotify = s.Text(game, "txtWaveNotify", L::Anchored({0.5f, 0.5f}, {900, 160}, {0, 420}), "", 110,
+  ui.txtWaveNotify = s.Text(game, "txtWaveNotify", L::Anchored({0.5f, 0.5f}, {900, 160}, {0, 470}), "", 110,
                             Color::Yellow());
   ui.txtWaveNotify->SetActive(false);
 }
 
 // ------------------------------------------------------------ in-run upgrades
+
+constexpr float kUpgradeTabHeight = 136;
+constexpr float kUpgradePanelShare = 0.31f;
 
 struct UpgradeGroups {
   std::vector<Ref<GameObject>*> groups;
@@ -346,17 +364,22 @@ struct UpgradeGroups {
   std::vector<Ref<GameObject>>* ad;
 };
 
-// One item row: name, value, the buy button (its text is the price) and the
-// advertisement button in the same place.
+// One item row, a cell of the page's grid (UpgradeGridLayout places it): name
+// over value on the left, the buy button (its text is the price, under the
+// coin) and the advertisement button in the same place on the right.
 GameObject* BuildItemRow(Screens& s, GameObject* group, int k, int slot, UpgradeGroups& g) {
   GameObject* row = s.Panel(group, "item" + std::to_string(k),
-                            L::Anchored({0, 1}, {510, 60}, {0, -62.0f * static_cast<float>(slot)}));
-  s.Text(row, "name", L::Anchored({0, 0.5f}, {200, 60}, {10, 0}), "", 30, Color::White(), Label::Align::Left);
-  s.Text(row, "value", L::Anchored({0, 0.5f}, {120, 60}, {210, 0}), "", 30, Color::Yellow());
-  GameObject* buy = s.TextButton(row, "btnBuy", L::Anchored({1, 0.5f}, {170, 56}, {-4, 0}), "btn_green", "", 30);
-  s.Picture(buy, "coin", L::Anchored({0, 0.5f}, {34, 34}, {6, 0}), "icon_coin");
-  GameObject* ad = s.TextButton(row, "btnAd", L::Anchored({1, 0.5f}, {170, 56}, {-4, 0}), "btn_ad", "免费", 30);
-  s.Picture(ad, "adIcon", L::Anchored({0, 0.5f}, {34, 34}, {6, 0}), "icon_ad");
+                            L::Anchored({0, 1}, {UpgradeGridLayout::kCellWidth, UpgradeGridLayout::kCellHeight},
+                                        {0, -UpgradeGridLayout::kCellHeight * static_cast<float>(slot)}));
+  s.Text(row, "name", L::Anchored({0, 1}, {220, 66}, {6, -6}), "", 36, Color::White(), Label::Align::Left);
+  s.Text(row, "value", L::Anchored({0, 0}, {220, 66}, {6, 6}), "", 36, Color::Yellow(), Label::Align::Left);
+  constexpr Vec2 kButton{136, 136};
+  GameObject* buy = s.TextButton(row, "btnBuy", L::Anchored({1, 0.5f}, kButton, {-4, 0}), "btn_green", "", 36);
+  buy->children()[0]->GetComponent<Widget>()->anchorMax = {1, 0.62f};  // the price keeps under the coin
+  s.Picture(buy, "coin", L::Anchored({0.5f, 1}, {40, 40}, {0, -10}), "icon_coin");
+  GameObject* ad = s.TextButton(row, "btnAd", L::Anchored({1, 0.5f}, kButton, {-4, 0}), "btn_ad", "免费", 36);
+  ad->children()[0]->GetComponent<Widget>()->anchorMax = {1, 0.62f};
+  s.Picture(ad, "adIcon", L::Anchored({0.5f, 1}, {40, 40}, {0, -10}), "icon_ad");
   ad->SetActive(false);
   g.buy->push_back(buy);
   g.ad->push_back(ad);
@@ -365,16 +388,15 @@ GameObject* BuildItemRow(Screens& s, GameObject* group, int k, int slot, Upgrade
 
 GameObject* BuildUpgradePage(Screens& s, GameObject* content, const std::string& name, int groupCount,
                              int perColumn, UpgradeGroups g) {
+  (void)perColumn;
+  // Below the tabs, across the whole width.
   L layout = L::Stretch();
-  layout.size = {0, -110};
-  layout.position = {0, -50};
+  layout.size = {-16, -kUpgradeTabHeight - 30};
+  layout.position = {0, -(kUpgradeTabHeight + 30) / 2};
   GameObject* page = s.Panel(content, name, layout);
+  page->AddComponent<UpgradeGridLayout>();
   for (int gi = 0; gi < groupCount; ++gi) {
-    int column = gi / perColumn, inColumn = gi % perColumn;
-    GameObject* group = s.Panel(
-        page, name + "Group" + std::to_string(gi + 1),
-        L::Anchored({0, 1}, {510, 124},
-                    {20.0f + 530.0f * static_cast<float>(column), -10.0f - 132.0f * static_cast<float>(inColumn)}));
+    GameObject* group = s.Panel(page, name + "Group" + std::to_string(gi + 1), L::Stretch());
     *g.groups[gi] = group;
     BuildItemRow(s, group, 2 * gi, 0, g);
     BuildItemRow(s, group, 2 * gi + 1, 1, g);
@@ -383,7 +405,9 @@ GameObject* BuildUpgradePage(Screens& s, GameObject* content, const std::string&
 }
 
 GameObject* UpgradeTab(Screens& s, GameObject* content, const std::string& name, float x, const std::string& text) {
-  GameObject* tab = s.b().AddButton(content, name, L::Anchored({0, 1}, {330, 90}, {x, 0}), "tab_upgrade")->gameObject();
+  L place = L::Anchored({x, 1}, {330, kUpgradeTabHeight}, {0, -10});
+  place.pivot = {0.5f, 1};
+  GameObject* tab = s.b().AddButton(content, name, place, "tab_upgrade")->gameObject();
   // Child 0: the shine that marks the selected tab.
   GameObject* shine = s.Picture(tab, "shine", L::Stretch(), "shine");
   shine->GetComponent<Widget>()->raycastTarget = false;
@@ -394,7 +418,13 @@ GameObject* UpgradeTab(Screens& s, GameObject* content, const std::string& name,
 
 void BuildUpgradePanel(Screens& s, GameObject* canvas, UpgradePanelUI& p) {
   UIManager& ui = s.ui();
-  GameObject* panel = s.Panel(canvas, "panelUpgradeingame", L::Row(0, 640));
+  // A third of the screen at the bottom, whatever the screen's height.
+  L place;
+  place.anchorMin = {0, 0};
+  place.anchorMax = {1, kUpgradePanelShare};
+  place.pivot = {0.5f, 0};
+  place.size = {0, 0};
+  GameObject* panel = s.Panel(canvas, "panelUpgradeingame", place);
   ui.panelUpgradeingame = panel;
   p.upgradePanelParent = panel;
   // Child 0: the content that slides in from below at run start.
@@ -403,9 +433,9 @@ void BuildUpgradePanel(Screens& s, GameObject* canvas, UpgradePanelUI& p) {
   GameObject* handle = s.Picture(panel, "handle", L::Anchored({0.5f, 1}, {240, 40}, {0, 30}), "panel_handle");
   handle->GetComponent<Widget>()->raycastTarget = false;
 
-  p.btnOpenAtk = UpgradeTab(s, content, "btnOpenAtk", 20, "攻击");
-  p.btnOpenDef = UpgradeTab(s, content, "btnOpenDef", 375, "防御");
-  p.btnOpenUtil = UpgradeTab(s, content, "btnOpenUtil", 730, "公用设施");
+  p.btnOpenAtk = UpgradeTab(s, content, "btnOpenAtk", 1.0f / 6, "攻击");
+  p.btnOpenDef = UpgradeTab(s, content, "btnOpenDef", 0.5f, "防御");
+  p.btnOpenUtil = UpgradeTab(s, content, "btnOpenUtil", 5.0f / 6, "公用设施");
   p.parentAtk = BuildUpgradePage(s, content, "parentAtk", 6, 3,
                                  {{&p.atkItemParent1, &p.atkItemParent2, &p.atkItemParent3, &p.atkItemParent4,
                                    &p.atkItemParent5, &p.atkItemParent6},
@@ -468,16 +498,17 @@ void BuildNotices(Screens& s, GameObject* canvas) {
   UIManager& ui = s.ui();
   GameObject* boss = s.Panel(canvas, "panelBoss", L::Stretch(), false);
   ui.panelBoss = boss;
-  ui.bossComing = s.Picture(boss, "bossComing", L::Anchored({0.5f, 0.5f}, {1000, 220}, {0, 300}), "banner_red");
+  // Below the wave notice's band, so the two can show together.
+  ui.bossComing = s.Picture(boss, "bossComing", L::Anchored({0.5f, 0.5f}, {1000, 200}, {0, 250}), "banner_red");
   s.Text(ui.bossComing.get(), "text", L::Stretch(), "首领来袭！", 96, Color::Yellow());
   ui.bossComing->GetComponent<Widget>()->raycastTarget = false;
   ui.bossComing->SetActive(false);
-  ui.bossDefeated = s.Picture(boss, "bossDefeated", L::Anchored({0.5f, 0.5f}, {1000, 220}, {0, 300}), "banner_gold");
+  ui.bossDefeated = s.Picture(boss, "bossDefeated", L::Anchored({0.5f, 0.5f}, {1000, 200}, {0, 250}), "banner_gold");
   s.Text(ui.bossDefeated.get(), "text", L::Stretch(), "首领已被击败！", 90);
   ui.bossDefeated->GetComponent<Widget>()->raycastTarget = false;
   ui.bossDefeated->SetActive(false);
 
-  ui.newMapUnlockedPopup = s.Picture(canvas, "newMapUnlockedPopup", L::Anchored({0.5f, 0.5f}, {900, 200}, {0, 200}),
+  ui.newMapUnlockedPopup = s.Picture(canvas, "newMapUnlockedPopup", L::Anchored({0.5f, 0.5f}, {900, 180}, {0, 40}),
                                      "banner_gold");
   s.Text(ui.newMapUnlockedPopup.get(), "text", L::Stretch(), "新地图已解锁！", 80);
   ui.newMapUnlockedPopup->GetComponent<Widget>()->raycastTarget = false;
@@ -499,7 +530,8 @@ void BuildScreens(Scene& scene, const GameData& data, const TemplateLibrary& tem
   BuildHomeScreen(s, canvas, data, m);
   BuildBattleDisplay(s, canvas, *m.tower);
   BuildUpgradePanel(s, canvas, *m.upgradePanel);
-  ui.panelHurt = s.Overlay(canvas, "panelHurt", "white", kHurt);
+  // The hurt flash: a short red pulse at the screen's edges, the battle left clear.
+  ui.panelHurt = s.Overlay(canvas, "panelHurt", "hurt_edges", Color::White());
   ui.panelCloud = s.Overlay(canvas, "panelCloud", "clouds", Color::White());
   ui.panelSettingsIG = BuildSettings(s, canvas, "panelSettingsIG", ui.btnSoundToggle, ui.btnHapticToggle,
                                      ui.btnCloseSettings, &ui.btnEndBattle);

@@ -41,9 +41,9 @@ const Color kDim{0, 0, 0, 0.6f};
 const Color kCaption{0.8f, 0.85f, 0.9f, 1};
 
 constexpr float kListWidth = 1000;
-constexpr float kRowHeight = 60;
+constexpr float kRowHeight = 140;
 constexpr float kGroupHeight = 2 * kRowHeight + 4;
-constexpr float kOfferHeight = 180;
+constexpr float kOfferHeight = 230;
 constexpr float kListGap = 8;
 
 // Keeps the shown children of a list one under the other from its top, so that
@@ -89,14 +89,14 @@ GameObject* BuildOffer(Scene& s, const std::string& name) {
   frame->AddComponent<DissolveEffect>()->duration = 0.15f;
   Text(b, frame, "title", L::Anchored({0.5f, 1}, {900, 70}, {0, -12}), "", 46);
   GameObject* thunder =
-      b.AddButton(frame, "btnUnlockThunder", L::Anchored({0.5f, 0}, {420, 84}, {0, 14}), "btn_green")->gameObject();
-  Text(b, thunder, "price", L::Anchored({0.5f, 0.5f}, {300, 84}, {30, 0}), "", 44);
+      b.AddButton(frame, "btnUnlockThunder", L::Anchored({0.5f, 0}, {420, 136}, {0, 12}), "btn_green")->gameObject();
+  Text(b, thunder, "price", L::Anchored({0.5f, 0.5f}, {300, 84}, {30, 0}), "", 48);
   Picture(b, thunder, "icon", L::Anchored({0, 0.5f}, {56, 56}, {16, 0}), "icon_thunder");
   GameObject* pointer = b.AddPanel(thunder, "tutorialPointer", L::Anchored({0.5f, 1}, {90, 90}, {0, 100}));
   Picture(b, pointer, "arrow", L::Stretch(), "icon_hint_arrow")->GetComponent<Widget>()->raycastTarget = false;
   pointer->SetActive(false);
   GameObject* ad =
-      b.AddButton(frame, "btnUnlockAd", L::Anchored({0.5f, 0}, {420, 84}, {0, 14}), "btn_ad")->gameObject();
+      b.AddButton(frame, "btnUnlockAd", L::Anchored({0.5f, 0}, {420, 136}, {0, 12}), "btn_ad")->gameObject();
   Text(b, ad, "text", L::Anchored({0.5f, 0.5f}, {320, 84}, {30, 0}), "观看广告解锁", 40);
   Picture(b, ad, "icon", L::Anchored({0, 0.5f}, {56, 56}, {16, 0}), "icon_ad");
   ad->SetActive(false);
@@ -136,7 +136,7 @@ const WorkshopTemplates& Templates() {
 // ---- The page ----
 
 GameObject* Tab(WidgetBuilder& b, GameObject* parent, const std::string& name, float x, const std::string& text) {
-  GameObject* tab = b.AddButton(parent, name, L::Anchored({0, 1}, {320, 96}, {x, -130}), "tab_upgrade")->gameObject();
+  GameObject* tab = b.AddButton(parent, name, L::Anchored({0, 1}, {320, 136}, {x, -124}), "tab_upgrade")->gameObject();
   // Child 0: the shine that marks the open category.
   GameObject* shine = Picture(b, tab, "shine", L::Stretch(), "shine");
   shine->GetComponent<Widget>()->raycastTarget = false;
@@ -153,17 +153,17 @@ void BuildRow(WidgetBuilder& b, GameObject* group, int item, int slot, std::vect
        Label::Align::Left);
   Text(b, row, "value", L::Anchored({0, 0.5f}, {220, kRowHeight}, {450, 0}), "", 38, Color::Yellow());
   GameObject* buy =
-      b.AddButton(row, "btnBuy", L::Anchored({1, 0.5f}, {280, 56}, {-12, 0}), "btn_green")->gameObject();
-  Text(b, buy, "cost", L::Anchored({0.5f, 0.5f}, {200, 56}, {26, 0}), "", 36);
-  Picture(b, buy, "icon", L::Anchored({0, 0.5f}, {40, 40}, {10, 0}), "icon_thunder");
+      b.AddButton(row, "btnBuy", L::Anchored({1, 0.5f}, {280, 132}, {-12, 0}), "btn_green")->gameObject();
+  Text(b, buy, "cost", L::Anchored({0.5f, 0.5f}, {200, 84}, {26, 0}), "", 40);
+  Picture(b, buy, "icon", L::Anchored({0, 0.5f}, {48, 48}, {12, 0}), "icon_thunder");
   buttons.emplace_back(buy);
 }
 
 GameObject* BuildPage(WidgetBuilder& b, GameObject* root, const std::string& name,
                       const std::vector<Ref<GameObject>*>& groups, std::vector<Ref<GameObject>>& buttons) {
   L layout = L::Stretch();
-  layout.size = {0, -330};
-  layout.position = {0, -165};
+  layout.size = {0, -350};
+  layout.position = {0, -175};
   GameObject* page = b.AddPanel(root, name, layout);
   // The list holds the groups and, as its last entry, the offer.
   GameObject* list = b.AddPanel(page, "list", L::Stretch());
@@ -197,7 +197,7 @@ GameObject* BuildWorkshopPanel(Scene& scene, const GameData& data, SceneManagers
   p.btnOpenAtk = Tab(b, root, "btnOpenAtk", 30, "攻击");
   p.btnOpenDef = Tab(b, root, "btnOpenDef", 380, "防御");
   p.btnOpenUtil = Tab(b, root, "btnOpenUtil", 730, "公用设施");
-  p.txtUpgradeClass = Text(b, root, "txtUpgradeClass", L::Anchored({0.5f, 1}, {900, 70}, {0, -240}), "", 48,
+  p.txtUpgradeClass = Text(b, root, "txtUpgradeClass", L::Anchored({0.5f, 1}, {900, 70}, {0, -266}), "", 48,
                            kCaption);
 
   p.parentAtk = BuildPage(b, root, "parentAtk",

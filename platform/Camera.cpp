@@ -3,14 +3,25 @@
 #include <cmath>
 
 #include "platform/GameObject.h"
+#include "platform/Screen.h"
 
 namespace th {
 
+float Camera::DrawnFieldOfView() const {
+  const Rect view = Screen::View();
+  const float aspect = view.width / view.height;
+  const float reference = kReferenceWidth / kReferenceHeight;
+  if (aspect >= reference) return fieldOfView;
+  float tanHalf = std::tan(fieldOfView * 0.5f * kDegToRad) * (reference / aspect);
+  return 2.0f * std::atan(tanHalf) / kDegToRad;
+}
+
 Ray Camera::ScreenPointToRay(float x, float y) const {
-  float aspect = kReferenceWidth / kReferenceHeight;
-  float tanHalf = std::tan(fieldOfView * 0.5f * kDegToRad);
-  float nx = (x / kReferenceWidth) * 2.0f - 1.0f;
-  float ny = (y / kReferenceHeight) * 2.0f - 1.0f;
+  const Rect view = Screen::View();
+  float aspect = view.width / view.height;
+  float tanHalf = std::tan(DrawnFieldOfView() * 0.5f * kDegToRad);
+  float nx = ((x - view.x) / view.width) * 2.0f - 1.0f;
+  float ny = ((y - view.y) / view.height) * 2.0f - 1.0f;
   Vec3 local{nx * tanHalf * aspect, ny * tanHalf, 1.0f};
   GameObject* o = gameObject();
   return {o->position(), (o->rotation() * local).Normalized()};
@@ -20,11 +31,12 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
   GameObject* o = gameObject();
   Vec3 local = o->rotation().Inverse() * (world - o->position());
   if (std::fabs(local.z) < 1e-6f) return {0, 0, 0};
-  float aspect = kReferenceWidth / kReferenceHeight;
-  float tanHalf = std::tan(fieldOfView * 0.5f * kDegToRad);
+  const Rect view = Screen::View();
+  float aspect = view.width / view.height;
+  float tanHalf = std::tan(DrawnFieldOfView() * 0.5f * kDegToRad);
   float nx = local.x / (local.z * tanHalf * aspect);
   float ny = local.y / (local.z * tanHalf);
-  return {(nx + 1.0f) * 0.5f * kReferenceWidth, (ny + 1.0f) * 0.5f * kReferenceHeight, local.z};
+  return {view.x + (nx + 1.0f) * 0.5f * view.width, view.y + (ny + 1.0f) * 0.5f * view.height, local.z};
 }
 
 }  // namespace th

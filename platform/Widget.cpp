@@ -1,11 +1,11 @@
 #include "platform/Widget.h"
 
-#include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Screen.h"
 
 namespace th {
 
-Rect Widget::RootRect() { return {0, 0, Camera::kReferenceWidth, Camera::kReferenceHeight}; }
+Rect Widget::RootRect() { return Screen::Canvas(); }
 
 Widget* Widget::ParentWidget() const {
   if (!gameObject()) return nullptr;

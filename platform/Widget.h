@@ -4,8 +4,9 @@
 // Layout follows anchors: the rectangle sits between anchorMin and anchorMax of
 // the parent's rectangle (fractions), offset by anchoredPosition, sized by
 // sizeDelta beyond the anchored span, around its pivot. Units are reference
-// pixels of the portrait layout (1080 × 1920, origin bottom left); a widget
-// with no widget above it is laid out in that whole screen.
+// pixels (origin bottom left) of the canvas Screen describes (1080 wide, as tall
+// as the window's aspect makes it); a widget with no widget above it is laid out
+// in that whole canvas.
 #include <functional>
 #include <vector>
 
@@ -37,7 +38,7 @@ class Widget : public Component {
   Rect RectIn(const Rect& parent) const;
   // The nearest widget among the object's ancestors; nullptr at the top.
   Widget* ParentWidget() const;
-  // The whole reference screen, the rectangle of the widgets at the top.
+  // The whole canvas, the rectangle of the widgets at the top.
   static Rect RootRect();
 };
 

@@ -459,6 +459,9 @@ void UIManager::GetMapStat(bool start) {
   if (Button* b = ButtonOf(btnStart)) b->interactable = unlocked;
   SetShown(txtUnlocksAtWave, !unlocked);
   if (!unlocked) SetText(txtUnlocksAtWave, "解锁于波次：" + std::to_string(mapViewIndex * 10));
+  // An arrow with no map beyond it looks it: the page answers a tap on it with a "no".
+  if (Button* b = ButtonOf(btnMapLeft)) b->interactable = mapViewIndex > 0;
+  if (Button* b = ButtonOf(btnMapRight)) b->interactable = mapViewIndex < maps - 1;
 }
 
 void UIManager::GetCurrentMapStats() {

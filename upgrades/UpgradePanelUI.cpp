@@ -561,9 +561,7 @@ void UpgradePanelUI::RefreshHealthDisplay() {
     bar->fillAmount = tower->maxHeatlh != 0 ? tower->currentHealth / tower->maxHeatlh : 0;
   }
   if (UIManager* ui = UIManager::instance.get()) {
-    char current[48];
-    std::snprintf(current, sizeof current, "%.2f", static_cast<double>(tower->currentHealth));
-    SetText(ui->txtHealthAmount, current + std::string("/") + UpgradeNumberFormat::Float(tower->maxHeatlh));
+    SetText(ui->txtHealthAmount, PlayerHealth::HealthText(tower->currentHealth, tower->maxHeatlh));
   }
 }
 

@@ -11,9 +11,19 @@ using PlayerHealthTest = CombatFixture;
 
 std::string Countdown(CombatFixture& f) { return TextOf(f.ui().panelLastChance->FindByPath({0, 3})); }
 
+// The label has one form throughout, and a tower that is down reads 0 (its stored health may be
+// below zero while the last chance runs).
+TEST(PlayerHealthLabel, OneFormAndNeverBelowZero) {
+  const struct {
+    float current, max;
+    const char* text;
+  } cases[] = {{100, 100, "100.00/100"}, {87.5f, 120, "87.50/120"}, {0, 120, "0.00/120"}, {-2.15f, 120, "0.00/120"}};
+  for (const auto& c : cases) EXPECT_EQ(PlayerHealth::HealthText(c.current, c.max), c.text) << c.current;
+}
+
 TEST_F(PlayerHealthTest, TheDefencesTakeAFixedAmountOffAHitButNeverHeal) {
   Load();
-  EXPECT_EQ(TextOf(ui().txtHealthAmount), "100/100");
+  EXPECT_EQ(TextOf(ui().txtHealthAmount), "100.00/100");
   tower().defensePercent = 50;
   tower().absDefense = 50;  // one whole hit point off every hit
   tower().currentHealth = 50;

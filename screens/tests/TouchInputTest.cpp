@@ -87,6 +87,31 @@ TEST_F(TapTest, ATapOnAKitHealsOnceRemovesItAndLeavesTheMineBehindIt) {
   EXPECT_FLOAT_EQ(rig.tower().currentHealth, 60) << "the finger is up: nothing more happens";
 }
 
+// Enemies standing (or lying) in front of a pickup, or the tower, do not stop the finger.
+TEST_F(TapTest, ATapPassesThroughEnemiesToTheKitBehindThem) {
+  Scene& s = *rig.engine.loop.scene();
+  for (float z : {15.0f, 17.0f}) {
+    GameObject* enemy = s.CreateObject("enemy");
+    enemy->tag = z < 16 ? "Enemy" : "Player";
+    enemy->SetPosition({0, 0, z});
+    enemy->AddComponent<BoxCollider>()->size = {1, 2, 1};
+  }
+  TapOn(kit.get());
+  rig.Frames(1);
+  EXPECT_FALSE(kit) << "the kit behind the enemies is collected";
+  EXPECT_TRUE(mine->GetComponent<Collider>()->enabled());
+}
+
+// Of two mines on the finger's line, the one it points at goes off, not the one it brushes first.
+TEST_F(TapTest, OfTwoMinesInLineTheOneAimedAtGoesOff) {
+  kit->SetActive(false);
+  GameObject* brushed = Tappable(*rig.engine.loop.scene(), "mine", "mine", Vec3{0.6f, 0, 18}, true);
+  TapOn(mine.get());
+  rig.Frames(1);
+  EXPECT_FALSE(mine->GetComponent<Collider>()->enabled()) << "the mine aimed at is set off";
+  EXPECT_TRUE(brushed->GetComponent<Collider>()->enabled()) << "the one in front stays";
+}
+
 TEST_F(TapTest, ATappedMineLosesItsColliderAtOnceExplodesAndGoesAfterATenthOfASecond) {
   kit->SetActive(false);
   Speed(1);

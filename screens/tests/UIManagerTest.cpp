@@ -254,6 +254,9 @@ TEST_F(UIManagerTest, AFreshInstallOffersMapZeroAndShowsMapOneLocked) {
 TEST_F(UIManagerTest, TheArrowsStopAtTheEndsWithoutSoundOrVibration) {
   int64_t taps = rig.engine.audio.CountOf("btnTapLight");
   int64_t buzz = rig.engine.haptics.count();
+  // An arrow with no map beyond it is shown as one that cannot be used.
+  EXPECT_FALSE(ButtonOf(ui().btnMapLeft)->interactable);
+  EXPECT_TRUE(ButtonOf(ui().btnMapRight)->interactable);
   ui().BtnLeftMap();
   EXPECT_EQ(ui().mapViewIndex, 0);
   EXPECT_EQ(rig.engine.audio.CountOf("btnTapLight"), taps);
@@ -261,6 +264,8 @@ TEST_F(UIManagerTest, TheArrowsStopAtTheEndsWithoutSoundOrVibration) {
 
   for (int i = 0; i < 3; ++i) ui().BtnRightMap();
   EXPECT_EQ(ui().mapViewIndex, 3);
+  EXPECT_TRUE(ButtonOf(ui().btnMapLeft)->interactable);
+  EXPECT_FALSE(ButtonOf(ui().btnMapRight)->interactable);
   EXPECT_EQ(rig.engine.audio.CountOf("btnTapLight"), taps + 3);
   EXPECT_EQ(rig.engine.haptics.count(), buzz + 3);
   ui().BtnRightMap();

@@ -79,6 +79,11 @@ const RECIPES: Record<string, Recipe> = {
   },
   btn_tap: (a, o, t) => tone(a, o, t, 'sine', 880, 620, 0.3, 0.06),
   btn_tap_light: (a, o, t) => tone(a, o, t, 'sine', 1320, 1100, 0.18, 0.04),
+  // A control that cannot be used now: two low buzzes, "no".
+  btn_refuse: (a, o, t) => {
+    tone(a, o, t, 'square', 220, 180, 0.09, 0.07);
+    tone(a, o, t + 0.09, 'square', 190, 150, 0.09, 0.08);
+  },
   coin_fly: (a, o, t) => notes(a, o, t, 'square', [988, 1319], 0.06, 0.12, 0.1),
   reward: (a, o, t) => {
     notes(a, o, t, 'triangle', [659, 784, 988, 1319, 1568], 0.06, 0.3, 0.3);
@@ -116,6 +121,11 @@ export class Sounds {
       comp.connect(this.ctx.destination);
     }
     if (this.ctx.state === 'suspended') void this.ctx.resume();
+  }
+
+  // The running context and the bus every sound goes to (null until a gesture allowed sound).
+  output(): { ctx: AudioContext; bus: AudioNode } | null {
+    return this.ctx && this.master && this.ctx.state === 'running' ? { ctx: this.ctx, bus: this.master } : null;
   }
 
   play(clip: string): void {

@@ -30,7 +30,7 @@ export class Core {
     const mod = (await import(/* @vite-ignore */ url)) as { default: Factory };
     const m = await mod.default({
       print: log,
-      printErr: (s: string) => console.warn(s),
+      printErr: (s: string) => console.debug(s),
       locateFile: (file: string) => (file.endsWith('.wasm') ? wasm : file),
     });
     return new Core(m);
@@ -59,7 +59,12 @@ export class Core {
   describe(): Frame {
     return JSON.parse(this.m.ccall('th_frame_describe', 'string', [], []) as string) as Frame;
   }
-  // Reference pixels, origin bottom left. True when a widget took the event.
+  // The widgets' canvas in reference pixels and the view's rectangle in it (origin bottom left).
+  screen(width: number, height: number, view: { x: number; y: number; w: number; h: number }): void {
+    this.m.ccall('th_screen', null, ['number', 'number', 'number', 'number', 'number', 'number'],
+      [width, height, view.x, view.y, view.w, view.h]);
+  }
+  // Canvas pixels, origin bottom left. True when a widget took the event.
   pointer(kind: PointerKind, x: number, y: number): boolean {
     return this.pointerFn(kind, x, y) === 1;
   }
@@ -69,6 +74,10 @@ export class Core {
   // The snapshot id of the widget a tap at this reference point lands on; 0 when the world gets it.
   widgetAt(x: number, y: number): number {
     return this.m.ccall('th_widget_at', 'number', ['number', 'number'], [x, y]) as number;
+  }
+  // The button (or other pointer-taking widget) a tap at the point would press; 0 when none.
+  controlAt(x: number, y: number): number {
+    return this.m.ccall('th_control_at', 'number', ['number', 'number'], [x, y]) as number;
   }
   drag(dx: number): void {
     this.m.ccall('th_drag', null, ['number'], [dx]);

@@ -4,7 +4,7 @@
 // a kit or a mine, a drag that turns the camera). A sideways drag and the wheel
 // or a pinch feed the orbit camera's axes.
 import { PointerKind, type Core } from './core';
-import { REF_H, REF_W } from './view/World';
+import type { Shape } from './ui/ScreenShape';
 
 export class Input {
   private primary: number | null = null;
@@ -13,7 +13,12 @@ export class Input {
   private readonly touches = new Map<number, { x: number; y: number }>();
   private pinch = 0;
 
-  constructor(private readonly area: HTMLElement, private readonly core: Core, private readonly gesture: () => void) {
+  // `area` takes the pointer (the whole game area); `canvas` is the widgets' canvas the core's
+  // points are measured in.
+  constructor(private readonly area: HTMLElement, private readonly canvas: HTMLElement, private readonly core: Core,
+    private readonly shape: () => Shape, private readonly gesture: () => void,
+    private readonly assist: (x: number, y: number) => { x: number; y: number } | null = () => null,
+    private readonly widgetPress: (x: number, y: number, released: boolean) => void = () => undefined) {
     area.addEventListener('pointerdown', (e) => this.down(e));
     area.addEventListener('pointermove', (e) => this.move(e));
     area.addEventListener('pointerup', (e) => this.up(e, PointerKind.Up));
@@ -22,11 +27,15 @@ export class Input {
     area.addEventListener('contextmenu', (e) => e.preventDefault());
   }
 
-  private toRef(e: PointerEvent | WheelEvent): { x: number; y: number } {
-    const r = this.area.getBoundingClientRect();
+  // A press near a drawn kit or mine goes to it (see the page's tap assist); the release with it.
+  private snapped: { x: number; y: number } | null = null;
+
+  private toRef(e: { clientX: number; clientY: number }): { x: number; y: number } {
+    const r = this.canvas.getBoundingClientRect();
+    const s = this.shape();
     return {
-      x: ((e.clientX - r.left) / r.width) * REF_W,
-      y: REF_H - ((e.clientY - r.top) / r.height) * REF_H,
+      x: (e.clientX - r.left) / s.scale,
+      y: s.canvasH - (e.clientY - r.top) / s.scale,
     };
   }
 
@@ -43,7 +52,12 @@ export class Input {
     this.primary = e.pointerId;
     this.area.setPointerCapture?.(e.pointerId);
     this.lastX = p.x;
-    this.onWorld = !this.core.pointer(PointerKind.Down, p.x, p.y);
+    const near = this.assist(e.clientX, e.clientY);
+    this.snapped = near ? this.toRef({ clientX: near.x, clientY: near.y }) : null;
+    const at = this.snapped ?? p;
+    this.onWorld = !this.core.pointer(PointerKind.Down, at.x, at.y);
+    // (A control that cannot be used lets the press through to the world: it still answers.)
+    this.widgetPress(e.clientX, e.clientY, false);
     e.preventDefault();
   }
 
@@ -58,6 +72,8 @@ export class Input {
       return;
     }
     if (e.pointerId !== this.primary) return;
+    if (this.snapped && Math.hypot(p.x - this.lastX, 0) < 30) return;  // still the tap on the pickup
+    this.snapped = null;
     this.core.pointer(PointerKind.Move, p.x, p.y);
     if (this.onWorld) {
       this.core.drag(p.x - this.lastX);
@@ -69,8 +85,10 @@ export class Input {
     this.touches.delete(e.pointerId);
     if (this.touches.size < 2) this.pinch = 0;
     if (e.pointerId !== this.primary) return;
-    const p = this.toRef(e);
+    const p = this.snapped ?? this.toRef(e);
     this.core.pointer(kind, p.x, p.y);
+    if (kind === PointerKind.Up) this.widgetPress(e.clientX, e.clientY, true);
+    this.snapped = null;
     this.primary = null;
     this.onWorld = false;
   }

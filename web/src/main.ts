@@ -11,12 +11,17 @@ import wasmUrl from '../core/thunderhold_web.wasm?url';
 import { Core } from './core';
 import type { FrameView } from './FrameReader';
 import { Input } from './input';
+import { Music } from './music';
 import { SaveGuard } from './storage';
 import { AdOverlay } from './ui/AdOverlay';
+import { Desktop } from './ui/Desktop';
+import { UpdatePrompt } from './ui/UpdatePrompt';
 import { Widgets } from './ui/Widgets';
 import { WorldLabels } from './ui/WorldLabels';
 import { setShading } from './view/kit';
-import { REF_H, REF_W, World } from './view/World';
+import { safeInsets, screenShape, type Shape } from './ui/ScreenShape';
+import { drawnHeight, drawScale } from './view/DrawScale';
+import { World } from './view/World';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 
@@ -71,24 +76,38 @@ async function main(): Promise<void> {
   const widgets = new Widgets($('widgets'));
   const floats = new WorldLabels($('floats'));
   const sounds = new Sounds();
+  const music = new Music(sounds);
   const ads = new AdOverlay(game, (watched) => core.adFinish(watched));
-  new Input(game, core, () => sounds.unlock());
-
+  // Hover, the pointer cursor and keys. A key's press shows in the frame read right after it,
+  // which is presented (its sounds played) and drawn like any other.
+  let lastAd = false;
+  // A page point in the core's canvas pixels (origin bottom left), as the widgets are laid out.
+  const toCanvas = (x: number, y: number) => {
+    const r = ui.getBoundingClientRect();
+    return { x: (x - r.left) / shape.scale, y: shape.canvasH - (y - r.top) / shape.scale };
+  };
+  const desktop = new Desktop(game, core, widgets, toCanvas, () => {
+    const f = readFrame();
+    present(f, 0);
+    world.render();
+    return f.speed;
+  }, () => lastAd || !saves.owned);
   let bannerShown = false;
+  let shape: Shape = screenShape(window.innerWidth, window.innerHeight, safeInsets(), false);
+  new Input(game, ui, core, () => shape, () => sounds.unlock(), (x, y) => tapAssist(x, y),
+    (x, y, released) => tapFeedback(x, y, released));
   const layout = () => {
-    const w = window.innerWidth;
-    const h = window.innerHeight;
-    // The game keeps the portrait shape of its reference screen; the banner
-    // takes a strip below it while shown.
-    const bannerShare = bannerShown ? 150 / REF_W : 0;
-    const gw = Math.floor(Math.min(w, h / (REF_H / REF_W + bannerShare)));
-    const gh = Math.floor((gw * REF_H) / REF_W);
-    game.style.width = `${gw}px`;
-    game.style.height = `${gh}px`;
-    banner.style.width = `${gw}px`;
-    banner.style.height = bannerShown ? `${Math.round(gw * bannerShare)}px` : '0px';
-    ui.style.transform = `scale(${gw / REF_W})`;
-    world.resize(gw, gh);
+    shape = screenShape(window.innerWidth, window.innerHeight, safeInsets(), bannerShown);
+    const s = shape;
+    game.style.height = `${s.gameH}px`;
+    banner.style.height = `${s.bannerH}px`;
+    ui.style.width = `${s.canvasW}px`;
+    ui.style.height = `${s.canvasH}px`;
+    ui.style.left = `${s.left}px`;
+    ui.style.top = `${s.top}px`;
+    ui.style.transform = `scale(${s.scale})`;
+    core.screen(s.canvasW, s.canvasH, s.view);
+    world.resize(s.gameW, s.gameH, s.view, s.canvasH);
     // A resize clears the view; with time held, draw the frame again as it stands.
     if (manual) world.render();
   };
@@ -98,6 +117,8 @@ async function main(): Promise<void> {
   // Progress is saved every frame it changes; write what is pending when the page goes away.
   const flush = () => core.flush();
   window.addEventListener('pagehide', flush);
+  // A newer build waits for the player's word; progress is written before the switch.
+  new UpdatePrompt(document.body, flush).start();
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') flush();
   });
@@ -111,6 +132,90 @@ async function main(): Promise<void> {
       await wakeLock.release().catch(() => undefined);
       wakeLock = null;
     }
+  };
+
+  // A tap near a drawn first-aid kit or mine reaches it: within the pickup's drawn size, and never
+  // less than a thumb's width (22 CSS px) from its middle, unless a widget is under the finger.
+  // The tap goes to the pickup's own place (a sunken mine's trigger lies under the ground it is
+  // drawn on, where a finger on the drawing would miss it).
+  const THUMB = 22;
+  const tapAssist = (x: number, y: number): { x: number; y: number } | null => {
+    // The whole frame, written on asking: a tap is rare enough to afford it.
+    const frame = core.describe();
+    for (const w of frame.widgets) {
+      if (!w.hit || w.on !== 1) continue;
+      const el = widgets.element(w.id);
+      if (!el || el.getClientRects().length === 0) continue;
+      const r = el.getBoundingClientRect();
+      if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return null;
+    }
+    const g = game.getBoundingClientRect();
+    let best: { x: number; y: number } | null = null;
+    let bestD = Infinity;
+    for (const m of frame.models) {
+      if (m[1] !== 'kit' && m[1] !== 'mine') continue;
+      const height = drawnHeight(m[1], m[4]);
+      const c = world.project(m[3], height, m[5]);
+      const e = world.project(m[3] + 0.9 * m[10] * drawScale(m[1]), height, m[5]);
+      const own = world.project(m[3], m[4], m[5]);
+      if (!c || !e || !own) continue;
+      const u = ui.getBoundingClientRect();
+      const cx = u.left + c.x * shape.scale;
+      const cy = u.top + c.y * shape.scale;
+      if (cx < g.left || cx > g.right || cy < g.top || cy > g.bottom) continue;
+      const reach = Math.max(THUMB, Math.hypot(e.x - c.x, e.y - c.y) * shape.scale);
+      const d = Math.hypot(cx - x, cy - y);
+      if (d <= reach && d < bestD) {
+        bestD = d;
+        best = { x: u.left + own.x * shape.scale, y: u.top + own.y * shape.scale };
+      }
+    }
+    return best;
+  };
+
+  // Every tap on a control answers: one that cannot be used now says no (a short low sound and a
+  // shake); one that can, and whose action makes no sound of its own, clicks. Both follow the
+  // game's sound setting.
+  let tapPending = 0;  // frames left for the game's own sound of a tap
+  const soundOn = () => /1|true/.test(core.script('print SoundManager.canPlaySound\n'));
+  const controlAt = (frame: ReturnType<Core['describe']>, x: number, y: number) => {
+    for (let i = frame.widgets.length - 1; i >= 0; i--) {
+      const w = frame.widgets[i];
+      if (!w.hit || w.on !== 1) continue;
+      const el = widgets.element(w.id);
+      if (!el || el.getClientRects().length === 0) continue;
+      const r = el.getBoundingClientRect();
+      if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return { w, el };
+    }
+    return null;
+  };
+  // The button a point is on: the topmost widget there that stops taps, or the button it is part of.
+  const buttonAt = (x: number, y: number) => {
+    const frame = core.describe();
+    const top = controlAt(frame, x, y);
+    for (let w = top?.w; w; w = frame.widgets.find((p) => p.id === w!.p)) {
+      if (w.btn) return { w, el: widgets.element(w.id)! };
+      if (!w.p) break;
+    }
+    return null;
+  };
+  const tapFeedback = (x: number, y: number, released: boolean) => {
+    const hit = buttonAt(x, y);
+    if (!hit?.w.btn || !hit.el) return;
+    if (hit.w.btn.ia === 0) {
+      if (released) return;
+      if (soundOn()) sounds.play('btn_refuse');
+      hit.el.animate(
+        [{ translate: '0 0' }, { translate: '-10px 0' }, { translate: '9px 0' }, { translate: '-6px 0' }, { translate: '0 0' }],
+        { duration: 260, easing: 'ease-out' });
+    } else if (released) {
+      tapPending = 3;
+    }
+  };
+  const answerTap = (f: FrameView) => {
+    if (tapPending === 0) return;
+    if (f.sounds.length > 0) tapPending = 0;
+    else if (--tapPending === 0 && soundOn()) sounds.play('btn_tap_light');
   };
 
   const perf: Perf = { stepMs: 0, snapshotMs: 0, viewMs: 0, renderMs: 0, drawMs: 0, scriptMs: 0, fps: 0 };
@@ -201,7 +306,11 @@ async function main(): Promise<void> {
     fps = f.fps;
     floats.update(world.update(f, dt));
     widgets.update(f);
+    answerTap(f);
+    lastAd = !!f.ad;
+    desktop.update(f.speed);
     for (const [, clip] of f.sounds) sounds.play(clip);
+    music.want(musicOf(f));
     if (f.vibrations.length && navigator.vibrate) navigator.vibrate(Math.max(...f.vibrations));
     ads.update(f.ad);
     if ((f.banner === 1) !== bannerShown) {
@@ -248,6 +357,7 @@ async function main(): Promise<void> {
       manual,
       perf: () => ({ ...perf, ...world.stats() }),
       sounds: () => sounds.played.slice(),
+      music: () => music.state(),
       error: () => broken,
       widget: (name: string) => core.describe().widgets.find((w) => w.n === name && w.on === 1) ?? null,
       element: (id: number) => widgets.element(id),
@@ -255,13 +365,15 @@ async function main(): Promise<void> {
       screenOf: (x: number, y: number, z: number) => {
         const p = world.project(x, y, z);
         if (!p) return null;
-        const r = game.getBoundingClientRect();
-        return { x: r.left + (p.x / REF_W) * r.width, y: r.top + (p.y / REF_H) * r.height };
+        const r = ui.getBoundingClientRect();
+        return { x: r.left + p.x * shape.scale, y: r.top + p.y * shape.scale };
       },
+      // Where a tap at a page point goes: the middle of the kit or mine it reaches, or null.
+      tapAssist: (x: number, y: number) => tapAssist(x, y),
       // The widget a tap at a page point lands on ({ id, name }), or null when the world gets it.
       widgetAt: (x: number, y: number) => {
-        const r = game.getBoundingClientRect();
-        const id = core.widgetAt(((x - r.left) / r.width) * REF_W, REF_H - ((y - r.top) / r.height) * REF_H);
+        const p = toCanvas(x, y);
+        const id = core.widgetAt(p.x, p.y);
         if (!id) return null;
         return { id, name: core.describe().widgets.find((w) => w.id === id)?.n ?? '' };
       },
@@ -285,6 +397,12 @@ async function main(): Promise<void> {
       },
     },
   });
+}
+
+// The tune of the shown music object (the core hides it while sound is off).
+function musicOf(f: FrameView): string | null {
+  for (let i = 0; i < f.models; i++) if (f.kind(i) === 'sound.music') return f.material(i);
+  return null;
 }
 
 // Whether WebGL is drawn by the CPU (SwiftShader, llvmpipe and the like).

@@ -89,7 +89,8 @@ TEST(WorkshopContentTest, AFirstAttackUnlockPlaysThroughAndTheOfferFollowsTheLas
   auto top = [](GameObject* o) { return o->GetComponent<Widget>()->anchoredPosition.y; };
   auto bottom = [&](GameObject* o) { return top(o) - o->GetComponent<Widget>()->sizeDelta.y; };
   GameObject* offer = p.unlockAtkItemObject.get();
-  const float gap = top(p.atkItemParent1.get()) - top(p.atkItemParent2.get()) - 124;
+  const float gap = top(p.atkItemParent1.get()) - top(p.atkItemParent2.get()) -
+                    p.atkItemParent1->GetComponent<Widget>()->sizeDelta.y;
   EXPECT_FLOAT_EQ(top(offer), bottom(p.atkItemParent2.get()) - gap) << "the hidden groups take no room";
 
   ASSERT_TRUE(rig.input.Press(UpgradeWorkshopPanel::OfferThunderButton(offer)));  // 200 thunder on a fresh install

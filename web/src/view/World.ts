@@ -17,37 +17,40 @@ import { M, MODEL_FLOATS, type FrameView } from '../FrameReader';
 import type { Span } from '../snapshot';
 import { Batcher } from './batcher';
 import { Bursts } from './Bursts';
+import { drawScale, EnemyGrowth } from './DrawScale';
 import { setPosition, setRotation, toView } from './coords';
-import { materialShapesLook } from './models';
+import { mapPalette, materialShapesLook } from './models';
 import { ModelView } from './ModelView';
 
-// The core lays the screen out at this size; its camera's aspect is this one.
-export const REF_W = 1080;
-export const REF_H = 1920;
 
 export interface WorldLabel {
   id: number;
   spans: [string, string][];
   kind: string;
-  x: number;  // reference pixels from the left
-  y: number;  // reference pixels from the top
+  x: number;  // canvas pixels from the left
+  y: number;  // canvas pixels from the top
   scale: number;
 }
 
 export class World {
   readonly renderer: WebGLRenderer;
   readonly scene = new Scene();
-  readonly camera = new PerspectiveCamera(60, REF_W / REF_H, 0.3, 1000);
+  readonly camera = new PerspectiveCamera(60, 1080 / 1920, 0.3, 1000);
   private readonly batcher: Batcher;
   private readonly bursts: Bursts;
   private readonly views = new Map<number, ModelView>();
   private readonly labels: WorldLabel[] = [];
   private readonly tmp = new Vector3();
+  private readonly growth = new EnemyGrowth();
+  private readonly grown: (Float64Array | null)[] = [];
   private clock = 0;
   private frameNo = 0;
 
   private width = 1;
   private height = 1;
+  // The view's rectangle in the widgets' canvas (origin bottom left) and the canvas's height.
+  private view = { x: 0, y: 0, w: 1080, h: 1920 };
+  private canvasH = 1920;
   private quality = 1;
 
   constructor(canvas: HTMLCanvasElement, antialias = true,
@@ -55,7 +58,7 @@ export class World {
     this.renderer = new WebGLRenderer({ canvas, antialias, powerPreference: 'high-performance' });
     this.renderer.setPixelRatio(pixelRatio);
     this.scene.background = new Color('#8ec5f0');
-    this.scene.fog = new Fog('#8ec5f0', 110, 190);
+    this.scene.fog = new Fog('#8ec5f0', 200, 330);
     this.scene.add(new HemisphereLight('#e3f2fd', '#6d5a44', 1.6));
     const sun = new DirectionalLight('#fff4e0', 2.2);
     sun.position.set(-30, 60, 25);
@@ -64,9 +67,20 @@ export class World {
     this.bursts = new Bursts(this.scene);
   }
 
-  resize(width: number, height: number): void {
+  private sky = '#8ec5f0';
+  private setSky(color: string): void {
+    this.sky = color;
+    (this.scene.background as Color).set(color);
+    this.scene.fog?.color.set(color);
+  }
+
+  resize(width: number, height: number, view: { x: number; y: number; w: number; h: number }, canvasH: number): void {
     this.width = width;
     this.height = height;
+    this.view = view;
+    this.canvasH = canvasH;
+    this.camera.aspect = view.w / view.h;
+    this.camera.updateProjectionMatrix();
     this.renderer.setSize(width, height, false);
   }
 
@@ -104,6 +118,7 @@ export class World {
 
     this.labels.length = 0;
     this.batcher.begin();
+    this.growth.place(f, this.grown);
     for (let i = 0; i < f.models; i++) this.place(f, i, gameDt);
     for (const [id, v] of this.views) {
       if (v.seen === this.frameNo) continue;
@@ -142,9 +157,18 @@ export class World {
     }
     v.seen = this.frameNo;
     v.setMaterial(material);
-    // Mirrored into the view's right-handed frame (view/coords.ts).
-    v.place(m[at + M.px], m[at + M.py], -m[at + M.pz], -m[at + M.qx], -m[at + M.qy], m[at + M.qz], m[at + M.qw],
-      m[at + M.sx], m[at + M.sy], m[at + M.sz]);
+    // Enemies and pickups drawn larger than their bodies (view/DrawScale.ts), then mirrored into
+    // the view's right-handed frame (view/coords.ts).
+    const grown = this.grown[i];
+    const k = drawScale(kind);
+    const px = grown ? grown[0] : m[at + M.px];
+    const py = grown ? grown[1] : m[at + M.py];
+    const pz = grown ? grown[2] : m[at + M.pz];
+    v.place(px, py, -pz, -m[at + M.qx], -m[at + M.qy], m[at + M.qz], m[at + M.qw],
+      m[at + M.sx] * k, m[at + M.sy] * k, m[at + M.sz] * k);
+    // The shown map sets the sky and the haze.
+    const palette = mapPalette(kind);
+    if (palette && palette.sky !== this.sky) this.setSky(palette.sky);
     v.animate(gameDt, this.clock);
     const surface = v.built.surface;
     if (surface) {
@@ -158,17 +182,20 @@ export class World {
   }
 
   private label(id: number, kind: string, x: number, y: number, z: number, scale: number, spans: Span[]): void {
+    // A pickup worth nothing to two decimals is not worth a number over the battle.
+    if (spans.length > 0 && spans.map((s) => s[0]).join('').trim() === '+0.00') return;
     const p = this.project(x, y, z);
     if (!p) return;
     this.labels.push({ id, spans, kind, x: p.x, y: p.y, scale: Math.max(0.2, scale) });
   }
 
-  // Where a point of the core's world is drawn, in reference pixels from the top left; null
+  // Where a point of the core's world is drawn, in canvas pixels from the top left; null
   // when it is behind the camera or beyond its range.
   project(x: number, y: number, z: number): { x: number; y: number } | null {
     const p = toView(x, y, z, this.tmp).project(this.camera);
     if (p.z < -1 || p.z > 1) return null;
-    return { x: ((p.x + 1) / 2) * REF_W, y: ((1 - p.y) / 2) * REF_H };
+    const v = this.view;
+    return { x: v.x + ((p.x + 1) / 2) * v.w, y: this.canvasH - (v.y + ((p.y + 1) / 2) * v.h) };
   }
 
   // The kind of model drawn for an object id, '' when none (tests compare it with the frame).

@@ -1,0 +1,37 @@
+#include "platform/Screen.h"
+
+#include <algorithm>
+
+namespace th {
+namespace {
+
+struct Shape {
+  Rect canvas{0, 0, Screen::kReferenceWidth, Screen::kReferenceHeight};
+  Rect view{0, 0, Screen::kReferenceWidth, Screen::kReferenceHeight};
+};
+
+Shape& Current() {
+  static Shape shape;
+  return shape;
+}
+
+}  // namespace
+
+void Screen::Set(float canvasWidth, float canvasHeight, const Rect& view) {
+  Shape& s = Current();
+  s.canvas = {0, 0, std::max(1.0f, canvasWidth), std::max(1.0f, canvasHeight)};
+  s.view = {view.x, view.y, std::max(1.0f, view.width), std::max(1.0f, view.height)};
+}
+
+void Screen::Reset() { Current() = Shape{}; }
+
+Rect Screen::Canvas() { return Current().canvas; }
+
+Rect Screen::View() { return Current().view; }
+
+bool Screen::InView(float x, float y) {
+  const Rect& v = Current().view;
+  return x >= v.x && x <= v.x + v.width && y >= v.y && y <= v.y + v.height;
+}
+
+}  // namespace th

@@ -1,0 +1,31 @@
+#pragma once
+// The shape of the device's screen in reference pixels. Widgets are laid out
+// in a canvas at the window's aspect, at least 1080 wide and 1920 tall (a tall
+// phone gets a taller canvas, an upright tablet a wider one, so anchored widgets
+// reach its edges); a window wider than tall keeps a portrait canvas of
+// 1080 × 1920 in the middle. The front-end chooses the shape. The 3D view
+// may cover more than the canvas (the battle fills a landscape window behind
+// the portrait column): `view` is that rectangle in canvas pixels (origin
+// bottom left). Until a front-end says otherwise the screen is the portrait
+// reference, 1080 × 1920, with the view on it.
+#include "platform/Widget.h"
+
+namespace th {
+
+class Screen {
+ public:
+  static constexpr float kReferenceWidth = 1080.0f;
+  static constexpr float kReferenceHeight = 1920.0f;
+
+  // The canvas size and the view's rectangle in it; sizes below one pixel are taken as one.
+  static void Set(float canvasWidth, float canvasHeight, const Rect& view);
+  // Back to the portrait reference.
+  static void Reset();
+
+  static Rect Canvas();
+  static Rect View();
+  // Whether a point of the canvas lies on the drawn view.
+  static bool InView(float x, float y);
+};
+
+}  // namespace th

@@ -1,0 +1,185 @@
+// What a player's eye and thumb meet on the page, measured from the page's own
+// elements: the share of the window the game draws on, every reachable
+// control's drawn box, every text's drawn size and glyph box, and how tall the
+// enemies are drawn. The layout suite judges these; tools/ and the report
+// print them. Sizes are CSS pixels.
+
+// Runs in the page. Returns plain data.
+function probePage() {
+  const th = window.thunderhold;
+  const f = th.frame();
+  const vw = window.innerWidth;
+  const vh = window.innerHeight;
+  const byId = new Map(f.widgets.map((w) => [w.id, w]));
+  const box = (r) => ({ x: r.left, y: r.top, w: r.width, h: r.height });
+  const isUnder = (id, ancestor) => {
+    for (let w = byId.get(id); w; w = byId.get(w.p)) if (w.id === ancestor) return true;
+    return false;
+  };
+  const shownEl = (w) => {
+    if (w.on !== 1) return null;
+    const el = th.element(w.id);
+    if (!el || el.getClientRects().length === 0) return null;
+    for (let p = w; p; p = byId.get(p.p)) if (p.on !== 1) return null;
+    return el;
+  };
+  // The widgets that stop a tap, in drawing order, with their drawn boxes.
+  const hits = [];
+  for (const w of f.widgets) {
+    if (!w.hit) continue;
+    const el = shownEl(w);
+    if (el) hits.push({ id: w.id, n: w.n, r: box(el.getBoundingClientRect()) });
+  }
+  const inside = (r, x, y) => x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h;
+  const topmostAt = (x, y) => {
+    for (let i = hits.length - 1; i >= 0; i--) if (inside(hits[i].r, x, y)) return hits[i];
+    return null;
+  };
+
+  const controls = [];
+  const texts = [];
+  for (const w of f.widgets) {
+    const el = shownEl(w);
+    if (!el) continue;
+    if (w.btn) {
+      const r = box(el.getBoundingClientRect());
+      // A control covered by a popup's backdrop is not one the thumb can reach now.
+      const top = topmostAt(r.x + r.w / 2, r.y + r.h / 2);
+      const reachable = !!top && (top.id === w.id || isUnder(top.id, w.id));
+      controls.push({ id: w.id, p: w.p, n: w.n, r, interactable: w.btn.ia === 1, reachable });
+    }
+    if (w.lbl) {
+      const t = el.querySelector(':scope > .txt');
+      const words = (t?.textContent ?? '').trim();
+      if (!t || !words) continue;
+      const scale = t.offsetHeight > 0 ? t.getBoundingClientRect().height / t.offsetHeight : 1;
+      // The glyphs' own box: the union of the text runs' line boxes.
+      const range = document.createRange();
+      let g = null;
+      const walk = document.createTreeWalker(t, NodeFilter.SHOW_TEXT);
+      for (let node = walk.nextNode(); node; node = walk.nextNode()) {
+        range.selectNodeContents(node);
+        for (const r of range.getClientRects()) {
+          if (r.width === 0 || r.height === 0) continue;
+          g = g ? {
+            left: Math.min(g.left, r.left), top: Math.min(g.top, r.top),
+            right: Math.max(g.right, r.right), bottom: Math.max(g.bottom, r.bottom),
+          } : { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+        }
+      }
+      if (!g) continue;
+      g = { left: g.left, top: g.top, width: g.right - g.left, height: g.bottom - g.top };
+      const top = topmostAt(g.left + g.width / 2, g.top + g.height / 2);
+      // Text under a popup's backdrop (or another screen's picture) is not read now.
+      const covered = !!top && !isUnder(w.id, top.id) && !isUnder(top.id, w.id) &&
+        f.widgets.indexOf(byId.get(top.id)) > f.widgets.indexOf(w);
+      texts.push({
+        id: w.id, p: w.p, n: w.n, text: words, px: w.lbl.fs * scale, glyphs: box(g), covered,
+        button: (() => { for (let p = w; p; p = byId.get(p.p)) if (p.btn) return p.id; return 0; })(),
+      });
+    }
+  }
+
+  const canvas = document.getElementById('view').getBoundingClientRect();
+  const cx0 = Math.max(0, canvas.left);
+  const cy0 = Math.max(0, canvas.top);
+  const cx1 = Math.min(vw, canvas.right);
+  const cy1 = Math.min(vh, canvas.bottom);
+  const usedShare = (Math.max(0, cx1 - cx0) * Math.max(0, cy1 - cy0)) / (vw * vh);
+
+  // Drawn height of every ordinary enemy and of the boss: each one's model box
+  // projected through the page's camera.
+  const enemies = [];
+  const world = th.world;
+  const cam = world.camera;
+  for (const v of world.views.values()) {
+    const m = /^enemy\.(melee|shooter|shotgun|specialMelee|sniper|boss|tank)$/.exec(v.kind);
+    if (!m || v.dead) continue;
+    let top = Infinity;
+    let bottom = -Infinity;
+    // A model drawn flat keeps its place beside its tree: put the tree there to measure it.
+    if (v.flat) {
+      v.root.position.copy(v.position);
+      v.root.quaternion.copy(v.quaternion);
+      v.root.scale.copy(v.scale);
+    }
+    v.root.updateMatrixWorld(true);
+    v.root.traverse((o) => {
+      // The body itself: not its see-through shadow or glow.
+      if (!o.isMesh || !o.geometry || (o.material && o.material.transparent)) return;
+      if (!o.geometry.boundingBox) o.geometry.computeBoundingBox();
+      const b = o.geometry.boundingBox;
+      for (let i = 0; i < 8; i++) {
+        const p = b.min.clone();
+        p.set(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z);
+        p.applyMatrix4(o.matrixWorld).project(cam);
+        const y = canvas.top + ((1 - p.y) / 2) * canvas.height;
+        top = Math.min(top, y);
+        bottom = Math.max(bottom, y);
+      }
+    });
+    if (Number.isFinite(top)) enemies.push({ kind: m[1], px: bottom - top, y: (top + bottom) / 2 });
+  }
+  return { vw, vh, usedShare, canvas: box(canvas), controls, texts, enemies };
+}
+
+export async function probe(page) {
+  return page.evaluate(probePage);
+}
+
+const overlapArea = (a, b) => Math.max(0, Math.min(a.x + a.w, b.x + b.w) - Math.max(a.x, b.x)) *
+  Math.max(0, Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y));
+
+// The faults of one probed screen, as readable lines (none when the screen is right).
+export function layoutFaults(m, { minTarget = 44, minText = 12 } = {}) {
+  const faults = [];
+  const reach = m.controls.filter((c) => c.reachable);
+  for (const c of reach) {
+    const { x, y, w, h } = c.r;
+    if (w < minTarget - 0.5 || h < minTarget - 0.5) faults.push(`control ${c.n} is ${w.toFixed(1)}×${h.toFixed(1)}`);
+    if (x < -0.5 || y < -0.5 || x + w > m.vw + 0.5 || y + h > m.vh + 0.5) {
+      faults.push(`control ${c.n} runs off screen (${x.toFixed(0)},${y.toFixed(0)} ${w.toFixed(0)}×${h.toFixed(0)})`);
+    }
+  }
+  for (let i = 0; i < reach.length; i++) {
+    for (let j = i + 1; j < reach.length; j++) {
+      const a = reach[i];
+      const b = reach[j];
+      if (overlapArea(a.r, b.r) > 1) faults.push(`controls ${a.n} and ${b.n} overlap`);
+    }
+  }
+  const read = m.texts.filter((t) => !t.covered);
+  for (const t of read) {
+    if (t.px < minText - 0.05) faults.push(`text "${t.text}" (${t.n}) is ${t.px.toFixed(1)} px`);
+  }
+  for (let i = 0; i < read.length; i++) {
+    for (let j = i + 1; j < read.length; j++) {
+      const a = read[i];
+      const b = read[j];
+      if (overlapArea(a.glyphs, b.glyphs) > 4) faults.push(`text "${a.text}" (${a.n}) is over "${b.text}" (${b.n})`);
+    }
+  }
+  for (const t of read) {
+    for (const c of reach) {
+      if (t.button === c.id) continue;
+      if (overlapArea(t.glyphs, c.r) > 4) faults.push(`text "${t.text}" (${t.n}) is over the control ${c.n}`);
+    }
+  }
+  return faults;
+}
+
+// The figures of a screen in one line: smallest reachable target, smallest text.
+export function figures(m) {
+  const reach = m.controls.filter((c) => c.reachable);
+  const target = reach.reduce((best, c) => (Math.min(c.r.w, c.r.h) < best.size
+    ? { size: Math.min(c.r.w, c.r.h), n: c.n } : best), { size: Infinity, n: '' });
+  const text = m.texts.filter((t) => !t.covered)
+    .reduce((best, t) => (t.px < best.size ? { size: t.px, n: t.n } : best), { size: Infinity, n: '' });
+  const ordinary = m.enemies.filter((e) => e.kind !== 'boss' && e.kind !== 'tank').map((e) => e.px).sort((a, b) => a - b);
+  return {
+    usedShare: m.usedShare,
+    smallestTarget: target,
+    smallestText: text,
+    enemyPx: ordinary.length ? ordinary[Math.floor(ordinary.length / 2)] : null,
+  };
+}
