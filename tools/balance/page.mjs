@@ -23,7 +23,7 @@ function marginalTable(report) {
     if (!i) return '<td class="na">-</td>';
     const rank = s.items.indexOf(i);
     const cls = rank === 0 ? (s.ratio !== null && s.ratio > 2 ? 'dominant' : 'top') : '';
-    return `<td class="${cls}" title="${i.levels.toFixed(1)} levels from ${i.levelBefore.toFixed(1)} for ${i.spent.toFixed(0)} thunder, ${i.wavesAdded.toFixed(2)} waves">${i.perThousand.toFixed(1)}</td>`;
+    return `<td class="${cls}" title="${i.levels.toFixed(1)} levels from ${i.levelBefore.toFixed(1)} for ${i.spent.toFixed(0)} thunder, ${i.wavesAdded.toFixed(2)} waves over ${i.pairs ?? 0} paired runs">${i.perThousand.toFixed(1)}<small> ±${(i.perThousandError ?? 0).toFixed(1)}</small></td>`;
   };
   const head = report.marginal.map((s) => `<th>after run ${s.at}<br><small>base ${s.baseWaves.median?.toFixed(1)} waves, ${s.seeds} seeds</small></th>`).join('');
   const rows = items.map((id) => `<tr><td>${escape(id)}</td>${report.marginal.map((s) => cell(s, id)).join('')}</tr>`);
@@ -129,7 +129,8 @@ ${spentCanvases}
 <section><h2>Marginal value: waves added per 1,000 thunder of workshop levels</h2>
 <p>From the balanced bot's saves after the runs named, ${meta.probeRuns} run(s) per seed with and without
 about ${meta.probeThunder} thunder of levels of one item (at least one level); the best item is marked, red when
-it is worth more than twice the next best.</p>${marginalTable(report)}</section>
+it is worth more than twice the next best. Each run with the item is paired with the run of the same number
+from the same save without it (the same random source); ± is the standard error of the mean paired gain.</p>${marginalTable(report)}</section>
 ${report.problems.length ? `<section><h2>Problems</h2><ul>${report.problems.map((p) => `<li>${escape(p)}</li>`).join('')}</ul></section>` : ''}
 <script id="report" type="application/json">${json}</script>
 <script src="chart.umd.js"></script>

@@ -26,6 +26,11 @@ export function quantile(values, q) {
 }
 const median = (v) => quantile(v, 0.5);
 const mean = (v) => (v.length ? v.reduce((a, b) => a + b, 0) / v.length : null);
+const standardError = (v) => {
+  if (v.length < 2) return 0;
+  const m = mean(v);
+  return Math.sqrt(v.reduce((a, b) => a + (b - m) ** 2, 0) / (v.length - 1) / v.length);
+};
 
 function spread(values) {
   return { median: median(values), min: quantile(values, 0), p25: quantile(values, 0.25),
@@ -111,13 +116,18 @@ function marginalValues(probes, probeThunder) {
   const stages = [...new Set(probes.map((p) => p.at))].sort((a, b) => a - b);
   return stages.map((at) => {
     const here = probes.filter((p) => p.at === at);
-    const wavesOf = (p) => mean(p.runs.map((r) => r.waves));
-    const base = new Map(here.filter((p) => !p.item).map((p) => [p.seed, wavesOf(p)]));
+    // Paired: run k from a seed's save with the item against run k from the same save without it
+    // (the same random source), so each pair differs by the item and little else.
+    const base = new Map(here.filter((p) => !p.item).map((p) => [p.seed, p.runs.map((r) => r.waves)]));
     const byItem = new Map();
     for (const p of here) {
       if (!p.item || !p.probe?.open || !p.probe.levels || !base.has(p.seed) || !p.runs.length) continue;
-      const e = byItem.get(p.item) ?? { item: p.item, gains: [], spent: [], levels: [], levelBefore: [] };
-      e.gains.push(wavesOf(p) - base.get(p.seed));
+      const e = byItem.get(p.item) ?? { item: p.item, gains: [], pairs: [], spent: [], levels: [], levelBefore: [] };
+      const without = base.get(p.seed);
+      const pairs = p.runs.slice(0, without.length).map((r, k) => r.waves - without[k]);
+      if (!pairs.length) continue;
+      e.pairs.push(...pairs);
+      e.gains.push(mean(pairs));
       e.spent.push(p.probe.spent);
       e.levels.push(p.probe.levels);
       e.levelBefore.push(p.probe.levelBefore);
@@ -130,11 +140,14 @@ function marginalValues(probes, probeThunder) {
       levels: mean(e.levels),
       levelBefore: mean(e.levelBefore),
       perThousand: (mean(e.gains) / mean(e.spent)) * 1000,
+      // Standard error of the mean paired gain, in the same unit: how far the figure can be trusted.
+      perThousandError: (standardError(e.pairs) / mean(e.spent)) * 1000,
+      pairs: e.pairs.length,
     })).sort((a, b) => b.perThousand - a.perThousand);
     const [first, second] = items;
     let ratio = null;
     if (first && second && first.perThousand > 0) ratio = second.perThousand > 0 ? first.perThousand / second.perThousand : Infinity;
-    return { at, baseWaves: spread([...base.values()]), items, ratio, seeds: base.size };
+    return { at, baseWaves: spread([...base.values()].map(mean)), items, ratio, seeds: base.size };
   });
 }
 
@@ -214,8 +227,8 @@ export function formatSummary(report) {
   }
   for (const s of report.marginal) {
     lines.push('');
-    lines.push(`marginal value after run ${s.at} (${s.seeds} seeds, base waves ${num(s.baseWaves.median, 1)}): waves per 1000 thunder`);
-    lines.push(`  ${s.items.map((i) => `${i.item} ${num(i.perThousand, 1)}`).join(', ')}`);
+    lines.push(`marginal value after run ${s.at} (${s.seeds} seeds, ${s.items[0]?.pairs ?? 0} paired runs per item, base waves ${num(s.baseWaves.median, 1)}): waves per 1000 thunder ± standard error`);
+    lines.push(`  ${s.items.map((i) => `${i.item} ${num(i.perThousand, 1)}±${num(i.perThousandError ?? 0, 1)}`).join(', ')}`);
     lines.push(`  best / next best: ${s.ratio === null ? '-' : s.ratio === Infinity ? 'inf' : s.ratio.toFixed(2)}`);
   }
   for (const st of report.strategies) {
