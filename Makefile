@@ -4,7 +4,8 @@
 #   make play        build the browser game and serve it (PORT=8080), printing the address
 #   make test        every suite: debug, AddressSanitizer, WebAssembly build + smoke, browser
 #   make sim         bot runs at full speed (release build)
-#   make bench       the benchmarks (release build)
+#   make balance     the balance lab: many bot runs, report in artifacts/balance/
+#   make bench       the speed table (release and WebAssembly builds)
 #   make fuzz        each fuzz target for FUZZ_SECONDS (60) on the clang build
 #   make wasm        the WebAssembly build and its smoke check
 #   make check-data  validate data/*.json
@@ -19,11 +20,11 @@ CTEST_FLAGS := --output-on-failure -j$(JOBS)
 # Runs a recipe step and says how long it took.
 timed = start=$$(date +%s); $(1); echo "== $(2): $$(( $$(date +%s) - start ))s"
 
-.PHONY: help deps play test test-debug test-asan sim bench wasm check-data clean \
+.PHONY: help deps play test test-debug test-asan sim balance bench wasm check-data clean \
         build-debug build-release build-asan build-wasm configure-release web test-web
 
 help:
-	@sed -n '4,12p' Makefile | sed 's/^# //'
+	@sed -n '4,13p' Makefile | sed 's/^# //'
 
 deps:
 	@bash tools/install-deps.sh
@@ -84,14 +85,24 @@ sim: configure-release
 	cmake --build --preset release -j$(JOBS) --target thunderhold
 	./build/release/thunderhold sim --runs 3 --seed 1 --save-dir build/sim-save
 
-# The benchmarks and the soak (a few minutes), then the WebAssembly core against the native one
-# on the same bot runs, and the browser game's first-load size when web/dist is there.
-bench: configure-release build-wasm
+# The balance lab: the bot over many seeds and the three strategies, one process per core,
+# and the report with its charts in artifacts/balance/ (BALANCE_FLAGS passes options, see
+# tools/balance/lab.mjs; e.g. BALANCE_FLAGS="--plan balanced=8x70").
+BALANCE_FLAGS ?=
+balance: configure-release
+	cmake --build --preset release -j$(JOBS) --target thunderhold
+	node tools/balance/lab.mjs --jobs $(JOBS) $(BALANCE_FLAGS)
+	node tools/balance/shoot.mjs artifacts/balance || true
+	@echo "balance report: artifacts/balance/index.html"
+
+# The speed table: the release benchmarks and the WebAssembly core measured in one run and printed
+# as one table (bench/bench-table.mjs); BEFORE=DIR adds an earlier build's column. The whole
+# Google Benchmark program (soak included, a few minutes): ./build/release/th_bench
+BEFORE ?=
+bench: configure-release web
 	cmake --build --preset release -j$(JOBS) --target th_bench thunderhold
-	./build/release/th_bench
-	node --no-experimental-fetch bench/wasm-bench.mjs --wasm build/wasm/thunderhold_tools.mjs \
-	  --native build/release/thunderhold --runs 3 --seed 1
-	node --no-experimental-fetch bench/frame-handover.mjs --wasm build/wasm/thunderhold_tools.mjs
+	node --no-experimental-fetch bench/bench-table.mjs --native build/release --wasm build/wasm \
+	  --dist web/dist $(if $(BEFORE),--before $(BEFORE))
 
 check-data: build-debug
 	./build/debug/thunderhold check-data data

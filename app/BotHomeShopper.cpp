@@ -177,12 +177,14 @@ bool BotHomeShopper::BuyInWorkshop(UpgradeWorkshopPanel& w, WidgetInput& input, 
     input.Press(offer ? UpgradeWorkshopPanel::OfferThunderButton(offer) : nullptr);
     if (!(gm->thunderAmount < before)) return false;
     ++out.unlocks[pick.category];
+    out.thunderSpentOn[std::string("unlock ") + kCategoryNames[pick.category]] += before - gm->thunderAmount;
     wait_(kOfferSeconds);  // the offer dissolves and the next step's offer comes up
     return true;
   }
   input.Press(Buttons(w, pick.category)[pick.index].get());
   if (!(gm->thunderAmount < before)) return false;
   out.levels[pick.category].push_back(pick.index);
+  out.thunderSpentOn[kCategoryNames[pick.category] + std::to_string(pick.index)] += before - gm->thunderAmount;
   return true;
 }
 
@@ -220,6 +222,7 @@ bool BotHomeShopper::BuyCard(CardPanel& cards, WidgetInput& input, HomePurchases
   const std::vector<bool> owned = OwnedCards(cards);
   input.Press(cards.btnUnlockNewCard.get());
   if (gm->gemAmount >= before) return false;
+  out.gemsOnCards += before - gm->gemAmount;
   for (size_t i = 0; i < owned.size(); ++i) {
     if (!owned[i] && CardOwned(cards, static_cast<int>(i))) out.cardsUnlocked.push_back(static_cast<int>(i));
   }
@@ -232,6 +235,7 @@ bool BotHomeShopper::BuySlot(CardPanel& cards, WidgetInput& input, HomePurchases
   input.Press(SlotPurchase(cards));
   if (gm->gemAmount >= before) return false;
   ++out.slotsBought;
+  out.gemsOnSlots += before - gm->gemAmount;
   return true;
 }
 

@@ -15,6 +15,7 @@
 // buttons are never pressed.
 #include <array>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct HomePurchases {
   std::vector<int> cardsUnlocked;              // in the order they were revealed
   int slotsBought = 0;
   std::vector<int> equipped;                   // the cards in the slots when the visit ends
+  // Thunder paid, by what it bought: "atk0" … "util9" for item levels, "unlock atk" … for unlock steps.
+  std::map<std::string, double> thunderSpentOn;
+  int gemsOnCards = 0, gemsOnSlots = 0;
 
   // "atk0×3 def1×1, unlock atk 1, cards 0 7, slots +1" or "-" for nothing bought.
   std::string Summary() const;

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "platform/Entity.h"
+#include "platform/GameObject.h"
 
 namespace th {
 
-class GameObject;
 class PointerInput;
 class Scene;
 

@@ -1,10 +1,13 @@
 #include "app/Sim.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "content/GameScene.h"
 #include "platform/Engine.h"
 #include "platform/FieldRegistry.h"
+#include "platform/DeferredSaveBackend.h"
 #include "platform/FileSaveBackend.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
@@ -118,6 +122,18 @@ std::string HomeJson(const HomePurchases& h) {
   s += std::to_string(h.slotsBought);
   s += ",\"equipped\":";
   s += JsonIntList(h.equipped);
+  s += ",\"thunderSpentOn\":{";
+  bool first = true;
+  for (const auto& [what, thunder] : h.thunderSpentOn) {
+    if (!first) s += ",";
+    first = false;
+    s += "\"" + what + "\":";
+    s += Fixed(thunder, 2);
+  }
+  s += "},\"gemsOnCards\":";
+  s += std::to_string(h.gemsOnCards);
+  s += ",\"gemsOnSlots\":";
+  s += std::to_string(h.gemsOnSlots);
   s += "}";
   return s;
 }
@@ -225,7 +241,7 @@ void SimBot::LeaveGameover(GameManager* gm, SimRunReport& r) {
   RunUntil(kButtonPatience, reloaded);
 }
 
-SimRunReport SimBot::PlayRun(int number, double maxRunSeconds) {
+SimRunReport SimBot::PlayRun(int number, double maxRunSeconds, int maxWaves) {
   auto wallStart = std::chrono::steady_clock::now();
   GameLoop& loop = engine_.loop;
   if (!loop.scene()) loop.LoadScene(kGameSceneName);
@@ -256,9 +272,13 @@ SimRunReport SimBot::PlayRun(int number, double maxRunSeconds) {
   bool wasOver = false;
 
   // The tower fights; the bot acts between frames. The last fall counts (a revive stands it up again).
-  r.ended = RunUntil(maxRunSeconds, [&] {
+  const bool stopped = RunUntil(maxRunSeconds, [&] {
     GameManager* g = GameManager::instance.get();
     if (!g) return false;
+    if (maxWaves > 0 && !g->isGameOver && g->waveCountTemp >= maxWaves) {
+      r.endless = true;
+      return true;
+    }
     if (g->isGameOver && !wasOver) {
       fallen = true;
       r.gameSeconds = loop.time().time() - gameStart;
@@ -268,6 +288,7 @@ SimRunReport SimBot::PlayRun(int number, double maxRunSeconds) {
     GameObject* next = Widget("btnNext");
     return fallen && g->isGameOver && Visible(Widget("panelGameover")) && Visible(next);
   });
+  r.ended = stopped && !r.endless;
 
   gm = GameManager::instance.get();
   if (gm) {
@@ -306,7 +327,7 @@ SimRunReport SimBot::PlayRun(int number, double maxRunSeconds) {
   return r;
 }
 
-std::string FormatReport(const SimRunReport& r, bool json) {
+std::string FormatReport(const SimRunReport& r, bool json, const SimProbeReport* probe) {
   std::string s;
   // Pieces are appended one by one: long chains of + on strings set off a false
   // overlap warning in GCC 12's optimiser.
@@ -315,6 +336,7 @@ std::string FormatReport(const SimRunReport& r, bool json) {
     add("{\"run\":");
     add(std::to_string(r.run));
     add(r.ended ? ",\"ended\":true" : ",\"ended\":false");
+    if (r.endless) add(",\"endless\":true");
     add(",\"waves\":");
     add(std::to_string(r.waves));
     add(",\"gameSeconds\":");
@@ -361,6 +383,17 @@ std::string FormatReport(const SimRunReport& r, bool json) {
       add(",\"home\":");
       add(HomeJson(r.home));
     }
+    if (probe) {
+      add(",\"probe\":{\"open\":");
+      add(probe->open ? "true" : "false");
+      add(",\"levelBefore\":");
+      add(std::to_string(probe->levelBefore));
+      add(",\"levels\":");
+      add(std::to_string(probe->levels));
+      add(",\"spent\":");
+      add(Fixed(probe->spent, 2));
+      add("}");
+    }
     add(",\"wallSeconds\":");
     add(Fixed(r.wallSeconds, 3));
     add("}");
@@ -375,7 +408,11 @@ std::string FormatReport(const SimRunReport& r, bool json) {
   }
   add("run ");
   add(std::to_string(r.run));
-  if (!r.ended) add(" (UNFINISHED: the bound was reached)");
+  if (r.endless) {
+    add(" (ENDLESS: the wave bound was reached)");
+  } else if (!r.ended) {
+    add(" (UNFINISHED: the bound was reached)");
+  }
   add(": waves ");
   add(std::to_string(r.waves));
   add(", game ");
@@ -456,6 +493,65 @@ std::string FormatCurve(const std::vector<SimRunReport>& runs, BotStrategy progr
   return s;
 }
 
+bool ParseProbe(const std::string& text, SimProbe& out) {
+  const size_t a = text.find(':');
+  const size_t b = a == std::string::npos ? a : text.find(':', a + 1);
+  if (b == std::string::npos) return false;
+  const std::string category = text.substr(0, a);
+  const char* const names[3] = {"atk", "def", "util"};
+  SimProbe p;
+  for (int c = 0; c < 3; ++c) {
+    if (category == names[c]) p.category = c;
+  }
+  if (p.category < 0) return false;
+  try {
+    size_t used = 0;
+    const std::string index = text.substr(a + 1, b - a - 1);
+    p.index = std::stoi(index, &used);
+    if (used != index.size() || p.index < 0) return false;
+    const std::string thunder = text.substr(b + 1);
+    p.thunder = std::stod(thunder, &used);
+    if (used != thunder.size() || !(p.thunder > 0)) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  out = p;
+  return true;
+}
+
+SimProbeReport ApplyProbe(const SimProbe& probe, const GameData& data, SaveStore& save) {
+  SimProbeReport report;
+  const std::vector<UpgradeData>* items[3] = {&data.upgrades.atk, &data.upgrades.def, &data.upgrades.util};
+  const char* const levelKeys[3] = {SavedState::kAtkLevel, SavedState::kDefLevel, SavedState::kUtilLevel};
+  const char* const unlockedKeys[3] = {SavedState::kAtkUnlocked, SavedState::kDefUnlocked, SavedState::kUtilUnlocked};
+  if (!probe.active() || probe.index >= static_cast<int>(items[probe.category]->size())) return report;
+  // Attack shows its first two groups from the start; every unlock step reveals one more group.
+  const int group = probe.index / 2;
+  const int groupsFree = probe.category == 0 ? 2 : 1;
+  report.open = group < groupsFree + save.GetInt(unlockedKeys[probe.category], 0);
+  if (!report.open) return report;
+  const UpgradeData& item = (*items[probe.category])[probe.index];
+  const std::string levelKey = SavedState::Indexed(levelKeys[probe.category], probe.index);
+  const bool orbs = probe.category == 1 && probe.index == 9;
+  int orbCount = save.GetInt(SavedState::kOrbCount, 0);
+  int level = save.GetInt(levelKey, 0);
+  report.levelBefore = level;
+  for (;;) {
+    if (orbs && orbCount >= SavedState::kMaxOrbs) break;
+    const double price = item.price + item.priceIncrementInGame * level;
+    // The first level is bought whatever its price, so a dear item still gets a figure per thunder.
+    if (report.levels > 0 && report.spent + price > probe.thunder) break;
+    report.spent += price;
+    ++level;
+    ++report.levels;
+    if (orbs) ++orbCount;
+  }
+  save.SetInt(levelKey, level);
+  if (orbs) save.SetInt(SavedState::kOrbCount, orbCount);
+  save.Flush();
+  return report;
+}
+
 int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, std::ostream& err) {
   if (options.runs < 1) {
     err << "sim: --runs must be at least 1\n";
@@ -470,13 +566,22 @@ int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, s
   // The game's debug lines (the analytics trail) would drown the report.
   Log::Sink previousSink = Log::SetSink([](const std::string&) {});
   int status = 0;
+  // The bot plays far faster than the disk writes: the save stays in memory during a run and goes
+  // to the file (atomically, as ever) when a run ends and at the end of the session.
+  auto saveFile = (std::filesystem::path(options.saveDir) / "save.dat").string();
+  DeferredSaveBackend held(options.openSave ? options.openSave() : std::make_unique<FileSaveBackend>(saveFile));
+  std::string writeError;  // the last write-out's failure, if it failed
+  auto writeOut = [&] {
+    writeError.clear();
+    return held.WriteOut(writeError);
+  };
   {
-    auto saveFile = (std::filesystem::path(options.saveDir) / "save.dat").string();
-    Engine engine(options.openSave ? options.openSave() : std::make_unique<FileSaveBackend>(saveFile),
-                  options.seed);
+    Engine engine(held.Forwarder(), options.seed);
     // The game's log is silenced here, so the runs that will not be kept are announced at once.
     if (!engine.save.Writable()) err << "sim: " << engine.save.Problem() << "; playing without saving\n";
     ApplyAdSettings(engine.ads, data.scene.adService);
+    SimProbeReport probe;
+    if (options.probe.active()) probe = ApplyProbe(options.probe, data, engine.save);
     FieldRegistry fields;
     RegisterGameScene(engine.loop, data);
     RegisterGameFields(fields, engine.loop);
@@ -484,9 +589,20 @@ int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, s
     Recording recording(options.record, engine, err);
     std::vector<SimRunReport> reports;
     for (int i = 1; recording.ok() && i <= options.runs; ++i) {
-      SimRunReport r = bot.PlayRun(i, options.maxRunSeconds);
-      out << FormatReport(r, options.json) << "\n" << std::flush;
-      if (!r.ended) status = 1;
+      SimRunReport r = bot.PlayRun(i, options.maxRunSeconds, options.maxWaves);
+      engine.save.Flush();
+      writeOut();  // a failure is tried again at the next run's end
+      out << FormatReport(r, options.json, options.probe.active() ? &probe : nullptr) << "\n" << std::flush;
+      if (!r.ended && !r.endless) status = 1;
+      if (std::find(options.snapshotAfter.begin(), options.snapshotAfter.end(), i) != options.snapshotAfter.end()) {
+        const std::filesystem::path dir(options.saveDir);
+        std::filesystem::copy_file(dir / "save.dat", dir / ("after-run-" + std::to_string(i) + ".dat"),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+          err << "sim: cannot keep the save after run " << i << ": " << ec.message() << "\n";
+          status = 2;
+        }
+      }
       reports.push_back(std::move(r));
     }
     if (options.play.progression != BotStrategy::None && !options.json) {
@@ -499,6 +615,11 @@ int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, s
       err << "sim: the progress of these runs was not saved: " << engine.save.Problem() << "\n";
       status = 2;
     }
+  }
+  // What the engine wrote as it closed; the report above is only true if the file holds it.
+  if (!writeOut()) {
+    err << "sim: the progress of these runs was not saved: " << writeError << "\n";
+    status = 2;
   }
   Log::SetSink(previousSink);
   return status;

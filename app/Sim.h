@@ -13,6 +13,7 @@
 //   thunderhold sim --runs N --seed S --save-dir DIR [--json]
 //       [--strategy none|greedy|balanced] [--revive yes|no] [--double yes|no]
 //       [--kits yes|no] [--progression none|greedy|balanced] [--max-run-seconds S]
+//       [--max-waves N] [--snapshot-after N,M,...] [--probe CATEGORY:INDEX:THUNDER]
 //
 // Without the optional choices the bot only watches: no purchases, no kits,
 // no revive, no doubling, no home-screen visit.
@@ -37,6 +38,7 @@ class GameObject;
 class SaveBackend;
 class FieldRegistry;
 class GameManager;
+class SaveStore;
 
 // How the bot plays.
 struct SimPlay {
@@ -45,6 +47,25 @@ struct SimPlay {
   bool doubleReward = false;                    // press the doubling on the game-over panel
   bool tapKits = false;                         // tap the first-aid kits that appear
   BotStrategy progression = BotStrategy::None;  // spend thunder and gems between runs
+};
+
+// A probe for the balance lab: before the first run the save gets the workshop
+// levels of one item that a sum of thunder buys at the workshop's prices, as if
+// they had been bought (the thunder itself is not taken), so that runs with and
+// without them can be compared.
+struct SimProbe {
+  int category = -1;  // 0 attack, 1 defence, 2 utility; -1: no probe
+  int index = 0;
+  double thunder = 0;
+  bool active() const { return category >= 0; }
+};
+
+// What the probe put into the save.
+struct SimProbeReport {
+  bool open = false;  // the item's group is revealed in the workshop (a locked item gets nothing)
+  int levelBefore = 0;
+  int levels = 0;     // levels added (at least one when the item is open and can take more)
+  double spent = 0;   // what those levels cost at the workshop's prices
 };
 
 struct SimOptions {
@@ -56,6 +77,11 @@ struct SimOptions {
   double maxRunSeconds = 3 * 3600.0;
   std::string record;  // write the session's input log here (--record FILE); empty: none
   SimPlay play;        // how the bot plays (the defaults only watch)
+  // Waves completed at which a run counts as endless and is cut off (0: no bound).
+  int maxWaves = 0;
+  // After each of these runs the save is copied to saveDir/after-run-N.dat.
+  std::vector<int> snapshotAfter;
+  SimProbe probe;
   // Where the save lives instead of saveDir/save.dat (tests: a disk that fails).
   std::function<std::unique_ptr<SaveBackend>()> openSave;
 };
@@ -64,6 +90,7 @@ struct SimOptions {
 struct SimRunReport {
   int run = 0;
   bool ended = false;        // the tower fell and the game-over screen was left
+  bool endless = false;      // cut off at the wave bound (--max-waves): the tower would have stood on
   int waves = 0;             // waves completed (waveCountTemp)
   double gameSeconds = 0;    // game time from the run start to the tower's fall
   double realSeconds = 0;    // real time simulated from the run start to the next button
@@ -99,7 +126,7 @@ class SimBot {
 
   // Plays one run from the home screen (loading the scene if none is loaded)
   // to the next button, and leaves the next scene loaded.
-  SimRunReport PlayRun(int number, double maxRunSeconds);
+  SimRunReport PlayRun(int number, double maxRunSeconds, int maxWaves = 0);
 
  private:
   GameObject* Widget(const char* field) const;
@@ -136,7 +163,13 @@ int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, s
 
 // The report as the program prints it: one line of text (after a line on the
 // home-screen visit, when the bot made one), or one JSON object.
-std::string FormatReport(const SimRunReport& r, bool json);
+std::string FormatReport(const SimRunReport& r, bool json, const SimProbeReport* probe = nullptr);
+
+// Puts the probe's levels into the save (see SimProbe).
+SimProbeReport ApplyProbe(const SimProbe& probe, const GameData& data, SaveStore& save);
+
+// Reads "atk:3:1000" (category atk, def or util, item index, thunder); false if malformed.
+bool ParseProbe(const std::string& text, SimProbe& out);
 
 // The progression curve of a series of runs: a table of waves, balances and
 // home-screen purchases per run, and the run after which each map opened.

@@ -7,7 +7,8 @@
 //       Runs a scenario script against scene "Game" with the save in DIR/save.dat.
 //   thunderhold sim --runs N --seed S --save-dir DIR [--json] [--data DIR] [--record LOG]
 //       [--strategy none|greedy|balanced] [--revive yes|no] [--double yes|no] [--kits yes|no]
-//       [--progression none|greedy|balanced] [--max-run-seconds S]
+//       [--progression none|greedy|balanced] [--max-run-seconds S] [--max-waves N]
+//       [--snapshot-after N,M,...] [--probe CATEGORY:INDEX:THUNDER]
 //       Bot runs at full speed.
 //   thunderhold replay LOG [--data DIR] [--print-state]
 //       Plays a session recorded with --record back and prints "digest = HEX" of its final
@@ -222,6 +223,20 @@ int main(int argc, char** argv) {
   sim->add_option("--max-run-seconds", simOptions.maxRunSeconds,
                   "real seconds a run may last before it is cut off and reported unfinished (default 10800)")
       ->check(SecondsUpTo(1e7));
+  sim->add_option("--max-waves", simOptions.maxWaves,
+                  "waves completed at which a run counts as endless and is cut off (default: no bound)")
+      ->check(CLI::PositiveNumber);
+  sim->add_option("--snapshot-after", simOptions.snapshotAfter,
+                  "after each of these runs keep a copy of the save as SAVE-DIR/after-run-N.dat")
+      ->delimiter(',');
+  std::string probeText;
+  sim->add_option("--probe", probeText,
+                  "before the first run, add the workshop levels of one item that THUNDER buys "
+                  "(CATEGORY:INDEX:THUNDER, e.g. atk:1:1000), without taking the thunder")
+      ->check([](const std::string& v) {
+        th::SimProbe p;
+        return th::ParseProbe(v, p) ? std::string() : std::string("expected CATEGORY:INDEX:THUNDER, e.g. atk:1:1000");
+      });
 
   th::ReplayOptions replayOptions;
   std::string replayDataDir;
@@ -241,6 +256,7 @@ int main(int argc, char** argv) {
     if (*check) return CheckData(checkDir);
     if (*play) return PlayScript(scriptFile, saveDir, seed, dataDir, playRecord, ctx);
     if (*sim) {
+      if (!probeText.empty()) th::ParseProbe(probeText, simOptions.probe);
       std::optional<th::GameData> data = LoadData(simDataDir, ctx);
       return data ? th::RunSim(simOptions, *data, std::cout, std::cerr) : kFailed;
     }

@@ -17,6 +17,8 @@
 //   th_widget_pointer(kind, id)   0 down, 1 up, 2 exit, 3 press, on a widget by its snapshot id
 //   th_widget_at(x, y)            snapshot id of the widget a tap at that point lands on (0: the world);
 //                                 a query only, nothing is pressed (tests pick taps the world gets)
+//   th_control_at(x, y)           snapshot id of the button (or other pointer-taking widget) a tap at
+//                                 the point would press, 0 when none: hover, cursor and keys use it
 //   th_drag(dx), th_scroll(d)     sideways drag in reference pixels, wheel notches (+ toward the view)
 //   th_ad_finish(watched)         the advertisement on screen was watched to the end (1) or closed (0)
 //   th_frame_binary(whole)        the frame as the page reads it in place: a pointer to six
@@ -340,6 +342,16 @@ EMSCRIPTEN_KEEPALIVE int th_widget_pointer(int kind, double id) {
     }
   });
   return done ? 1 : 0;
+}
+
+// What a press at a screen point would reach, without pressing: the page shows hover and the
+// pointer cursor over it, and a key presses a widget only where a tap on it would land.
+EMSCRIPTEN_KEEPALIVE double th_control_at(double x, double y) {
+  th::Scene* scene = LoadedScene();
+  if (!scene) return 0;
+  bool covered = false;
+  GameObject* target = ReactingWidgetAt(*scene, Vec2{static_cast<float>(x), static_cast<float>(y)}, covered);
+  return target ? static_cast<double>(th::FrameSnapshot::IdOf(target->id())) : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void th_drag(double dx) {

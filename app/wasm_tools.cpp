@@ -5,8 +5,9 @@
 //
 //   th_script(text)               runs scenario-script lines on the live game, returns their output
 //                                 ("print GameManager.coinAmount", "call …")
-//   th_bench_sim(runs, seed)      the bot's whole runs from a fresh save, as `thunderhold sim` plays
-//                                 them: the report lines and "digest = HEX" (bench/wasm-bench.mjs)
+//   th_bench_sim(runs, seed)      the bot's whole runs from a fresh save held in memory, as
+//                                 `thunderhold sim` plays them: the report lines and "digest = HEX"
+//                                 (bench/bench-table.mjs, the smoke check); more in app/wasm_bench.cpp
 #include <emscripten/emscripten.h>
 
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "app/WasmSession.h"
 #include "content/DataLoader.h"
 #include "platform/FieldRegistry.h"
+#include "platform/MemorySaveBackend.h"
 
 namespace {
 
@@ -81,6 +83,7 @@ EMSCRIPTEN_KEEPALIVE const char* th_bench_sim(int runs, double seed) {
     options.seed = th::BridgeInput::Seed(seed);
     options.saveDir = "/tmp/th-bench-sim";
     options.record = "/tmp/th-bench-sim.log";  // its end carries the digest
+    options.openSave = [] { return std::make_unique<th::MemorySaveBackend>(); };  // as the native bench
     std::error_code ec;
     std::filesystem::remove_all(options.saveDir, ec);
     std::ostringstream out, err;

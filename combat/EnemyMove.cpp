@@ -58,8 +58,7 @@ void EnemyMove::Move() {
   Vec3 goal = target->position();
 
   // Turn: heading only, so the enemy stays upright on slopes and near the tower.
-  Vec3 look = Quat::LookRotation(goal - self->position()).EulerAngles();
-  self->SetRotation(Nlerp(self->rotation(), Quat::Euler(0, look.y, 0), rotationSpeed * step));
+  self->SetRotation(Nlerp(self->rotation(), Quat::Heading(goal - self->position()), rotationSpeed * step));
 
   // Walk on the horizontal plane at the enemy's own height.
   Vec3 pos = self->position();

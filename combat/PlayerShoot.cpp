@@ -97,13 +97,14 @@ void PlayerShoot::Shoot() {
 
 void PlayerShoot::Aim(float step) {
   GameObject* gun = gameObject();
-  Quat aim = Quat::LookRotation(target->position() - gun->position());
-  Vec3 e = aim.EulerAngles();
+  Vec3 toTarget = target->position() - gun->position();
+  Quat aim = Quat::LookRotation(toTarget);
   float t = Clamp01(rotationSpeed * step);
   // The gun itself only turns about the vertical axis; the gunner leans half the
   // pitch and stands a little to the side; the muzzle takes the full aim.
-  gun->SetRotation(Nlerp(gun->rotation(), Quat::Euler(0, e.y, 0), t));
+  gun->SetRotation(Nlerp(gun->rotation(), Quat::Heading(toTarget), t));
   if (playerSpine) {
+    Vec3 e = aim.EulerAngles();
     playerSpine->SetRotation(Nlerp(playerSpine->rotation(), Quat::Euler(e.x * 0.5f, e.y + 40.0f, e.z), t));
   }
   if (shootParent) shootParent->SetRotation(Nlerp(shootParent->rotation(), aim, t));

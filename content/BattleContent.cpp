@@ -20,6 +20,7 @@
 #include "platform/Scene.h"
 #include "run/EnemySpawner.h"
 #include "run/GameManager.h"
+#include "services/BackgroundMusic.h"
 #include "services/SoundManager.h"
 
 namespace th {
@@ -36,8 +37,11 @@ GameObject* Hidden(GameObject* o) {
 }
 
 void BuildCamera(Scene& s, const CameraValues& c) {
-  GameObject* rig = s.CreateObject("cameraRig");
-  rig->SetLocalPosition(c.rigPosition);
+  // The player's drag turns the pivot (the orbit camera, see TouchContent); the rig under it
+  // circles on its own once a run is under way, and holds the camera at its offset.
+  GameObject* pivot = s.CreateObject("cameraPivot");
+  pivot->SetLocalPosition(c.rigPosition);
+  GameObject* rig = s.CreateObject("cameraRig", pivot);
   // Circles the map once the run's camera move has ended.
   auto* orbit = rig->AddComponent<AutoRotate>();
   orbit->degreesPerSecond = c.autoRotateSpeed;
@@ -245,8 +249,10 @@ void BuildBattle(Scene& scene, const GameData& data, const TemplateLibrary& temp
   BuildMaps(scene, data, *m.game);
   BuildTower(scene, data, templates, m);
   BuildPoints(scene, data.scene, *m.game, *m.spawner);
-  // The background music: shown while sound is on.
+  // The background music: shown while sound is on; its tune follows the screen.
   GameObject* music = scene.CreateObject("bgSound");
+  AddModel(music, BackgroundMusic::kModelKind)->material = BackgroundMusic::kHomeTune;
+  music->AddComponent<BackgroundMusic>();
   m.sound->bgSound = music;
 }
 

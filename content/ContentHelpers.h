@@ -21,7 +21,7 @@ Model* AddModel(GameObject* object, const std::string& kind);
 namespace Layers {
 inline constexpr uint32_t kDefault = 1u << 0;
 inline constexpr uint32_t kTower = 1u << 1;       // the tower's own collider
-inline constexpr uint32_t kTowerSense = 1u << 2;  // volumes that only look for the tower
+inline constexpr uint32_t kTowerSense = 1u << 2;  // what only looks for the tower: ranges, enemy shots
 }  // namespace Layers
 
 enum class VolumeUse {

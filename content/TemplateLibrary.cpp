@@ -172,6 +172,11 @@ Template ProjectileTemplate(const ProjectileTemplateData& p) {
                     sphere->radius = p.radius;
                     sphere->isTrigger = true;
                     sphere->ignoreRaycast = true;
+                    if (p.tag == "bulletEnemy") {
+                      // Only the tower heeds an enemy's shot: it never pairs with the crowd it flies through.
+                      sphere->layer = Layers::kTowerSense;
+                      sphere->collidesWith = Layers::kTower;
+                    }
                     AddModel(o, ProjectileModel(p));
                     auto* flight = o->AddComponent<Bullet>();
                     flight->bulletType = static_cast<BulletType>(p.bulletType);

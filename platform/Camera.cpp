@@ -4,6 +4,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Screen.h"
+#include "platform/Trig.h"
 
 namespace th {
 
@@ -12,14 +13,14 @@ float Camera::DrawnFieldOfView() const {
   const float aspect = view.width / view.height;
   const float reference = kReferenceWidth / kReferenceHeight;
   if (aspect >= reference) return fieldOfView;
-  float tanHalf = std::tan(fieldOfView * 0.5f * kDegToRad) * (reference / aspect);
-  return 2.0f * std::atan(tanHalf) / kDegToRad;
+  float tanHalf = Tan(fieldOfView * 0.5f * kDegToRad) * (reference / aspect);
+  return 2.0f * Atan2(tanHalf, 1.0f) / kDegToRad;
 }
 
 Ray Camera::ScreenPointToRay(float x, float y) const {
   const Rect view = Screen::View();
   float aspect = view.width / view.height;
-  float tanHalf = std::tan(DrawnFieldOfView() * 0.5f * kDegToRad);
+  float tanHalf = Tan(DrawnFieldOfView() * 0.5f * kDegToRad);
   float nx = ((x - view.x) / view.width) * 2.0f - 1.0f;
   float ny = ((y - view.y) / view.height) * 2.0f - 1.0f;
   Vec3 local{nx * tanHalf * aspect, ny * tanHalf, 1.0f};
@@ -33,7 +34,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
   if (std::fabs(local.z) < 1e-6f) return {0, 0, 0};
   const Rect view = Screen::View();
   float aspect = view.width / view.height;
-  float tanHalf = std::tan(DrawnFieldOfView() * 0.5f * kDegToRad);
+  float tanHalf = Tan(DrawnFieldOfView() * 0.5f * kDegToRad);
   float nx = local.x / (local.z * tanHalf * aspect);
   float ny = local.y / (local.z * tanHalf);
   return {view.x + (nx + 1.0f) * 0.5f * view.width, view.y + (ny + 1.0f) * 0.5f * view.height, local.z};

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/Trig.h"
+
 namespace th {
 
 enum class Ease : uint8_t {
@@ -42,9 +44,9 @@ inline float ApplyEase(Ease ease, float t) {
       float u = 1.0f - t;
       return 1.0f - 4.0f * u * u * u;
     }
-    case Ease::InSine: return 1.0f - std::cos(t * kHalfPi);
-    case Ease::OutSine: return std::sin(t * kHalfPi);
-    case Ease::InOutSine: return 0.5f * (1.0f - std::cos(t * 2.0f * kHalfPi));
+    case Ease::InSine: return 1.0f - Cos(t * kHalfPi);
+    case Ease::OutSine: return Sin(t * kHalfPi);
+    case Ease::InOutSine: return 0.5f * (1.0f - Cos(t * 2.0f * kHalfPi));
     case Ease::InBack: return t * t * ((kBack + 1.0f) * t - kBack);
     case Ease::OutBack: {
       float u = t - 1.0f;

@@ -11,10 +11,12 @@ GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_) {
-    if (!o->active_) return false;
+  if (!parent_) return active_;
+  if (!(kept_ & kActive)) {
+    keptActive_ = active_ && parent_->activeInHierarchy();
+    Keep(kActive);
   }
-  return true;
+  return keptActive_;
 }
 
 GameObject* GameObject::GetChild(int index) const {
@@ -52,6 +54,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   } else {
     scene_->RemoveRoot(this);
   }
+  Invalidate(kTransform | kActive);
   parent_ = newParent;
   if (parent_) {
     parent_->children_.push_back(this);
@@ -62,24 +65,36 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);
     Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::One();
-    localScale_ = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
-                   ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
+    SetLocalScale({ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                   ps.z != 0 ? worldScale.z / ps.z : worldScale.z});
   }
 }
 
 Vec3 GameObject::position() const {
   if (!parent_) return localPosition_;
-  return parent_->TransformPoint(localPosition_);
+  if (!(kept_ & kPosition)) {
+    keptPosition_ = parent_->TransformPoint(localPosition_);
+    Keep(kPosition);
+  }
+  return keptPosition_;
 }
 
 Quat GameObject::rotation() const {
   if (!parent_) return localRotation_;
-  return (parent_->rotation() * localRotation_).Normalized();
+  if (!(kept_ & kRotation)) {
+    keptRotation_ = (parent_->rotation() * localRotation_).Normalized();
+    Keep(kRotation);
+  }
+  return keptRotation_;
 }
 
 Vec3 GameObject::lossyScale() const {
   if (!parent_) return localScale_;
-  return Scale(parent_->lossyScale(), localScale_);
+  if (!(kept_ & kScale)) {
+    keptScale_ = Scale(parent_->lossyScale(), localScale_);
+    Keep(kScale);
+  }
+  return keptScale_;
 }
 
 Vec3 GameObject::TransformPoint(Vec3 local) const {
@@ -95,11 +110,14 @@ Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
 }
 
 void GameObject::SetPosition(Vec3 world) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 void GameObject::SetRotation(Quat world) {
-  localRotation_ = parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world.Normalized();
+  Quat local = parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world.Normalized();
+  if (SameBits(local, localRotation_)) return;
+  localRotation_ = local;
+  Invalidate();
 }
 
 void GameObject::LookAt(Vec3 worldTarget, Vec3 upDir) {

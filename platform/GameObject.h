@@ -3,6 +3,8 @@
 // (child positions are part of what the game relies on), a local transform, and
 // the components that give it behaviour. Objects are owned by their scene and
 // destroyed only through it.
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,7 +33,11 @@ class GameObject : public Entity {
   // Shown / hidden.
   bool activeSelf() const { return active_; }
   bool activeInHierarchy() const;
-  void SetActive(bool on) { active_ = on; }
+  void SetActive(bool on) {
+    if (on == active_) return;
+    active_ = on;
+    Invalidate(kTransform | kActive);
+  }
   bool destroyed() const { return destroyPending_; }
 
   // Hierarchy.
@@ -52,9 +58,22 @@ class GameObject : public Entity {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-  void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalPosition(Vec3 p) {
+    if (SameBits(p, localPosition_)) return;
+    localPosition_ = p;
+    Invalidate();
+  }
+  void SetLocalRotation(Quat q) {
+    q = q.Normalized();
+    if (SameBits(q, localRotation_)) return;
+    localRotation_ = q;
+    Invalidate();
+  }
+  void SetLocalScale(Vec3 s) {
+    if (SameBits(s, localScale_)) return;
+    localScale_ = s;
+    Invalidate();
+  }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
   void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
 
@@ -116,6 +135,39 @@ class GameObject : public Entity {
   void Attach(std::unique_ptr<Component> c);
   void RemoveChild(GameObject* child);
 
+  // The world values an object under a parent works out from its ancestors are kept until a
+  // change above or at it (a move, a turn, a scale, shown or hidden, a new parent) drops them.
+  // An object that holds any, or has a descendant that does, is marked, so that a change walks
+  // only into the part of the tree where something is kept.
+  // Shown-in-hierarchy is kept apart from the transform, so that a moving object does not make
+  // everything under it look up its ancestors again.
+  enum Kept : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kTransform = 7, kActive = 8 };
+  void Keep(Kept what) const {
+    kept_ |= what;
+    uint8_t below = what & kTransform ? kTransform : kActive;
+    for (const GameObject* o = this; o && !(o->keptBelow_ & below); o = o->parent_) o->keptBelow_ |= below;
+  }
+  // Drops the kept values of the kinds in `what` here and below (a transform change: kTransform;
+  // shown, hidden or a new parent: everything).
+  void Invalidate(uint8_t what = kTransform) {
+    if (!(keptBelow_ & what)) return;
+    what &= keptBelow_;
+    uint8_t values = (what & kTransform ? kTransform : 0) | (what & kActive);
+    kept_ &= static_cast<uint8_t>(~values);
+    keptBelow_ &= static_cast<uint8_t>(~what);
+    for (GameObject* child : children_) child->Invalidate(what);
+  }
+  static bool SameBits(float a, float b) {
+    uint32_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+  }
+  static bool SameBits(Vec3 a, Vec3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
+  static bool SameBits(const Quat& a, const Quat& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
+  }
+
   Scene* scene_;
   GameObject* parent_ = nullptr;
   ChildList children_;
@@ -125,6 +177,12 @@ class GameObject : public Entity {
   Vec3 localScale_ = Vec3::One();
   bool active_ = true;
   bool destroyPending_ = false;
+  mutable uint8_t kept_ = 0;        // Kept bits: which of the values below are up to date
+  mutable uint8_t keptBelow_ = 0;   // kTransform, kActive: this object or a descendant keeps such a value
+  mutable bool keptActive_ = false;
+  mutable Vec3 keptPosition_;
+  mutable Quat keptRotation_;
+  mutable Vec3 keptScale_;
   int rootIndex_ = -1;
 };
 

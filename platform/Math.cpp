@@ -1,5 +1,7 @@
 #include "platform/Math.h"
 
+#include "platform/Trig.h"
+
 namespace th {
 
 Vec3 MoveTowards(Vec3 from, Vec3 to, float maxStep) {
@@ -12,8 +14,8 @@ Vec3 MoveTowards(Vec3 from, Vec3 to, float maxStep) {
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {
   Vec3 a = axis.Normalized();
   float half = degrees * kDegToRad * 0.5f;
-  float s = std::sin(half);
-  return {a.x * s, a.y * s, a.z * s, std::cos(half)};
+  float s = Sin(half);
+  return {a.x * s, a.y * s, a.z * s, Cos(half)};
 }
 
 Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
@@ -52,12 +54,12 @@ Vec3 Quat::EulerAngles() const {
   float ex, ey, ez;
   if (std::fabs(sinX) >= 0.99999f) {
     ex = std::copysign(90.0f, sinX);
-    ey = std::atan2(-2.0f * (q.x * q.z - q.w * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * kRadToDeg;
+    ey = Atan2(-2.0f * (q.x * q.z - q.w * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * kRadToDeg;
     ez = 0.0f;
   } else {
-    ex = std::asin(sinX) * kRadToDeg;
-    ey = std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * kRadToDeg;
-    ez = std::atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z)) * kRadToDeg;
+    ex = Asin(sinX) * kRadToDeg;
+    ey = Atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y)) * kRadToDeg;
+    ez = Atan2(2.0f * (q.x * q.y + q.w * q.z), 1.0f - 2.0f * (q.x * q.x + q.z * q.z)) * kRadToDeg;
   }
   return {NormalizeAngle360(ex), NormalizeAngle360(ey), NormalizeAngle360(ez)};
 }
@@ -95,6 +97,19 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
   return q.Normalized();
 }
 
+Quat Quat::Heading(Vec3 d) {
+  float length = std::sqrt(d.x * d.x + d.z * d.z);
+  if (!(length > 1e-12f)) return Identity();
+  // The half-angle identities from the heading's cosine and sine, each taken where it is exact.
+  float c = d.z / length, s = d.x / length;
+  if (c >= 0) {
+    float w = std::sqrt((1 + c) * 0.5f);
+    return {0, s / (2 * w), 0, w};
+  }
+  float y = std::copysign(std::sqrt((1 - c) * 0.5f), s);
+  return {0, y, 0, s / (2 * y)};
+}
+
 float Dot(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
 Quat Nlerp(const Quat& a, const Quat& b, float t) {
@@ -108,7 +123,7 @@ Quat Nlerp(const Quat& a, const Quat& b, float t) {
 float Angle(const Quat& a, const Quat& b) {
   float d = std::fabs(Dot(a.Normalized(), b.Normalized()));
   if (d > 1.0f) d = 1.0f;
-  return 2.0f * std::acos(d) * kRadToDeg;
+  return 2.0f * Acos(d) * kRadToDeg;
 }
 
 }  // namespace th

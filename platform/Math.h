@@ -58,6 +58,9 @@ struct Quat {
   static Quat Euler(Vec3 deg) { return Euler(deg.x, deg.y, deg.z); }
   // Rotation whose forward is `forward` and whose up is as close to `up` as possible.
   static Quat LookRotation(Vec3 forward, Vec3 up = Vec3::Up());
+  // The turn about the vertical axis that faces the horizontal part of `direction` (the heading of
+  // a look rotation); no turn when the direction has no horizontal part.
+  static Quat Heading(Vec3 direction);
   // Euler angles in degrees, each normalised to 0..360.
   Vec3 EulerAngles() const;
   Quat Normalized() const;

@@ -179,7 +179,6 @@ void PhysicsWorld::FixedStep(float dt) {
   FindContacts();
   ReportEntries();
   ForgetBrokenContacts();
-  std::swap(contacts_, previous_);
 }
 
 void PhysicsWorld::MoveBodies(float dt) {
@@ -235,9 +234,10 @@ void PhysicsWorld::FindContacts() {
     if (slot >= colliders_.size() || taken_[slot] == step_) return;
     taken_[slot] = step_;
     const Collider* c = colliders_[slot];
-    proxies_.push_back({0, 0, 0, 0, 0, 0, slot, c->isTrigger, c->layer, c->collidesWith});
+    proxies_.push_back({0, 0, 0, 0, 0, 0, slot, c->isTrigger, c->layer, c->collidesWith, 0, 0});
   };
   for (uint32_t slot : order_) take(slot);
+  size_t returning = proxies_.size();
   for (uint32_t slot = 0; proxies_.size() < valid && slot < colliders_.size(); ++slot) take(slot);
 
   // The sweep runs along the most spread-out axis; the bands cut across the next one.
@@ -258,10 +258,17 @@ void PhysicsWorld::FindContacts() {
     p.lo2 = Axis(s.boundsMin, axis2);
     p.hi2 = Axis(s.boundsMax, axis2);
   }
-  SortProxies();
+  SortProxies(returning);
   order_.clear();
   for (const Proxy& p : proxies_) order_.push_back(p.slot);
-  ChooseBands();
+  // The bands only decide where a pair is tested, never whether: they are chosen afresh when the
+  // crowd has grown or shrunk by an eighth, or the sweep turns, not at every step.
+  size_t crowd = proxies_.size();
+  if (axis1 != bandsAxis_ || 8 * std::max(crowd, bandsChosenFor_) > 9 * std::min(crowd, bandsChosenFor_)) {
+    ChooseBands();
+    bandsChosenFor_ = crowd;
+    bandsAxis_ = axis1;
+  }
 
   // The sweep: a trigger is tested against every collider it reaches, a solid
   // collider only against triggers; two solids never make a contact. A collider
@@ -277,9 +284,13 @@ void PhysicsWorld::FindContacts() {
   occupied_.assign(static_cast<size_t>(bands_) * 2, 0);
   if (active_.size() < occupied_.size() * 32) active_.resize(occupied_.size() * 32);
   contacts_.clear();
+  for (Proxy& p : proxies_) {
+    p.firstBand = BandOf(p.lo1);
+    p.lastBand = BandOf(p.hi1);
+  }
   for (uint32_t i = 0; i < proxies_.size(); ++i) {
     const Proxy& p = proxies_[i];
-    int first = BandOf(p.lo1), last = BandOf(p.hi1);
+    int first = p.firstBand, last = p.lastBand;
     for (int band = first; band <= last; ++band) {
       for (int kind = p.trigger ? 0 : 1; kind < 2; ++kind) {  // solids (0) only for a trigger; triggers (1) always
         size_t group = static_cast<size_t>(band) * 2 + kind;
@@ -301,26 +312,33 @@ void PhysicsWorld::FindContacts() {
       occupied_[group] |= p.layer;
     }
   }
-  std::sort(contacts_.begin(), contacts_.end(), [](const Contact& a, const Contact& b) { return a.key < b.key; });
 }
 
-void PhysicsWorld::SortProxies() {
-  // By where they begin along the sweep, ties by slot: one order, however it is reached. An
-  // insertion sort finishes a nearly sorted list in about one pass; a list far from sorted (the
-  // first step, a new sweep axis, many newcomers) is sorted afresh once the moves pass a budget.
+void PhysicsWorld::SortProxies(size_t returning) {
+  // By where they begin along the sweep, ties by slot: one order, however it is reached. The
+  // colliders of the last step come first, in its order: an insertion sort finishes such a nearly
+  // sorted list in about one pass, and a list far from sorted (the first step, a new sweep axis)
+  // is sorted afresh once the moves pass a budget. The newcomers (a volley of shots) are sorted
+  // apart and merged in.
   auto before = [](const Proxy& a, const Proxy& b) { return a.lo < b.lo || (a.lo == b.lo && a.slot < b.slot); };
-  size_t budget = 8 * proxies_.size() + 64, moves = 0;
-  for (size_t i = 1; i < proxies_.size(); ++i) {
+  auto mid = proxies_.begin() + static_cast<std::ptrdiff_t>(returning);
+  size_t budget = 8 * returning + 64, moves = 0;
+  for (size_t i = 1; i < returning; ++i) {
     if (!before(proxies_[i], proxies_[i - 1])) continue;
     Proxy p = proxies_[i];
     size_t j = i;
     for (; j > 0 && before(p, proxies_[j - 1]) && moves <= budget; --j, ++moves) proxies_[j] = proxies_[j - 1];
     proxies_[j] = p;
     if (moves > budget) {
-      std::sort(proxies_.begin(), proxies_.end(), before);
-      return;
+      std::sort(proxies_.begin(), mid, before);
+      break;
     }
   }
+  if (mid == proxies_.end()) return;
+  std::sort(mid, proxies_.end(), before);
+  merged_.resize(proxies_.size());
+  std::merge(proxies_.begin(), mid, mid, proxies_.end(), merged_.begin(), before);
+  proxies_.swap(merged_);
 }
 
 void PhysicsWorld::ChooseBands() {
@@ -371,7 +389,8 @@ void PhysicsWorld::SweepAgainst(ActiveList& active, int layerBit, int band, cons
     // A collider on several layers or in several bands sits in several lists; the pair is tested
     // from one of them: the list of the lowest layer they share, in the band where their overlap
     // across the sweep begins.
-    if (std::countr_zero(q.layer & p.mask) == layerBit && BandOf(std::max(p.lo1, q.lo1)) == band) TestPair(q, p);
+    // (The band of the greater start is the greater of their first bands.)
+    if (std::countr_zero(q.layer & p.mask) == layerBit && std::max(p.firstBand, q.firstBand) == band) TestPair(q, p);
     ++k;
   }
 }
@@ -392,20 +411,18 @@ void PhysicsWorld::TestPair(const Proxy& p, const Proxy& q) {
 }
 
 void PhysicsWorld::ReportEntries() {
-  // New contacts: in this step's sorted list and not in the previous one.
+  // New contacts: not among the previous step's, told in the order of their keys, so the order
+  // never depends on how the sweep came across them.
   entries_.clear();
-  size_t j = 0;
-  for (uint32_t i = 0; i < contacts_.size(); ++i) {
-    uint64_t key = contacts_[i].key;
-    while (j < previous_.size() && previous_[j].key < key) ++j;
-    if (j < previous_.size() && previous_[j].key == key) continue;
-    entries_.push_back(i);
+  reported_ = false;
+  for (const Contact& c : contacts_) {
+    if (!previous_.Contains(c.key)) entries_.push_back(c);
   }
+  std::sort(entries_.begin(), entries_.end(), [](const Contact& a, const Contact& b) { return a.key < b.key; });
   // A report may destroy objects (deferred), hide them, disable colliders or
   // create new ones: a contact whose collider an earlier report took out is not
   // reported at all, and one that has begun is told to both sides.
-  for (uint32_t e : entries_) {
-    const Contact c = contacts_[e];
+  for (const Contact& c : entries_) {
     uint32_t serialA = static_cast<uint32_t>(c.key >> 32);
     uint32_t serialB = static_cast<uint32_t>(c.key);
     Collider* a = Resolve(c.slotA, serialA);
@@ -415,6 +432,7 @@ void PhysicsWorld::ReportEntries() {
     a = Resolve(c.slotA, serialA);
     b = Resolve(c.slotB, serialB);
     if (a && b) Report(b, a);
+    reported_ = true;
   }
 }
 
@@ -426,15 +444,18 @@ void PhysicsWorld::Report(Collider* self, Collider* other) {
 }
 
 void PhysicsWorld::ForgetBrokenContacts() {
-  // A contact whose collider a report disabled, hid or destroyed has ended, so
-  // the pair enters afresh if it overlaps again once the collider is back.
-  size_t kept = 0;
+  // The contacts the next step goes on from. One whose collider a report disabled, hid or
+  // destroyed has ended, so the pair enters afresh if it overlaps again once the collider is back.
+  previous_.Clear();
+  if (!reported_) {  // nothing has changed since the contacts were found among the colliders taking part
+    for (const Contact& c : contacts_) previous_.Insert(c.key);
+    return;
+  }
   for (const Contact& c : contacts_) {
     Collider* a = Resolve(c.slotA, static_cast<uint32_t>(c.key >> 32));
     Collider* b = Resolve(c.slotB, static_cast<uint32_t>(c.key));
-    if (a && b && a->participates() && b->participates()) contacts_[kept++] = c;
+    if (a && b && a->participates() && b->participates()) previous_.Insert(c.key);
   }
-  contacts_.resize(kept);
 }
 
 bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, RaycastHit* hit, bool includeTriggers) const {

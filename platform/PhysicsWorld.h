@@ -15,7 +15,10 @@
 // volumes that only look for the tower costs the crowd nothing. Across the
 // sweep the world is cut into bands a few colliders wide, each swept on its own,
 // so a collider meets only what is near it and the search stays linear in the
-// number of colliders at a given crowding. Its buffers live
+// number of colliders at a given crowding. The last step's contacts are kept
+// in a hash set, so a new contact is told from one that goes on without sorting
+// them all; the new ones are told in the order of their colliders' serials,
+// never in the order the sweep came across them. Its buffers live
 // as long as the world, so a steady scene steps without allocating.
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "platform/Collider.h"
+#include "platform/ContactSet.h"
 #include "platform/Math.h"
 #include "platform/RaycastHit.h"
 
@@ -77,6 +81,7 @@ class PhysicsWorld {
     uint32_t slot;
     bool trigger;
     uint32_t layer, mask;
+    int firstBand, lastBand;   // the bands its extent across the sweep covers
   };
   // Two colliders in contact; A has the lower serial. The key (serial A, serial B)
   // orders contacts and survives the colliders themselves.
@@ -93,7 +98,7 @@ class PhysicsWorld {
     std::vector<uint32_t> members;  // proxy indices
     uint32_t masks = 0;
   };
-  void SortProxies();
+  void SortProxies(size_t returning);
   void ChooseBands();
   int BandOf(float acrossSweep) const;
   void SweepAgainst(ActiveList& active, int layerBit, int band, const Proxy& p);
@@ -111,18 +116,22 @@ class PhysicsWorld {
   // Per-step buffers, reused.
   std::vector<ColliderShape> shapes_;  // by collider slot
   std::vector<Proxy> proxies_;
+  std::vector<Proxy> merged_;    // the sort's merge buffer
   std::vector<uint32_t> order_;  // slots in the last step's sweep order
   std::vector<uint32_t> taken_;  // by slot: the step the collider was last put among the proxies
   uint32_t step_ = 0;
   // The sweep's bands across the second axis: BandOf(v) = (v - bandLo_) * bandScale_.
   int bands_ = 1;
   double bandLo_ = 0, bandScale_ = 0;
+  size_t bandsChosenFor_ = 0;  // the number of proxies and the axis the bands were chosen for
+  int bandsAxis_ = -1;
   std::vector<float> extents_;       // across the sweep, for choosing the bands
   std::vector<ActiveList> active_;   // [(band * 2 + trigger?) * 32 + layer bit]
   std::vector<uint32_t> occupied_;   // [band * 2 + trigger?]: layer bits whose list has members
-  std::vector<Contact> contacts_;   // this step, sorted by key
-  std::vector<Contact> previous_;   // the step before, sorted by key
-  std::vector<uint32_t> entries_;   // indices into contacts_ of the new ones
+  std::vector<Contact> contacts_;   // this step, in the sweep's order
+  ContactSet previous_;             // the keys of the step before
+  std::vector<Contact> entries_;    // the new ones of this step, sorted by key
+  bool reported_ = false;           // some of them were told this step
 };
 
 }  // namespace th

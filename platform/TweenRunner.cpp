@@ -8,6 +8,7 @@
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "platform/Trig.h"
 #include "platform/Widget.h"
 
 namespace th {
@@ -51,10 +52,10 @@ Quat SlerpExact(Quat a, Quat b, float t) {
     wa = 1.0f - t;
     wb = t;
   } else {
-    float angle = std::acos(std::min(d, 1.0f));
-    float s = std::sin(angle);
-    wa = std::sin((1.0f - t) * angle) / s;
-    wb = std::sin(t * angle) / s;
+    float angle = Acos(std::min(d, 1.0f));
+    float s = Sin(angle);
+    wa = Sin((1.0f - t) * angle) / s;
+    wb = Sin(t * angle) / s;
   }
   return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
       .Normalized();
@@ -80,7 +81,7 @@ Vec3 UnitVector(uint32_t seed, uint32_t index) {
   float z = Hash01(seed, index, 0) * 2.0f - 1.0f;
   float phi = Hash01(seed, index, 1) * 2.0f * kPi;
   float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
-  return {r * std::cos(phi), r * std::sin(phi), z};
+  return {r * Cos(phi), r * Sin(phi), z};
 }
 
 // Corner k of a shake's path (0 and the last are the start itself): legs swing
@@ -113,7 +114,7 @@ Vec3 ShakeOffset(const TweenRecord& r, float progress) {
 // start, dying away to nothing at the end.
 Vec3 PunchOffset(const TweenRecord& r, float progress) {
   if (progress <= 0.0f || progress >= 1.0f) return {};
-  float s = std::sin(2.0f * kPi * r.waves * progress);
+  float s = Sin(2.0f * kPi * r.waves * progress);
   if (s < 0) s *= r.elasticity;
   return r.strength * (s * (1.0f - progress));
 }

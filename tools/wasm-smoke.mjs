@@ -1,10 +1,13 @@
 // Imports the WebAssembly build the way the browser client does and checks that
 // the core answers: its version, a routine woken on the game clock, the embedded
-// data files, a data error caught and reported rather than aborting, and the
-// frame bridge the browser plays through (the binary frame beside the JSON one). The page's core
-// has no script runner; the tools core (thunderhold_tools) runs scripts.
+// data files, a data error caught and reported rather than aborting, the frame
+// bridge the browser plays through (the binary frame beside the JSON one), and in the
+// tools core the bot's session ending on the digest the native builds end on
+// (tests/bot-run.expected). The page's core has no script runner or bot; the tools
+// core (thunderhold_tools) runs scripts.
 //   node --no-experimental-fetch tools/wasm-smoke.mjs [build/wasm/thunderhold_web.mjs]
-import { pathToFileURL } from 'node:url';
+import { readFileSync } from 'node:fs';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import path from 'node:path';
 
 const modulePath = path.resolve(process.argv[2] ?? 'build/wasm/thunderhold_web.mjs');
@@ -36,6 +39,16 @@ check('embedded data files load', data === 'ok', data);
 const missing = core.ccall('th_check_data', 'string', ['string'], ['/no-such-dir']);
 check('a data error is caught and names the file', missing !== 'ok' && /\.json/.test(missing),
       `got "${missing}"`);
+
+// One game on every build: the same bot session as the native suites play, to the same end.
+const expectedDigest = readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), '../tests/bot-run.expected'),
+                                    'utf8').match(/^digest = ([0-9a-f]{16})$/m)?.[1];
+if (typeof core._th_bench_sim === 'function') {
+  const session = core.ccall('th_bench_sim', 'string', ['number', 'number'], [2, 1]);
+  const digest = session.match(/digest = ([0-9a-f]{16})/)?.[1];
+  check('the bot session ends on the digest of the native builds', digest && digest === expectedDigest,
+        `got ${digest}, tests/bot-run.expected says ${expectedDigest}`);
+}
 
 // The frame bridge: the game starts on its home screen, a press on the start
 // button begins a run that enemies walk into, and the progress is saved through

@@ -97,6 +97,72 @@ TEST_F(SimTest, ARunThatDoesNotEndInTimeIsReportedUnfinishedAndTheNextOneStillPl
   EXPECT_EQ(next.waves, next.bestWave) << "the cut run saved no record of its own";
 }
 
+TEST_F(SimTest, ARunThatReachesTheWaveBoundIsReportedEndlessAndTheNextOneStillPlays) {
+  Session s(1);
+  SimBot bot(s.engine, s.fields);
+  SimRunReport cut = bot.PlayRun(1, 3 * 3600.0, 2);
+  EXPECT_FALSE(cut.ended);
+  EXPECT_TRUE(cut.endless);
+  EXPECT_EQ(cut.waves, 2);
+  EXPECT_NE(FormatReport(cut, false).find("ENDLESS"), std::string::npos);
+  EXPECT_NE(FormatReport(cut, true).find("\"ended\":false,\"endless\":true"), std::string::npos);
+
+  SimRunReport next = bot.PlayRun(2, 3 * 3600.0);
+  EXPECT_TRUE(next.ended);
+  EXPECT_FALSE(next.endless);
+  EXPECT_EQ(FormatReport(next, true).find("endless"), std::string::npos);
+}
+
+TEST_F(SimTest, AProbeAddsTheLevelsItsThunderBuysAtWorkshopPricesToOpenItemsOnly) {
+  const GameData& data = content_->data;
+  // The levels a sum buys from level 0 at the workshop's prices (the first whatever it costs).
+  auto levelsFor = [](const UpgradeData& item, double thunder) {
+    int levels = 0;
+    double spent = 0;
+    while (levels == 0 || spent + item.price + item.priceIncrementInGame * levels <= thunder) {
+      spent += item.price + item.priceIncrementInGame * levels;
+      ++levels;
+    }
+    return levels;
+  };
+  struct Case {
+    const char* probe;
+    int defUnlocked;
+    int orbs;
+    bool open;
+    int levels;
+  };
+  const Case cases[] = {
+      {"atk:1:1000", 0, 0, true, levelsFor(data.upgrades.atk[1], 1000)},
+      {"atk:3:1", 0, 0, true, 1},                  // one level however little the thunder
+      {"atk:4:1000", 0, 0, false, 0},              // attack group 3 needs an unlock step
+      {"def:2:1000", 0, 0, false, 0},              // defence group 2 likewise
+      {"def:2:1000", 1, 0, true, levelsFor(data.upgrades.def[2], 1000)},
+      {"def:9:1000000", 4, 5, true, 1},            // the sixth orb is the last
+      {"def:9:1000000", 4, 6, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.probe);
+    Engine engine(std::make_unique<MemorySaveBackend>(), 1);
+    engine.save.SetInt(SavedState::kDefUnlocked, c.defUnlocked);
+    engine.save.SetInt(SavedState::kOrbCount, c.orbs);
+    SimProbe probe;
+    ASSERT_TRUE(ParseProbe(c.probe, probe));
+    const SimProbeReport r = ApplyProbe(probe, data, engine.save);
+    EXPECT_EQ(r.open, c.open);
+    EXPECT_EQ(r.levels, c.levels);
+    const char* base = probe.category == 0 ? SavedState::kAtkLevel : SavedState::kDefLevel;
+    EXPECT_EQ(engine.save.GetInt(SavedState::Indexed(base, probe.index), 0), c.levels);
+    if (c.levels > 0) {
+      EXPECT_GT(r.spent, 0);
+    }
+  }
+  SimProbe p;
+  for (const char* bad : {"atk:1", "gun:1:10", "atk:x:10", "atk:1:0", "atk:-1:10", "atk:1:10x"}) {
+    EXPECT_FALSE(ParseProbe(bad, p)) << bad;
+  }
+}
+
 // A disk that takes the first write and refuses every later one, as a disk that fills up.
 class FillingDisk : public SaveBackend {
  public:
@@ -120,14 +186,15 @@ class FillingDisk : public SaveBackend {
 };
 
 TEST_F(SimTest, ProgressThatCouldNotBeSavedMakesTheProgramFail) {
+  // The save goes to the disk as each run ends: the first run's write is taken, the second's not.
   SimOptions options;
-  options.runs = 1;
+  options.runs = 2;
   options.seed = 2;
   options.saveDir = ::testing::TempDir();
   options.openSave = [] { return std::make_unique<FillingDisk>(); };
   std::ostringstream out, err;
   EXPECT_EQ(RunSim(options, content_->data, out, err), 2);
-  EXPECT_NE(out.str().find("run 1"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("run 2"), std::string::npos) << out.str();
   EXPECT_NE(err.str().find("not saved: no space left on the test disk"), std::string::npos) << err.str();
 
   options.openSave = [] { return std::make_unique<MemorySaveBackend>(); };

@@ -4,6 +4,8 @@
 // leaves nothing behind once its timers have run out.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,6 +244,53 @@ TEST_F(GameSceneTest, ATapReachesKitsAndMinesThroughTheTowersVolumes) {
         << target->name;
     EXPECT_EQ(hit.gameObject(), target) << "hit " << hit.gameObject()->name;
   }
+}
+
+// A sideways drag across the 3D view turns the battle camera about the tower; its height, its
+// distance from the tower's axis and its tilt stay, so the framing is the same from every side.
+TEST_F(GameSceneTest, ADragAcrossTheViewTurnsTheCameraAboutTheTowerAndKeepsItsFraming) {
+  StartRun();
+  for (int frame = 0; frame < 400; ++frame) engine.loop.Frame(1.0 / 60);  // the camera has flown in
+  GameObject* cam = scene().mainCamera()->gameObject();
+  Vec3 tower = gm().player->position();
+  auto yawOf = [](Vec3 forward) { return std::atan2(forward.x, forward.z) * 180.0f / 3.14159265f; };
+  Vec3 before = cam->position();
+  Vec3 forwardBefore = cam->forward();
+  float reach = std::hypot(before.x - tower.x, before.z - tower.z);
+
+  PointerInput& pointer = engine.pointer;
+  pointer.Down({540, 900});
+  engine.loop.Frame(1.0 / 60);
+  pointer.MoveTo({740, 900});
+  pointer.AddHorizontalDrag(200);
+  engine.loop.Frame(1.0 / 60);
+  pointer.Up({740, 900});
+  engine.loop.Frame(1.0 / 60);
+
+  Vec3 after = cam->position();
+  float turned = std::remainder(yawOf(cam->forward()) - yawOf(forwardBefore), 360.0f);
+  EXPECT_NEAR(std::fabs(turned), 30.0f, 2.0f) << "a drag over a fifth of the screen turns the view a twelfth of a turn";
+  EXPECT_NEAR(after.y, before.y, 1e-3f);
+  EXPECT_NEAR(std::hypot(after.x - tower.x, after.z - tower.z), reach, 1e-2f);
+  EXPECT_NEAR(cam->forward().y, forwardBefore.y, 1e-4f) << "the tilt stays";
+  // Where the camera looks on the ground is still the tower.
+  Vec3 f = cam->forward();
+  float t = -after.y / f.y;
+  EXPECT_NEAR(after.x + f.x * t, tower.x, 0.05f);
+  EXPECT_NEAR(after.z + f.z * t, tower.z, 0.05f);
+}
+
+TEST_F(GameSceneTest, TheMusicPlaysTheHomeTuneAtHomeAndTheBattleTuneInARun) {
+  GameObject* music = SoundManager::Instance->bgSound.get();
+  ASSERT_TRUE(music);
+  const Model* tune = music->GetComponent<Model>();
+  ASSERT_TRUE(tune);
+  engine.loop.Frame(1.0 / 60);
+  EXPECT_EQ(tune->kind, "sound.music");
+  EXPECT_EQ(tune->material, "home");
+  StartRun();
+  engine.loop.Frame(1.0 / 60);
+  EXPECT_EQ(tune->material, "battle");
 }
 
 TEST_F(GameSceneTest, TheScreensHaveEveryWidget) {

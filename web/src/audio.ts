@@ -123,6 +123,11 @@ export class Sounds {
     if (this.ctx.state === 'suspended') void this.ctx.resume();
   }
 
+  // The running context and the bus every sound goes to (null until a gesture allowed sound).
+  output(): { ctx: AudioContext; bus: AudioNode } | null {
+    return this.ctx && this.master && this.ctx.state === 'running' ? { ctx: this.ctx, bus: this.master } : null;
+  }
+
   play(clip: string): void {
     this.played.push(clip);
     if (this.played.length > 200) this.played.splice(0, 100);

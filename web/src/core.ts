@@ -75,6 +75,10 @@ export class Core {
   widgetAt(x: number, y: number): number {
     return this.m.ccall('th_widget_at', 'number', ['number', 'number'], [x, y]) as number;
   }
+  // The button (or other pointer-taking widget) a tap at the point would press; 0 when none.
+  controlAt(x: number, y: number): number {
+    return this.m.ccall('th_control_at', 'number', ['number', 'number'], [x, y]) as number;
+  }
   drag(dx: number): void {
     this.m.ccall('th_drag', null, ['number'], [dx]);
   }

@@ -11,8 +11,11 @@ import wasmUrl from '../core/thunderhold_web.wasm?url';
 import { Core } from './core';
 import type { FrameView } from './FrameReader';
 import { Input } from './input';
+import { Music } from './music';
 import { SaveGuard } from './storage';
 import { AdOverlay } from './ui/AdOverlay';
+import { Desktop } from './ui/Desktop';
+import { UpdatePrompt } from './ui/UpdatePrompt';
 import { Widgets } from './ui/Widgets';
 import { WorldLabels } from './ui/WorldLabels';
 import { setShading } from './view/kit';
@@ -73,7 +76,22 @@ async function main(): Promise<void> {
   const widgets = new Widgets($('widgets'));
   const floats = new WorldLabels($('floats'));
   const sounds = new Sounds();
+  const music = new Music(sounds);
   const ads = new AdOverlay(game, (watched) => core.adFinish(watched));
+  // Hover, the pointer cursor and keys. A key's press shows in the frame read right after it,
+  // which is presented (its sounds played) and drawn like any other.
+  let lastAd = false;
+  // A page point in the core's canvas pixels (origin bottom left), as the widgets are laid out.
+  const toCanvas = (x: number, y: number) => {
+    const r = ui.getBoundingClientRect();
+    return { x: (x - r.left) / shape.scale, y: shape.canvasH - (y - r.top) / shape.scale };
+  };
+  const desktop = new Desktop(game, core, widgets, toCanvas, () => {
+    const f = readFrame();
+    present(f, 0);
+    world.render();
+    return f.speed;
+  }, () => lastAd || !saves.owned);
   let bannerShown = false;
   let shape: Shape = screenShape(window.innerWidth, window.innerHeight, safeInsets(), false);
   new Input(game, ui, core, () => shape, () => sounds.unlock(), (x, y) => tapAssist(x, y),
@@ -99,6 +117,8 @@ async function main(): Promise<void> {
   // Progress is saved every frame it changes; write what is pending when the page goes away.
   const flush = () => core.flush();
   window.addEventListener('pagehide', flush);
+  // A newer build waits for the player's word; progress is written before the switch.
+  new UpdatePrompt(document.body, flush).start();
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') flush();
   });
@@ -287,7 +307,10 @@ async function main(): Promise<void> {
     floats.update(world.update(f, dt));
     widgets.update(f);
     answerTap(f);
+    lastAd = !!f.ad;
+    desktop.update(f.speed);
     for (const [, clip] of f.sounds) sounds.play(clip);
+    music.want(musicOf(f));
     if (f.vibrations.length && navigator.vibrate) navigator.vibrate(Math.max(...f.vibrations));
     ads.update(f.ad);
     if ((f.banner === 1) !== bannerShown) {
@@ -334,6 +357,7 @@ async function main(): Promise<void> {
       manual,
       perf: () => ({ ...perf, ...world.stats() }),
       sounds: () => sounds.played.slice(),
+      music: () => music.state(),
       error: () => broken,
       widget: (name: string) => core.describe().widgets.find((w) => w.n === name && w.on === 1) ?? null,
       element: (id: number) => widgets.element(id),
@@ -348,8 +372,8 @@ async function main(): Promise<void> {
       tapAssist: (x: number, y: number) => tapAssist(x, y),
       // The widget a tap at a page point lands on ({ id, name }), or null when the world gets it.
       widgetAt: (x: number, y: number) => {
-        const r = ui.getBoundingClientRect();
-        const id = core.widgetAt((x - r.left) / shape.scale, shape.canvasH - (y - r.top) / shape.scale);
+        const p = toCanvas(x, y);
+        const id = core.widgetAt(p.x, p.y);
         if (!id) return null;
         return { id, name: core.describe().widgets.find((w) => w.id === id)?.n ?? '' };
       },
@@ -373,6 +397,12 @@ async function main(): Promise<void> {
       },
     },
   });
+}
+
+// The tune of the shown music object (the core hides it while sound is off).
+function musicOf(f: FrameView): string | null {
+  for (let i = 0; i < f.models; i++) if (f.kind(i) === 'sound.music') return f.material(i);
+  return null;
 }
 
 // Whether WebGL is drawn by the CPU (SwiftShader, llvmpipe and the like).

@@ -13,7 +13,7 @@ export interface WidgetChanges {
   widgets: WidgetEntry[];
   order: number[] | null;
 }
-import { spriteLook } from './sprites';
+import { cardIcon, spriteLook } from './sprites';
 
 interface Node {
   el: HTMLDivElement;
@@ -81,6 +81,20 @@ export class Widgets {
   }
 
   // The element of a widget, by id (tests look widgets up by name through the frame).
+  // The drawn widget of that name (itself and every widget above it shown): its id, element, and
+  // whether it is a button that cannot be pressed now.
+  find(name: string): { id: number; el: HTMLElement; disabled: boolean } | null {
+    for (const [id, n] of this.nodes) {
+      if (n.el.dataset.name === name && n.el.getClientRects().length > 0) return { id, el: n.el, disabled: n.disabled };
+    }
+    return null;
+  }
+
+  // Whether the widget is a button that cannot be pressed now.
+  disabled(id: number): boolean {
+    return this.nodes.get(id)?.disabled ?? false;
+  }
+
   element(id: number): HTMLElement | null {
     return this.nodes.get(id)?.el ?? null;
   }
@@ -190,6 +204,7 @@ export class Widgets {
         if (look.className === 'sp-card') {
           const index = Number(sprite.slice(5)) || 0;
           s.setProperty('--hue', String((index * 47) % 360));
+          s.setProperty('--icon', cardIcon(index));
           face.dataset.card = String(index + 1);
         }
       }

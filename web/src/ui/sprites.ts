@@ -54,6 +54,54 @@ function svgUrl(path: string): string {
 
 const iconUrls = new Map<string, string>();
 
+// A picture for every card (its sprite card_NN), of what the card does; 24 × 24, even-odd.
+function star(points: number, outer: number, inner: number): string {
+  const p: string[] = [];
+  for (let i = 0; i < points * 2; i++) {
+    const a = -Math.PI / 2 + (i * Math.PI) / points;
+    const r = i % 2 === 0 ? outer : inner;
+    p.push(`${(12 + Math.cos(a) * r).toFixed(2)} ${(12 + Math.sin(a) * r).toFixed(2)}`);
+  }
+  return `M${p.join('L')}z`;
+}
+const BOLT = 'M13.5 4 7 13h4.5l-1 7L17 11h-4.6z';
+const HEART = 'M12 21.5 3.2 12.7A5.2 5.2 0 0 1 12 5.6a5.2 5.2 0 0 1 8.8 7.1z';
+const RING = (r: number) => `M12 ${12 - r}a${r} ${r} 0 1 0 0 ${2 * r}a${r} ${r} 0 1 0 0-${2 * r}z`;
+const CARD_ICONS: string[] = [
+  'M9 22V10.5C9 6.5 12 2 12 2s3 4.5 3 8.5V22zM8 17h8v2H8z',                                   // heavy warhead
+  'M2 5l9 7-9 7zM12 5l9 7-9 7z',                                                              // fast reload
+  'M4 22V9h2V5h2.5v4h2.2V5h2.6v4h2.2V5H18v4h2v13h-5.5v-5.5h-5V22z',                          // reinforced tower
+  `${HEART}M11 9h2v2.5h2.5v2H13V16h-2v-2.5H8.5v-2H11z`,                                       // nano repair
+  `${RING(10)}${RING(7.5)}M11 0h2v9h-2zM11 15h2v9h-2zM0 11h9v2H0zM15 11h9v2h-9z`,               // long-range scope
+  'M3 3l5 4.5h8L21 3v11a9 8 0 0 1-18 0zM8 11.5a1.6 1.6 0 1 0 0 3.2a1.6 1.6 0 1 0 0-3.2zm8 0a1.6 1.6 0 1 0 0 3.2a1.6 1.6 0 1 0 0-3.2zM10.5 17h3l-1.5 1.6z', // lucky cat
+  `${HEART}${BOLT}`,                                                                          // thunder heart
+  `${RING(11)}${RING(8.5)}${RING(6)}${RING(3.5)}`,                                             // quicksand
+  'M0.5 12C5 4.5 19 4.5 23.5 12C19 19.5 5 19.5 0.5 12zM12 7.5a4.5 4.5 0 1 0 0 9a4.5 4.5 0 1 0 0-9zM12 10a2 2 0 1 1 0 4a2 2 0 1 1 0-4z', // eagle eye
+  'M1.5 12.5h21a10.5 9 0 0 1-21 0zM7.5 3.5a3.5 3.5 0 1 0 0 7a3.5 3.5 0 1 0 0-7zM16 2a3.5 3.5 0 1 0 0 7a3.5 3.5 0 1 0 0-7z', // treasure bowl
+  'M12 1l9.5 4v6.5c0 6-4 10.5-9.5 12.5C6.5 22 2.5 17.5 2.5 11.5V5zM12 4.5 6 7v4.5c0 4 2.5 7 6 8.5z', // steel armour
+  star(5, 11.5, 4.8),                                                                         // lucky star
+  `${RING(10.5)}${BOLT}`,                                                                     // lightning ball
+  `${star(4, 11.5, 3)}${RING(2)}`,                                                            // plasma shot
+  star(8, 11.5, 5.5),                                                                         // crit energy
+  'M4.5 1.5h15v2.5l-5.5 8 5.5 8v2.5h-15V20l5.5-8-5.5-8zM7.5 4l4.5 6.5L16.5 4z',             // time leap
+  `${RING(4)}M9 10.5h14.5v3H9zM9 6.5l13-3 .5 2-13 3zM9 17.5l13 3 .5-2-13-3z`,                 // death ray
+  'M12 2.5a9.5 9.5 0 1 0 9.5 9.5h-3A6.5 6.5 0 1 1 12 5.5zM12 8.5a3.5 3.5 0 1 0 3.5 3.5H13a1 1 0 1 1-1-1z', // stun shot
+  'M1.5 7h18v10h-18zM19.5 10H22.5v4h-3zM3.5 9v6h5V9zM9.5 9v6h5V9z',                          // capacitor
+  'M12 1a4.8 5.3 0 0 0-2.7 9.6H3.5v3.2h6.8V23h3.4v-9.2h6.8v-3.2h-5.8A4.8 5.3 0 0 0 12 1zm0 3.2a2 2.5 0 1 1 0 5a2 2.5 0 1 1 0-5z', // ankh
+  'M11 6.5C7 2.5 2 4 0.5 8.5c3 0 5 .8 6 2.5-3 0-5 1.2-5.5 3.2 3-.8 5 0 6 2C8.5 12.5 10.5 10 11 6.5zM13 6.5c4-4 9-2.5 10.5 2-3 0-5 .8-6 2.5 3 0 5 1.2 5.5 3.2-3-.8-5 0-6 2C15.5 12.5 13.5 10 13 6.5zM10.5 8h3v12h-3z', // angel wings
+];
+
+// The mask of a card's picture (sprite "card_NN"); a card beyond the list gets the lucky star.
+export function cardIcon(index: number): string {
+  const key = `card:${index}`;
+  let url = iconUrls.get(key);
+  if (!url) {
+    url = svgUrl(CARD_ICONS[index] ?? CARD_ICONS[11]);
+    iconUrls.set(key, url);
+  }
+  return url;
+}
+
 export interface SpriteLook {
   kind: 'icon' | 'styled' | 'flat';
   className: string;

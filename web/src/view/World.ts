@@ -19,7 +19,7 @@ import { Batcher } from './batcher';
 import { Bursts } from './Bursts';
 import { drawScale, EnemyGrowth } from './DrawScale';
 import { setPosition, setRotation, toView } from './coords';
-import { materialShapesLook } from './models';
+import { mapPalette, materialShapesLook } from './models';
 import { ModelView } from './ModelView';
 
 
@@ -65,6 +65,13 @@ export class World {
     this.scene.add(sun);
     this.batcher = new Batcher(this.scene);
     this.bursts = new Bursts(this.scene);
+  }
+
+  private sky = '#8ec5f0';
+  private setSky(color: string): void {
+    this.sky = color;
+    (this.scene.background as Color).set(color);
+    this.scene.fog?.color.set(color);
   }
 
   resize(width: number, height: number, view: { x: number; y: number; w: number; h: number }, canvasH: number): void {
@@ -159,6 +166,9 @@ export class World {
     const pz = grown ? grown[2] : m[at + M.pz];
     v.place(px, py, -pz, -m[at + M.qx], -m[at + M.qy], m[at + M.qz], m[at + M.qw],
       m[at + M.sx] * k, m[at + M.sy] * k, m[at + M.sz] * k);
+    // The shown map sets the sky and the haze.
+    const palette = mapPalette(kind);
+    if (palette && palette.sky !== this.sky) this.setSky(palette.sky);
     v.animate(gameDt, this.clock);
     const surface = v.built.surface;
     if (surface) {

@@ -475,6 +475,22 @@ function rng(seed: number): () => number {
 
 const MAP_GROUND = ['#c8a96a', '#b9d3e0', '#6b3b2e', '#4a5568'];
 
+// Each map's own light: sky and haze behind the field, and a second ground tone for its patches.
+export interface MapPalette {
+  sky: string;
+  patch: string;
+}
+const MAP_PALETTES: MapPalette[] = [
+  { sky: '#f3c98b', patch: '#b8955a' },  // desert outpost: a warm, dusty afternoon
+  { sky: '#cfe8f7', patch: '#e8f1f6' },  // frozen canyon: a pale winter sky
+  { sky: '#5a2a22', patch: '#3e2723' },  // lava fortress: smoke lit from below
+  { sky: '#39415a', patch: '#5a6677' },  // thunder peak: storm clouds
+];
+export function mapPalette(kind: string): MapPalette | null {
+  const m = kind.match(/^map\.(\d+)$/);
+  return m ? MAP_PALETTES[Number(m[1])] ?? null : null;
+}
+
 function mapBuilder(index: number): Builder {
   return (p, _b, material) => {
     const ground = /^#[0-9a-f]{6}$/i.test(material) ? material : MAP_GROUND[index] ?? '#8d8d8d';
@@ -489,6 +505,34 @@ function mapBuilder(index: number): Builder {
         make(Math.cos(a) * d, Math.sin(a) * d, 0.7 + r() * 0.8);
       }
     };
+    // Patches of the second tone break the ground up, near the tower too.
+    const palette = MAP_PALETTES[index];
+    if (palette) {
+      place(28, 10, 60, (x, z, s) => part(p, 'disc', palette.patch, [x, -0.47, z], [7 * s, 1, 4.5 * s]));
+    }
+    // Low scenery between the yard and the far ring: seen in every battle, never taller than a
+    // soldier's knee, so nothing hides an enemy.
+    switch (index) {
+      case 0:  // pebbles and dry shrubs
+        place(26, 12, 32, (x, z, s) => part(p, 'rock', '#a77b4f', [x, 0.15 * s, z], [0.9 * s, 0.5 * s, 0.8 * s]));
+        place(18, 12, 32, (x, z, s) => part(p, 'lump', '#8a9a3b', [x, 0.2, z], [1.1 * s, 0.5 * s, 1.1 * s]));
+        break;
+      case 1:  // snow drifts and ice shards
+        place(22, 12, 32, (x, z, s) => part(p, 'lump', '#f5f9fc', [x, 0, z], [2.4 * s, 0.7 * s, 1.6 * s]));
+        place(16, 12, 32, (x, z, s) =>
+          part(p, 'octa', { color: '#b3e5fc', opacity: 0.85 }, [x, 0.3 * s, z], [0.4 * s, 0.9 * s, 0.4 * s]));
+        break;
+      case 2:  // glowing cracks and cinders
+        place(20, 12, 32, (x, z, s) =>
+          part(p, 'box', { color: '#ff7043', emissive: '#ff3d00' }, [x, 0.0, z], [3 * s, 0.06, 0.25 * s], [0, r() * 180, 0]));
+        place(22, 12, 32, (x, z, s) => part(p, 'rock', '#2b1d19', [x, 0.2 * s, z], [0.9 * s, 0.6 * s, 0.9 * s]));
+        break;
+      default:  // crystal shards and slate
+        place(18, 12, 32, (x, z, s) =>
+          part(p, 'octa', { color: '#82b1ff', emissive: '#2962ff' }, [x, 0.35 * s, z], [0.45 * s, 1.0 * s, 0.45 * s]));
+        place(22, 12, 32, (x, z, s) => part(p, 'box', '#6b7788', [x, 0.12, z], [1.4 * s, 0.25, 0.9 * s], [0, r() * 90, 0]));
+        break;
+    }
     switch (index) {
       case 0:  // desert outpost: cacti, sandstone and dunes
         place(22, 36, 70, (x, z, s) => {
@@ -561,7 +605,8 @@ function builderFor(kind: string): Builder {
   }
   // Glows of card objects that look like orbs, and effect kinds that only burst.
   if (kind.endsWith('.glow')) return world['orb.glow'];
-  if (kind.startsWith('fx.') || kind.startsWith('popup.')) return NOTHING;
+  // Effect kinds that only burst, and what is heard rather than seen (the music).
+  if (kind.startsWith('fx.') || kind.startsWith('popup.') || kind.startsWith('sound.')) return NOTHING;
   return neutral;
 }
 

@@ -1,0 +1,233 @@
+// What the balance lab's bot runs come to: figures per run over the seeds, the
+// run on which each map opens, where the thunder went, the marginal value of
+// every item, and the curve's targets, as one report object and as text.
+
+const CATEGORIES = ['atk', 'def', 'util'];
+const ITEM_COUNTS = { atk: 12, def: 16, util: 10 };
+// Runs before this one must all end, and the curve must be smooth up to it.
+const HORIZON = 60;
+export const TARGETS = {
+  firstRunWaves: [5, 12],
+  mapOpens: { 1: [3, 10], 2: [12, 30], 3: [30, 60] },
+  noEndlessBefore: HORIZON,
+  largestJump: 10,
+  dominance: 2,
+};
+// Phases of the game for where the thunder went.
+const PHASES = [[1, 10], [11, 30], [31, 60], [61, Infinity]];
+
+export function quantile(values, q) {
+  const v = values.filter((x) => Number.isFinite(x)).sort((a, b) => a - b);
+  if (!v.length) return null;
+  const pos = (v.length - 1) * q;
+  const lo = Math.floor(pos);
+  const hi = Math.ceil(pos);
+  return v[lo] + (v[hi] - v[lo]) * (pos - lo);
+}
+const median = (v) => quantile(v, 0.5);
+const mean = (v) => (v.length ? v.reduce((a, b) => a + b, 0) / v.length : null);
+
+function spread(values) {
+  return { median: median(values), min: quantile(values, 0), p25: quantile(values, 0.25),
+    p75: quantile(values, 0.75), max: quantile(values, 1), n: values.length };
+}
+
+// The items the workshop shows after these runs' home visits (attack starts with two groups open,
+// defence and utility with one; each unlock step opens one more group of two).
+export function openItems(runs) {
+  const unlocks = { atk: 0, def: 0, util: 0 };
+  for (const r of runs) for (const c of CATEGORIES) unlocks[c] += r.home?.unlocks?.[c] ?? 0;
+  const open = [];
+  for (const c of CATEGORIES) {
+    const groups = (c === 'atk' ? 2 : 1) + unlocks[c];
+    for (let i = 0; i < ITEM_COUNTS[c]; i++) if (Math.floor(i / 2) < groups) open.push(`${c}${i}`);
+  }
+  return open;
+}
+
+// A run's waves, and the best wave after it (a run cut as endless saves no record, so its waves count).
+function perSeedCurve(runs) {
+  let best = 0;
+  return runs.map((r) => {
+    best = Math.max(best, r.bestWave ?? 0, r.waves ?? 0);
+    return { ...r, best };
+  });
+}
+
+function mapOpenRuns(runs) {
+  const opens = {};
+  for (const m of [1, 2, 3]) {
+    const r = runs.find((x) => (x.mapsOpen ?? 1) > m);
+    opens[m] = r ? r.run : null;
+  }
+  return opens;
+}
+
+function strategyFigures(strategy, seedSeries, maxWaves) {
+  const curves = seedSeries.map((s) => perSeedCurve(s.runs));
+  const length = Math.max(0, ...curves.map((c) => c.length));
+  const perRun = [];
+  for (let i = 0; i < length; i++) {
+    const at = curves.map((c) => c[i]).filter(Boolean);
+    perRun.push({
+      run: i + 1,
+      waves: spread(at.map((r) => r.waves)),
+      best: spread(at.map((r) => r.best)),
+      thunder: spread(at.map((r) => r.thunderGained)),
+      gems: spread(at.map((r) => r.gemsGained)),
+      minutes: spread(at.map((r) => r.realSeconds / 60)),
+      endless: at.filter((r) => r.endless).length,
+    });
+  }
+  const opens = curves.map((c) => mapOpenRuns(c));
+  const mapOpens = {};
+  for (const m of [1, 2, 3]) {
+    const runsOpened = opens.map((o) => o[m]);
+    const known = runsOpened.filter((x) => x !== null);
+    mapOpens[m] = { perSeed: runsOpened, median: known.length * 2 > runsOpened.length ? median(known) : null,
+      opened: known.length, seeds: runsOpened.length };
+  }
+  // Thunder per item (and unlock step), averaged over the seeds, split by phase.
+  const spent = {};
+  for (const c of curves) {
+    for (const r of c) {
+      const phase = PHASES.findIndex(([a, b]) => r.run >= a && r.run <= b);
+      for (const [what, thunder] of Object.entries(r.home?.thunderSpentOn ?? {})) {
+        spent[what] ??= PHASES.map(() => 0);
+        spent[what][phase] += thunder / curves.length;
+      }
+    }
+  }
+  const endlessBefore = curves.reduce((n, c) => n + c.filter((r) => r.endless && r.run < HORIZON).length, 0);
+  return {
+    strategy, seeds: seedSeries.map((s) => s.seed), runs: length, maxWaves, perRun, mapOpens, spent,
+    phases: PHASES.map(([a, b]) => (b === Infinity ? `${a}+` : `${a}-${b}`)), endlessBefore,
+    firstRuns: curves.map((c) => c[0]?.waves ?? null),
+  };
+}
+
+// Waves added per `thunder` of workshop levels, item by item, at each kept point of the game.
+function marginalValues(probes, probeThunder) {
+  const stages = [...new Set(probes.map((p) => p.at))].sort((a, b) => a - b);
+  return stages.map((at) => {
+    const here = probes.filter((p) => p.at === at);
+    const wavesOf = (p) => mean(p.runs.map((r) => r.waves));
+    const base = new Map(here.filter((p) => !p.item).map((p) => [p.seed, wavesOf(p)]));
+    const byItem = new Map();
+    for (const p of here) {
+      if (!p.item || !p.probe?.open || !p.probe.levels || !base.has(p.seed) || !p.runs.length) continue;
+      const e = byItem.get(p.item) ?? { item: p.item, gains: [], spent: [], levels: [], levelBefore: [] };
+      e.gains.push(wavesOf(p) - base.get(p.seed));
+      e.spent.push(p.probe.spent);
+      e.levels.push(p.probe.levels);
+      e.levelBefore.push(p.probe.levelBefore);
+      byItem.set(p.item, e);
+    }
+    const items = [...byItem.values()].map((e) => ({
+      item: e.item,
+      wavesAdded: mean(e.gains),
+      spent: mean(e.spent),
+      levels: mean(e.levels),
+      levelBefore: mean(e.levelBefore),
+      perThousand: (mean(e.gains) / mean(e.spent)) * 1000,
+    })).sort((a, b) => b.perThousand - a.perThousand);
+    const [first, second] = items;
+    let ratio = null;
+    if (first && second && first.perThousand > 0) ratio = second.perThousand > 0 ? first.perThousand / second.perThousand : Infinity;
+    return { at, baseWaves: spread([...base.values()]), items, ratio, seeds: base.size };
+  });
+}
+
+function checkTargets(fig, marginal) {
+  const t = [];
+  const inRange = (v, [a, b]) => v !== null && v >= a && v <= b;
+  const first = fig.firstRuns.filter((x) => x !== null);
+  t.push({ name: `first runs end at waves ${TARGETS.firstRunWaves.join('-')}`,
+    value: `run 1 waves ${first.join(' ')}`, ok: first.length > 0 && first.every((w) => inRange(w, TARGETS.firstRunWaves)) });
+  for (const m of [1, 2, 3]) {
+    const o = fig.mapOpens[m];
+    t.push({ name: `map ${m} opens in runs ${TARGETS.mapOpens[m].join('-')}`,
+      value: `median ${o.median ?? 'not open'} (per seed ${o.perSeed.map((x) => x ?? '-').join(' ')})`,
+      ok: inRange(o.median, TARGETS.mapOpens[m]) });
+  }
+  t.push({ name: `no run before run ${HORIZON} is endless (reaches wave ${fig.maxWaves})`,
+    value: `${fig.endlessBefore} endless`, ok: fig.endlessBefore === 0 });
+  let jump = 0;
+  let jumpAt = null;
+  const curve = fig.perRun.filter((p) => p.run <= HORIZON);
+  for (let i = 1; i < curve.length; i++) {
+    const d = curve[i].best.median - curve[i - 1].best.median;
+    if (d > jump) { jump = d; jumpAt = curve[i].run; }
+  }
+  t.push({ name: `median best wave grows by at most ${TARGETS.largestJump} from run to run before run ${HORIZON}`,
+    value: `largest jump ${jump}${jumpAt ? ` (into run ${jumpAt})` : ''}, best at run ${curve.length} ${curve.at(-1)?.best.median ?? '-'}`,
+    ok: jump <= TARGETS.largestJump && fig.runs >= HORIZON - 1 });
+  if (marginal) {
+    const worst = marginal.reduce((w, s) => (s.ratio !== null && (w === null || s.ratio > w.ratio) ? s : w), null);
+    t.push({ name: `no item worth more than ${TARGETS.dominance}x the next best per thunder`,
+      value: marginal.map((s) => `after run ${s.at}: ${s.items[0]?.item ?? '-'} ${s.ratio === null ? '-' : s.ratio === Infinity ? 'inf' : s.ratio.toFixed(2)}x`).join(', '),
+      ok: marginal.length > 0 && (worst === null || worst.ratio <= TARGETS.dominance) });
+  }
+  return t;
+}
+
+export function buildReport({ series, probes, problems, meta }) {
+  const strategies = [...new Set(series.map((s) => s.strategy))];
+  const order = ['balanced', 'greedy', 'none'];
+  strategies.sort((a, b) => order.indexOf(a) - order.indexOf(b));
+  const figures = {};
+  for (const st of strategies) {
+    const seedSeries = series.filter((s) => s.strategy === st).sort((a, b) => a.seed - b.seed);
+    figures[st] = strategyFigures(st, seedSeries, meta.maxWaves);
+  }
+  const marginal = marginalValues(probes, meta.probeThunder);
+  const targets = {};
+  for (const st of strategies) targets[st] = checkTargets(figures[st], st === 'balanced' ? marginal : null);
+  return { meta, strategies, figures, marginal, targets, problems };
+}
+
+const pad = (s, n) => String(s).padStart(n);
+const num = (v, d = 0) => (v === null || v === undefined ? '-' : Number(v).toFixed(d));
+
+export function formatSummary(report) {
+  const { meta } = report;
+  const lines = [];
+  lines.push(`balance report — data ${meta.dataDigest} (${meta.dataFiles.join(' ')})`);
+  lines.push(`plan: ${meta.plan.map((p) => `${p.strategy} seeds 1-${p.seeds} x ${p.runs} runs`).join('; ')}; ` +
+    `wave bound ${meta.maxWaves}; revive, doubling and kits on; ${meta.jobs} processes, ${meta.wallSeconds} s`);
+  for (const st of report.strategies) {
+    const f = report.figures[st];
+    lines.push('');
+    lines.push(`${st} (seeds ${f.seeds.join(' ')}): medians over the seeds`);
+    lines.push(`${pad('run', 4)} ${pad('waves', 6)} ${pad('(min-max)', 10)} ${pad('best', 5)} ${pad('thunder', 9)} ${pad('gems', 5)} ${pad('minutes', 8)} ${pad('endless', 7)}`);
+    const show = new Set([1, 2, 3, 4, 5, 7, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, f.runs]);
+    for (const p of f.perRun) {
+      if (!show.has(p.run)) continue;
+      lines.push(`${pad(p.run, 4)} ${pad(num(p.waves.median), 6)} ${pad(`${num(p.waves.min)}-${num(p.waves.max)}`, 10)} ` +
+        `${pad(num(p.best.median), 5)} ${pad(num(p.thunder.median), 9)} ${pad(num(p.gems.median), 5)} ` +
+        `${pad(num(p.minutes.median, 1), 8)} ${pad(p.endless, 7)}`);
+    }
+    lines.push(`maps open in run: ${[1, 2, 3].map((m) => `map ${m} ${f.mapOpens[m].median ?? 'not yet'} (${f.mapOpens[m].perSeed.map((x) => x ?? '-').join(' ')})`).join(', ')}`);
+    const totals = Object.entries(f.spent).map(([k, v]) => [k, v.reduce((a, b) => a + b, 0)]).sort((a, b) => b[1] - a[1]);
+    const all = totals.reduce((a, [, v]) => a + v, 0);
+    lines.push(`thunder spent per seed: ${num(all)}; most on ${totals.slice(0, 6).map(([k, v]) => `${k} ${num((100 * v) / (all || 1))}%`).join(', ')}`);
+  }
+  for (const s of report.marginal) {
+    lines.push('');
+    lines.push(`marginal value after run ${s.at} (${s.seeds} seeds, base waves ${num(s.baseWaves.median, 1)}): waves per 1000 thunder`);
+    lines.push(`  ${s.items.map((i) => `${i.item} ${num(i.perThousand, 1)}`).join(', ')}`);
+    lines.push(`  best / next best: ${s.ratio === null ? '-' : s.ratio === Infinity ? 'inf' : s.ratio.toFixed(2)}`);
+  }
+  for (const st of report.strategies) {
+    if (st === 'none') continue;
+    lines.push('');
+    lines.push(`targets (${st}):`);
+    for (const t of report.targets[st]) lines.push(`  [${t.ok ? 'ok' : 'MISS'}] ${t.name}: ${t.value}`);
+  }
+  if (report.problems.length) {
+    lines.push('');
+    lines.push('problems:');
+    for (const p of report.problems) lines.push(`  ${p}`);
+  }
+  return `${lines.join('\n')}\n`;
+}
