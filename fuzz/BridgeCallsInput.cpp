@@ -16,6 +16,7 @@
 #include "app/FrameSnapshot.h"
 #include "app/WasmSession.h"
 #include "content/GameScene.h"
+#include "fuzz/FuzzBytes.h"
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzInputs.h"
 #include "run/SavedState.h"
@@ -49,16 +50,9 @@ int th_client_request();
 namespace th {
 namespace {
 
-class Reader {
+class Reader : public FuzzBytes {
  public:
-  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
-  bool Done() const { return bytes_.empty(); }
-  uint8_t Byte() {
-    if (bytes_.empty()) return 0;
-    uint8_t b = static_cast<uint8_t>(bytes_.front());
-    bytes_.remove_prefix(1);
-    return b;
-  }
+  using FuzzBytes::FuzzBytes;
   // A number: mostly ordinary ones, sometimes one from the edges, sometimes any bit pattern.
   double Number() {
     static const double kEdges[] = {0.0, -0.0, 1.0, -1.0, 0.5, 1.0 / 60, 0.25, 3600, 3601, 1e9, 1e18, 1e39,
@@ -75,9 +69,6 @@ class Reader {
       default: return (static_cast<int>(Byte()) << 8 | Byte()) / 64.0 - 200;  // -200 .. 824
     }
   }
-
- private:
-  std::string_view bytes_;
 };
 
 // A whole save (it passes the import's check) of up to eight of the game's keys with any values:

@@ -17,6 +17,7 @@
 
 #include "content/DataLoader.h"
 #include "content/GameScene.h"
+#include "fuzz/FuzzBytes.h"
 #include "fuzz/FuzzGame.h"
 #include "fuzz/FuzzInputs.h"
 #include "platform/Engine.h"
@@ -86,16 +87,9 @@ class Sandbox {
 };
 
 // Reads the edit program byte by byte; zeros once it runs out.
-class Reader {
+class Reader : public FuzzBytes {
  public:
-  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
-  bool Done() const { return bytes_.empty(); }
-  uint8_t Byte() {
-    if (bytes_.empty()) return 0;
-    uint8_t b = static_cast<uint8_t>(bytes_.front());
-    bytes_.remove_prefix(1);
-    return b;
-  }
+  using FuzzBytes::FuzzBytes;
   uint64_t Bits(int count) {
     uint64_t v = 0;
     for (int i = 0; i < count; ++i) v = (v << 8) | Byte();
@@ -108,9 +102,6 @@ class Reader {
     while (s.size() < n && !Done()) s += static_cast<char>(Byte());
     return s;
   }
-
- private:
-  std::string_view bytes_;
 };
 
 // Every place in a document where a value sits: the container and the key or index.

@@ -464,11 +464,16 @@ void GameManager::GetGameoverStats() {
     SetText(um->txtkillSnip, count("狙击手", killSnip));
     SetText(um->txtkillShie, count("持盾卫士", killShie));
     SetText(um->txtkillBoss, count("首领", killBoss));
-    // The default text form of a float: general form, up to 7 significant digits.
-    SetText(um->txtGameoverThunderAmount, "+" + UpgradeNumberFormat::Float(ingameThunderAmount));
-    SetText(um->txtGameoverGemAmount, "+" + std::to_string(ingameGemAmount));
   }
+  ShowGameoverRewards(ingameThunderAmount, ingameGemAmount);
   CheckIfHighestWaveReached();
+}
+
+void GameManager::ShowGameoverRewards(float thunder, int gems) {
+  if (!um) return;
+  // The default text form of a float: general form, up to 7 significant digits.
+  SetText(um->txtGameoverThunderAmount, "+" + UpgradeNumberFormat::Float(thunder));
+  SetText(um->txtGameoverGemAmount, "+" + std::to_string(gems));
 }
 
 void GameManager::CheckIfHighestWaveReached() {

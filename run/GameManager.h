@@ -188,6 +188,9 @@ class GameManager : public Component {
   void CheckFreeUpgrade();
   // Fills the game-over labels and saves the best-wave records.
   void GetGameoverStats();
+  // The run's thunder and gems on the game-over panel; after the doubling, the doubled
+  // amounts the run pays in all.
+  void ShowGameoverRewards(float thunder, int gems);
   void CheckIfHighestWaveReached();
 
   // Survival time as hours:minutes:seconds without leading zeros (125.5 s: "0:2:5").

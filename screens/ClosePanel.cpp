@@ -12,6 +12,13 @@ void ClosePanel::Start() {
   });
 }
 
-void ClosePanel::DestroyPanel() { scene().Destroy(gameObject()); }
+void ClosePanel::DestroyPanel() {
+  if (closed_) return;
+  closed_ = true;
+  scene().Destroy(gameObject());
+  std::function<void()> next = std::move(onClosed);
+  onClosed = nullptr;
+  if (next) next();
+}
 
 }  // namespace th

@@ -401,13 +401,25 @@ void UIManager::OnFinishAds2XReward(bool Success) {
   gm->TakeGem(gm->ingameGemAmount);
   gm->ingameThunderAmount *= 2;
   gm->ingameGemAmount *= 2;
+  // What the run pays in all now. (Giving adds to the run's tally again, so the tally itself ends
+  // at four times the earnings; the panel shows what the player got.)
+  const float doubledThunder = gm->ingameThunderAmount;
+  const int doubledGems = gm->ingameGemAmount;
   gm->GiveThunder(gm->ingameThunderAmount);
   gm->GiveGem(gm->ingameGemAmount);
-  BtnNext();
+  // The player sees the doubled amounts on the game-over panel before the home screen comes back.
+  gm->ShowGameoverRewards(doubledThunder, doubledGems);
+  StartRoutine(LeaveAfterDoubling());
   Ads().rewardLock = true;
 }
 
+Routine UIManager::LeaveAfterDoubling() {
+  co_await WaitForSecondsRealtime(kDoubledRewardShownSeconds);
+  if (!leaving_) BtnNext();
+}
+
 void UIManager::BtnNext() {
+  leaving_ = true;
   if (gm) {
     AnalyticsService::LevelFinish(true, LevelName(gm->waveCount), static_cast<int>(gm->timeSurvived), false);
   }

@@ -55,6 +55,7 @@ class UIManager : public Component {
   static constexpr const char* kPausedLabel = "0x";
   // Speed behind the game-over panel after ending the battle: nearly frozen.
   static constexpr float kEndBattleSpeed = 0.01f;
+  static constexpr double kDoubledRewardShownSeconds = 1.5;
   // The settings buttons turn to these Euler angles, given in radians.
   static constexpr float kSettingsTurnRadians = -90.0f;
   // The unavailable-advertisement popup closes after this many seconds at most.
@@ -164,6 +165,9 @@ class UIManager : public Component {
   void BtnEndBattle();
   void BtnEarn2X();
   void OnFinishAds2XReward(bool Success);
+  // After a watched doubling: the doubled amounts stay on the game-over panel for
+  // kDoubledRewardShownSeconds real seconds, then the visit ends (unless the next button ended it).
+  Routine LeaveAfterDoubling();
   void BtnNext();
   void OpenBtnNext();
 
@@ -209,6 +213,8 @@ class UIManager : public Component {
 
   // The game-over routine runs once per scene, however the run ended.
   bool gameoverStarted_ = false;
+  // The next button has asked for the reload: the scene ends with this frame.
+  bool leaving_ = false;
 };
 
 }  // namespace th

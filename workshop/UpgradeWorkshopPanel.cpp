@@ -18,6 +18,7 @@
 #include "platform/WidgetEffects.h"
 #include "run/GameManager.h"
 #include "run/SavedState.h"
+#include "screens/ClosePanel.h"
 #include "screens/TutorialManager.h"
 #include "screens/UIManager.h"
 #include "services/AnalyticsService.h"
@@ -443,8 +444,29 @@ void UpgradeWorkshopPanel::Announce(Category c, int count) {
     GameObject* text = ChildOf(body, 0);
     SetText(ChildOf(text, 0), (*items.names)[m]);
     SetText(ChildOf(text, 1), Has(*items.descs, m) ? (*items.descs)[m] : std::string());
-    if (body) Tweens::Scale(body, 1.1f, 0.2f).SetLoops(2, LoopType::Yoyo);
+    QueueAnnouncement(popup);
   }
+}
+
+namespace {
+void PutUp(GameObject* popup) {
+  SetShown(popup, true);
+  if (GameObject* body = popup->GetChild(1)) Tweens::Scale(body, 1.1f, 0.2f).SetLoops(2, LoopType::Yoyo);
+}
+}  // namespace
+
+void UpgradeWorkshopPanel::QueueAnnouncement(GameObject* popup) {
+  GameObject* last = lastAnnouncement_.get();
+  ClosePanel* ahead = last ? last->GetComponent<ClosePanel>() : nullptr;
+  lastAnnouncement_ = Ref<GameObject>(popup);
+  if (!ahead || ahead->closed()) {
+    PutUp(popup);
+    return;
+  }
+  SetShown(popup, false);
+  ahead->onClosed = [next = Ref<GameObject>(popup)] {
+    if (GameObject* p = next.get()) PutUp(p);
+  };
 }
 
 // The first attack unlock moves the tutorial on to the cards tab.

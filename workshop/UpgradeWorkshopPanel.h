@@ -225,6 +225,8 @@ class UpgradeWorkshopPanel : public Component {
   void Unlock(Category c, int i, GameObject* unlockItem);
   bool StepOpen(Category c, int i, GameObject* unlockItem);
   void Announce(Category c, int count);
+  // Puts a new-item popup up, or in line behind the one still open: one shows at a time.
+  void QueueAnnouncement(GameObject* popup);
   void TutorialHook();
   GameObject* FirstOfferPointer() const;
 
@@ -263,6 +265,8 @@ class UpgradeWorkshopPanel : public Component {
 
   // The offer of each category whose dissolve is under way: it can no longer be taken.
   std::array<Ref<GameObject>, 3> dissolving_;
+  // The last new-item popup put up or in line; the next one waits for it.
+  Ref<GameObject> lastAnnouncement_;
   Growth rangeGrowth_, fovGrowth_, shockwaveGrowth_;
 };
 

@@ -415,13 +415,20 @@ TEST(UIManagerDoubling, AWatchedAdvertisementPaysTheRunsThunderAndGemsOnceMore) 
   ScreenRig::Press(rig.ui().btnEarnDouble);
   EXPECT_FALSE(ScreenRig::Shown(rig.ui().btnEarnDouble));
   EXPECT_FALSE(rig.sound().canPlaySound) << "silent while the advertisement plays";
-  rig.Advance(0.6);  // the advertisement ends, the reward is paid and the scene reloads
+  Ref<UIManager> before = UIManager::instance;
+  rig.Advance(0.6);  // the advertisement ends and the reward is paid
 
   EXPECT_FLOAT_EQ(rig.engine.save.GetFloat("thunderamountkey", -1), thunderBefore + 80);
   EXPECT_EQ(rig.engine.save.GetInt("gemAmountKey", -1), gemsBefore + 6);
+  ASSERT_TRUE(before) << "the doubled amounts are shown before the scene reloads";
+  EXPECT_TRUE(ScreenRig::Shown(rig.ui().panelGameover));
+  EXPECT_EQ(ScreenRig::Text(rig.ui().txtGameoverThunderAmount), "+80");
+  EXPECT_EQ(ScreenRig::Text(rig.ui().txtGameoverGemAmount), "+6");
+  EXPECT_TRUE(rig.engine.ads.rewardLock);
+  rig.Advance(UIManager::kDoubledRewardShownSeconds);
+  EXPECT_FALSE(before) << "then the visit ends on its own";
   EXPECT_FLOAT_EQ(rig.gm().thunderAmount, thunderBefore + 80) << "the new scene loads the doubled balance";
   EXPECT_FALSE(rig.gm().isGameStart) << "back on the home screen";
-  EXPECT_TRUE(rig.engine.ads.rewardLock);
   EXPECT_FALSE(rig.engine.ads.bannerShown());
 }
 

@@ -2,7 +2,7 @@
 // floats straight from the module's memory, the rest from a short JSON text. Only the widgets
 // that changed since the last frame come over, and the widget order only when it changed; the
 // reader keeps the names the model codes stand for.
-import type { AdState, CameraState, EffectEntry, Span, WidgetEntry } from './snapshot';
+import type { FrameCommon, Span } from './snapshot';
 
 // Floats per model: [kind, material, px, py, pz, qx, qy, qz, qw, sx, sy, sz, u, v, label, 0].
 export const MODEL_FLOATS = 16;
@@ -12,25 +12,11 @@ export const M = {
 } as const;
 
 // The part of the frame written as text.
-interface FrameText {
-  v: number;
-  scene: string | null;
-  frame: number;
-  time: number;
-  speed: number;
-  fps: number;
-  awake: 0 | 1;
-  camera: CameraState | null;
+interface FrameText extends FrameCommon {
   whole: 0 | 1;
   names: [number, ...string[]];
   labels: [number, Span[]][];
-  effects: EffectEntry[];
-  widgets: WidgetEntry[];
   order: number[] | null;
-  sounds: [string, string][];
-  vibrations: number[];
-  ad: AdState | null;
-  banner: 0 | 1;
 }
 
 // One frame as read. `floats` and `ids` are views of the core's memory: valid until the next

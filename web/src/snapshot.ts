@@ -53,7 +53,9 @@ export interface AdState {
   length: number;
 }
 
-export interface Frame {
+// What every frame tells, however it is handed over (the JSON frame below, or the binary one
+// of FrameReader.ts): the clocks, the camera, effects, widgets, sounds and the advertisement.
+export interface FrameCommon {
   v: number;
   scene: string | null;
   frame: number;
@@ -62,11 +64,14 @@ export interface Frame {
   fps: number;
   awake: 0 | 1;
   camera: CameraState | null;
-  models: ModelEntry[];
   effects: EffectEntry[];
   widgets: WidgetEntry[];
   sounds: [string, string][];
   vibrations: number[];
   ad: AdState | null;
   banner: 0 | 1;
+}
+
+export interface Frame extends FrameCommon {
+  models: ModelEntry[];
 }

@@ -84,8 +84,11 @@ export class GamePage {
   }
 
   // Loads the game with time held and the tools core (`query` adds parameters, such as "seed=11").
+  // A page without a seed of its own gets seed 1: the page would otherwise draw one at random,
+  // and a test must see the same game on every run.
   async goto(base, query = '') {
-    await this.page.goto(`${base}?manual=1&tools=1${query ? `&${query}` : ''}`);
+    const seeded = /(^|&)seed=/.test(query) ? query : `seed=1${query ? `&${query}` : ''}`;
+    await this.page.goto(`${base}?manual=1&tools=1&${seeded}`);
     await this.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
   }
 
