@@ -5,7 +5,7 @@
 //
 //   node tools/balance/lab.mjs [--bin build/release/thunderhold] [--data data] [--out artifacts/balance]
 //       [--plan balanced=8x60,greedy=3x40,none=2x8] [--max-waves 200] [--jobs N]
-//       [--probe-at 5,20,35] [--probe-seeds 3] [--probe-runs 2] [--probe-thunder 1000]
+//       [--probe-at 5,20,35] [--probe-seeds 4] [--probe-runs 3] [--probe-thunder 1000]
 //       [--timeout SECONDS] [--budget SECONDS] [--from-raw DIR]
 //
 // A plan entry STRATEGY=SEEDSxRUNS plays seeds 1..SEEDS for RUNS runs each, with
@@ -37,8 +37,8 @@ export const DEFAULTS = {
   maxWaves: 200,
   jobs: os.availableParallelism ? os.availableParallelism() : os.cpus().length,
   probeAt: '5,20,35',
-  probeSeeds: 3,
-  probeRuns: 2,
+  probeSeeds: 4,
+  probeRuns: 3,
   probeThunder: 1000,
   // Wall seconds one bot process may take before the lab stops it and reports it cut.
   timeout: 1200,
