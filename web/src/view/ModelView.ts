@@ -7,7 +7,7 @@ import { Material, Matrix4, Object3D, Quaternion, Vector3 } from 'three';
 import type { Batcher } from './batcher';
 import { Flattened } from './Flattened';
 import { deadVariant } from './kit';
-import { buildModel, type Built } from './models';
+import { buildModel, type Built, mapPalette, type MapPalette } from './models';
 
 interface OneShot {
   name: string;
@@ -39,9 +39,12 @@ export class ModelView {
   readonly scale = new Vector3(1, 1, 1);
   private readonly flat: Flattened | null;
   private readonly world = new Matrix4();
+  // A map's ground sets the sky and the haze while it is shown; worked out once per model.
+  readonly palette: MapPalette | null;
 
   constructor(readonly kind: string, readonly material: string) {
     this.built = buildModel(kind, material);
+    this.palette = mapPalette(kind);
     this.root.add(this.built.pose);
     this.root.matrixAutoUpdate = true;
     // A textured surface is drawn by the scene itself; everything else goes through the batches.

@@ -19,7 +19,7 @@ import { Batcher } from './batcher';
 import { Bursts } from './Bursts';
 import { drawScale, EnemyGrowth } from './DrawScale';
 import { setPosition, setRotation, toView } from './coords';
-import { mapPalette, materialShapesLook } from './models';
+import { materialShapesLook } from './models';
 import { ModelView } from './ModelView';
 
 
@@ -167,8 +167,7 @@ export class World {
     v.place(px, py, -pz, -m[at + M.qx], -m[at + M.qy], m[at + M.qz], m[at + M.qw],
       m[at + M.sx] * k, m[at + M.sy] * k, m[at + M.sz] * k);
     // The shown map sets the sky and the haze.
-    const palette = mapPalette(kind);
-    if (palette && palette.sky !== this.sky) this.setSky(palette.sky);
+    if (v.palette && v.palette.sky !== this.sky) this.setSky(v.palette.sky);
     v.animate(gameDt, this.clock);
     const surface = v.built.surface;
     if (surface) {
