@@ -26,6 +26,10 @@ void Collider::OnDestroy() {
   if (world_) world_->Remove(this);
 }
 
+void Collider::OnEnabledChanged() {
+  if (world_) world_->SwitchedOnOrOff(this);
+}
+
 bool Collider::participates() const {
   const GameObject* o = gameObject();
   return enabled() && o && !o->destroyed() && o->activeInHierarchy();

@@ -48,6 +48,7 @@ class Collider : public Component {
 
   void Awake() override;
   void OnDestroy() override;
+  void OnEnabledChanged() override;
 
  private:
   friend class PhysicsWorld;

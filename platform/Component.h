@@ -30,7 +30,11 @@ class Component : public Entity {
   uint8_t steps() const { return steps_; }
 
   bool enabled() const { return enabled_; }
-  void SetEnabled(bool on) { enabled_ = on; }
+  void SetEnabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    OnEnabledChanged();
+  }
   // Enabled and on an object that is shown together with all its ancestors.
   bool isActiveAndEnabled() const;
 
@@ -41,6 +45,8 @@ class Component : public Entity {
   virtual void LateUpdate() {}
   virtual void OnTriggerEnter(Collider* other) {}
   virtual void OnDestroy() {}
+  // After SetEnabled has switched the component on or off (a collider tells its physics world).
+  virtual void OnEnabledChanged() {}
   // Start-up steps at a scene load run in ascending order of this value, then in
   // creation order (the run controller's start-up before the screen manager's).
   virtual int StartOrder() const { return 0; }

@@ -140,6 +140,14 @@ void PhysicsWorld::Add(Collider* collider) {
   collider->slot_ = static_cast<uint32_t>(colliders_.size());
   collider->serial_ = nextSerial_++;
   colliders_.push_back(collider);
+  serials_.push_back(collider->serial_);
+  switchedOn_.push_back(collider->enabled());
+  objects_.push_back(collider->gameObject());
+}
+
+void PhysicsWorld::SwitchedOnOrOff(Collider* collider) {
+  uint32_t slot = collider->slot_;
+  if (slot < colliders_.size() && colliders_[slot] == collider) switchedOn_[slot] = collider->enabled();
 }
 
 void PhysicsWorld::Remove(Collider* collider) {
@@ -148,6 +156,12 @@ void PhysicsWorld::Remove(Collider* collider) {
     colliders_[slot] = colliders_.back();
     colliders_[slot]->slot_ = slot;
     colliders_.pop_back();
+    serials_[slot] = serials_.back();
+    serials_.pop_back();
+    switchedOn_[slot] = switchedOn_.back();
+    switchedOn_.pop_back();
+    objects_[slot] = objects_.back();
+    objects_.pop_back();
   }
   collider->world_ = nullptr;
 }
@@ -169,9 +183,36 @@ void PhysicsWorld::Remove(Rigidbody* body) {
 }
 
 Collider* PhysicsWorld::Resolve(uint32_t slot, uint32_t serial) const {
-  if (slot >= colliders_.size()) return nullptr;
-  Collider* c = colliders_[slot];
-  return c->serial_ == serial ? c : nullptr;
+  return slot < serials_.size() && serials_[slot] == serial ? colliders_[slot] : nullptr;
+}
+
+bool PhysicsWorld::TakesPart(uint32_t slot) const {
+  // As the collider's participates(), from what is kept beside it.
+  const GameObject* o = objects_[slot];
+  return switchedOn_[slot] && o && !o->destroyed() && o->activeInHierarchy();
+}
+
+void PhysicsWorld::Prefetch(uint32_t slot) const {
+  // The colliders and their objects lie all over memory: they are asked for a few slots ahead, so
+  // that the step does not wait for each in turn.
+  const char* c = reinterpret_cast<const char*>(colliders_[slot]);
+  __builtin_prefetch(c);
+  __builtin_prefetch(c + 64);
+  PrefetchObject(slot);
+}
+
+void PhysicsWorld::PrefetchObject(uint32_t slot) const {
+  const char* o = reinterpret_cast<const char*>(objects_[slot]);
+  for (size_t offset = 0; offset < sizeof(GameObject); offset += 64) __builtin_prefetch(o + offset);
+}
+
+bool PhysicsWorld::StillTakesPart(uint32_t slot, uint32_t serial) {
+  if (slot >= serials_.size() || serials_[slot] != serial) return false;
+  if (verdictStep_[slot] != step_) {
+    verdictStep_[slot] = step_;
+    verdict_[slot] = TakesPart(slot);
+  }
+  return verdict_[slot];
 }
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -202,18 +243,27 @@ void PhysicsWorld::MoveBodies(float dt) {
 }
 
 void PhysicsWorld::FindContacts() {
-  // The shapes of everything taking part, and how spread out they are along each axis.
+  // The shapes of everything taking part, and how spread out they are along each axis. A collider
+  // that is switched off is passed over on its flag here, without a visit to the collider itself.
   if (shapes_.size() < colliders_.size()) shapes_.resize(colliders_.size());
   if (taken_.size() < colliders_.size()) taken_.resize(colliders_.size(), 0);
+  if (kinds_.size() < colliders_.size()) kinds_.resize(colliders_.size());
   ++step_;
   size_t valid = 0;
   double sum[3] = {0, 0, 0}, sumSq[3] = {0, 0, 0};
-  for (uint32_t slot = 0; slot < colliders_.size(); ++slot) {
-    Collider* c = colliders_[slot];
+  constexpr uint32_t kAhead = 6;
+  uint32_t count = static_cast<uint32_t>(colliders_.size());
+  for (uint32_t slot = 0; slot < kAhead && slot < count; ++slot) {
+    if (switchedOn_[slot]) Prefetch(slot);
+  }
+  for (uint32_t slot = 0; slot < count; ++slot) {
+    if (slot + kAhead < count && switchedOn_[slot + kAhead]) Prefetch(slot + kAhead);
     taken_[slot] = step_;  // left out unless it takes part
-    if (!c->participates()) continue;
+    if (!TakesPart(slot)) continue;
+    Collider* c = colliders_[slot];
     ColliderShape& s = shapes_[slot];
     s = c->WorldShape();
+    kinds_[slot] = {c->isTrigger, c->layer, c->collidesWith};
     // An object moved to a non-number touches nothing (and must not upset the sort).
     if (!(s.boundsMin.x <= s.boundsMax.x && s.boundsMin.y <= s.boundsMax.y && s.boundsMin.z <= s.boundsMax.z)) {
       continue;
@@ -227,47 +277,58 @@ void PhysicsWorld::FindContacts() {
       sumSq[a] += static_cast<double>(m[a]) * m[a];
     }
   }
+
+  // Of two colliders whose shapes are tested, the one first along the most spread-out axis (ties
+  // by slot) is the first one in the test.
+  double spread[3];
+  for (int a = 0; a < 3; ++a) spread[a] = sumSq[a] - sum[a] * sum[a] / std::max<size_t>(valid, 1);
+  int widest = 0;
+  for (int a = 1; a < 3; ++a) {
+    if (spread[a] > spread[widest]) widest = a;
+  }
+  firstAlong_ = widest;
+  // The sweep runs along that axis too, but stays on the one it has until another is clearly more
+  // spread out: a crowd round the tower is as wide one way as the other, and a sweep that turned
+  // between them would sort everything afresh each time. Which pairs meet does not depend on it.
+  constexpr double kTurnAt = 1.25;
+  if (sweepAxis_ < 0 || spread[widest] > kTurnAt * spread[sweepAxis_]) sweepAxis_ = widest;
+  int axis = sweepAxis_;
+  int axis1 = (axis + 1) % 3, axis2 = (axis + 2) % 3;
+  if (spread[axis2] > spread[axis1]) std::swap(axis1, axis2);
+
   // In the last step's sweep order first (it changes little from one step to the next, so
   // sorting it again costs little), then the colliders that have come since.
   proxies_.clear();
-  auto take = [this](uint32_t slot) {
+  auto take = [this, axis, axis1, axis2](uint32_t slot) {
     if (slot >= colliders_.size() || taken_[slot] == step_) return;
     taken_[slot] = step_;
-    const Collider* c = colliders_[slot];
-    proxies_.push_back({0, 0, 0, 0, 0, 0, slot, c->isTrigger, c->layer, c->collidesWith, 0, 0});
+    const ColliderShape& s = shapes_[slot];
+    const Kind& k = kinds_[slot];
+    proxies_.push_back({Axis(s.boundsMin, axis), Axis(s.boundsMax, axis), Axis(s.boundsMin, axis1),
+                        Axis(s.boundsMax, axis1), Axis(s.boundsMin, axis2), Axis(s.boundsMax, axis2), slot,
+                        serials_[slot], k.trigger, k.layer, k.mask, 0, 0});
   };
-  for (uint32_t slot : order_) take(slot);
+  if (axis != orderAxis_) order_.clear();  // an order along another axis is no help
+  orderAxis_ = axis;
+  constexpr size_t kShapesAhead = 8;
+  for (size_t i = 0; i < order_.size(); ++i) {
+    if (i + kShapesAhead < order_.size() && order_[i + kShapesAhead] < shapes_.size()) {
+      __builtin_prefetch(&shapes_[order_[i + kShapesAhead]]);
+    }
+    take(order_[i]);
+  }
   size_t returning = proxies_.size();
   for (uint32_t slot = 0; proxies_.size() < valid && slot < colliders_.size(); ++slot) take(slot);
-
-  // The sweep runs along the most spread-out axis; the bands cut across the next one.
-  double spread[3];
-  for (int a = 0; a < 3; ++a) spread[a] = sumSq[a] - sum[a] * sum[a] / std::max<size_t>(proxies_.size(), 1);
-  int axis = 0;
-  for (int a = 1; a < 3; ++a) {
-    if (spread[a] > spread[axis]) axis = a;
-  }
-  int axis1 = (axis + 1) % 3, axis2 = (axis + 2) % 3;
-  if (spread[axis2] > spread[axis1]) std::swap(axis1, axis2);
-  for (Proxy& p : proxies_) {
-    const ColliderShape& s = shapes_[p.slot];
-    p.lo = Axis(s.boundsMin, axis);
-    p.hi = Axis(s.boundsMax, axis);
-    p.lo1 = Axis(s.boundsMin, axis1);
-    p.hi1 = Axis(s.boundsMax, axis1);
-    p.lo2 = Axis(s.boundsMin, axis2);
-    p.hi2 = Axis(s.boundsMax, axis2);
-  }
   SortProxies(returning);
   order_.clear();
   for (const Proxy& p : proxies_) order_.push_back(p.slot);
-  // The bands only decide where a pair is tested, never whether: they are chosen afresh when the
-  // crowd has grown or shrunk by an eighth, or the sweep turns, not at every step.
+  // The bands only decide where a pair is tested, never whether: those across each axis are
+  // chosen afresh when the crowd has grown or shrunk by an eighth since, not at every step.
   size_t crowd = proxies_.size();
-  if (axis1 != bandsAxis_ || 8 * std::max(crowd, bandsChosenFor_) > 9 * std::min(crowd, bandsChosenFor_)) {
-    ChooseBands();
-    bandsChosenFor_ = crowd;
-    bandsAxis_ = axis1;
+  bands_ = &bandsAcross_[axis1];
+  if (8 * std::max(crowd, bands_->chosenFor) > 9 * std::min(crowd, bands_->chosenFor)) {
+    ChooseBands(*bands_);
+    bands_->chosenFor = crowd;
   }
 
   // The sweep: a trigger is tested against every collider it reaches, a solid
@@ -281,7 +342,7 @@ void PhysicsWorld::FindContacts() {
       list.masks = 0;
     }
   }
-  occupied_.assign(static_cast<size_t>(bands_) * 2, 0);
+  occupied_.assign(static_cast<size_t>(bands_->count) * 2, 0);
   if (active_.size() < occupied_.size() * 32) active_.resize(occupied_.size() * 32);
   contacts_.clear();
   for (Proxy& p : proxies_) {
@@ -289,6 +350,7 @@ void PhysicsWorld::FindContacts() {
     p.lastBand = BandOf(p.hi1);
   }
   for (uint32_t i = 0; i < proxies_.size(); ++i) {
+    if (i + kShapesAhead < proxies_.size()) __builtin_prefetch(&shapes_[proxies_[i + kShapesAhead].slot]);
     const Proxy& p = proxies_[i];
     int first = p.firstBand, last = p.lastBand;
     for (int band = first; band <= last; ++band) {
@@ -341,7 +403,7 @@ void PhysicsWorld::SortProxies(size_t returning) {
   proxies_.swap(merged_);
 }
 
-void PhysicsWorld::ChooseBands() {
+void PhysicsWorld::ChooseBands(Bands& chosen) {
   // Bands a few typical colliders wide: a collider then meets in its band only what is near it
   // across the sweep, instead of everything in a strip across the whole world. A large one (a
   // gun's range) sits in every band it covers. Few colliders, or bounds too far out to divide,
@@ -349,9 +411,9 @@ void PhysicsWorld::ChooseBands() {
   constexpr size_t kBandedFrom = 64;
   constexpr double kTypicalPerBand = 4;
   constexpr int kMostBands = 64;
-  bands_ = 1;
-  bandLo_ = 0;
-  bandScale_ = 0;
+  chosen.count = 1;
+  chosen.lo = 0;
+  chosen.scale = 0;
   if (proxies_.size() < kBandedFrom) return;
   extents_.clear();
   float lo = proxies_[0].lo1, hi = proxies_[0].hi1;
@@ -366,15 +428,15 @@ void PhysicsWorld::ChooseBands() {
   if (!(typical > 0) || !(range > 0) || !(range < 1e30)) return;
   double bands = std::min<double>(kMostBands, std::floor(range / (kTypicalPerBand * typical)));
   if (bands < 2) return;
-  bands_ = static_cast<int>(bands);
-  bandLo_ = lo;
-  bandScale_ = bands / range;
+  chosen.count = static_cast<int>(bands);
+  chosen.lo = lo;
+  chosen.scale = bands / range;
 }
 
 int PhysicsWorld::BandOf(float v) const {
-  double b = (static_cast<double>(v) - bandLo_) * bandScale_;
+  double b = (static_cast<double>(v) - bands_->lo) * bands_->scale;
   if (!(b > 0)) return 0;
-  return b >= bands_ - 1 ? bands_ - 1 : static_cast<int>(b);
+  return b >= bands_->count - 1 ? bands_->count - 1 : static_cast<int>(b);
 }
 
 void PhysicsWorld::SweepAgainst(ActiveList& active, int layerBit, int band, const Proxy& p) {
@@ -399,10 +461,13 @@ void PhysicsWorld::TestPair(const Proxy& p, const Proxy& q) {
   if (!(p.layer & q.mask) || !(q.layer & p.mask)) return;  // layers that never touch
   // The sweep has seen their extents meet along its own axis; the other two decide the bounds.
   if (p.lo1 > q.hi1 || q.lo1 > p.hi1 || p.lo2 > q.hi2 || q.lo2 > p.hi2) return;
+  const ColliderShape& first = shapes_[p.slot];
+  const ColliderShape& second = shapes_[q.slot];
+  float firstAt = Axis(first.boundsMin, firstAlong_), secondAt = Axis(second.boundsMin, firstAlong_);
+  bool inOrder = firstAt < secondAt || (firstAt == secondAt && p.slot < q.slot);
+  if (!(inOrder ? ShapesOverlap(first, second) : ShapesOverlap(second, first))) return;
   uint32_t slotA = p.slot, slotB = q.slot;
-  if (!ShapesOverlap(shapes_[slotA], shapes_[slotB])) return;
-  uint32_t serialA = colliders_[slotA]->serial_;
-  uint32_t serialB = colliders_[slotB]->serial_;
+  uint32_t serialA = p.serial, serialB = q.serial;
   if (serialA > serialB) {
     std::swap(serialA, serialB);
     std::swap(slotA, slotB);
@@ -451,10 +516,23 @@ void PhysicsWorld::ForgetBrokenContacts() {
     for (const Contact& c : contacts_) previous_.Insert(c.key);
     return;
   }
-  for (const Contact& c : contacts_) {
-    Collider* a = Resolve(c.slotA, static_cast<uint32_t>(c.key >> 32));
-    Collider* b = Resolve(c.slotB, static_cast<uint32_t>(c.key));
-    if (a && b && a->participates() && b->participates()) previous_.Insert(c.key);
+  // A collider is in many contacts (the gun's range with every enemy in reach): each is looked at once.
+  if (verdictStep_.size() < colliders_.size()) {
+    verdictStep_.resize(colliders_.size(), 0);
+    verdict_.resize(colliders_.size(), 0);
+  }
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < contacts_.size(); ++i) {
+    if (i + kAhead < contacts_.size()) {
+      for (uint32_t slot : {contacts_[i + kAhead].slotA, contacts_[i + kAhead].slotB}) {
+        if (slot < objects_.size() && verdictStep_[slot] != step_) PrefetchObject(slot);
+      }
+    }
+    const Contact& c = contacts_[i];
+    if (StillTakesPart(c.slotA, static_cast<uint32_t>(c.key >> 32)) &&
+        StillTakesPart(c.slotB, static_cast<uint32_t>(c.key))) {
+      previous_.Insert(c.key);
+    }
   }
 }
 

@@ -33,6 +33,7 @@
 
 namespace th {
 
+class GameObject;
 class Rigidbody;
 
 class PhysicsWorld {
@@ -69,6 +70,8 @@ class PhysicsWorld {
   // Membership, kept by the colliders and bodies themselves (creation step and destruction).
   void Add(Collider* collider);
   void Remove(Collider* collider);
+  // A collider was switched on or off: it is kept among those the step looks at, or left out.
+  void SwitchedOnOrOff(Collider* collider);
   void Add(Rigidbody* body);
   void Remove(Rigidbody* body);
 
@@ -78,7 +81,7 @@ class PhysicsWorld {
   struct Proxy {
     float lo, hi;              // along the sweep axis
     float lo1, hi1, lo2, hi2;  // along the other two
-    uint32_t slot;
+    uint32_t slot, serial;
     bool trigger;
     uint32_t layer, mask;
     int firstBand, lastBand;   // the bands its extent across the sweep covers
@@ -98,8 +101,14 @@ class PhysicsWorld {
     std::vector<uint32_t> members;  // proxy indices
     uint32_t masks = 0;
   };
+  // The sweep's bands across one axis: BandOf(v) = (v - lo) * scale, in `count` bands.
+  struct Bands {
+    int count = 1;
+    double lo = 0, scale = 0;
+    size_t chosenFor = 0;  // the number of proxies they were chosen for
+  };
   void SortProxies(size_t returning);
-  void ChooseBands();
+  void ChooseBands(Bands& chosen);
   int BandOf(float acrossSweep) const;
   void SweepAgainst(ActiveList& active, int layerBit, int band, const Proxy& p);
   void TestPair(const Proxy& a, const Proxy& b);
@@ -107,9 +116,19 @@ class PhysicsWorld {
   void ForgetBrokenContacts();
   // The collider in `slot` if it is still the one with `serial`.
   Collider* Resolve(uint32_t slot, uint32_t serial) const;
+  // Whether the collider in `slot` is still the one with `serial` and takes part, looked at once
+  // per collider in a step's last pass over its contacts.
+  bool StillTakesPart(uint32_t slot, uint32_t serial);
+  bool TakesPart(uint32_t slot) const;
+  void Prefetch(uint32_t slot) const;
+  void PrefetchObject(uint32_t slot) const;
   static void Report(Collider* self, Collider* other);
 
   std::vector<Collider*> colliders_;
+  // By slot beside them, so that the step reads them without visiting the colliders.
+  std::vector<uint32_t> serials_;
+  std::vector<uint8_t> switchedOn_;  // the collider's own enabled flag
+  std::vector<const GameObject*> objects_;
   std::vector<Rigidbody*> bodies_;
   uint32_t nextSerial_ = 1;
 
@@ -118,13 +137,21 @@ class PhysicsWorld {
   std::vector<Proxy> proxies_;
   std::vector<Proxy> merged_;    // the sort's merge buffer
   std::vector<uint32_t> order_;  // slots in the last step's sweep order
+  int orderAxis_ = -1;           // the axis of that sweep
+  int sweepAxis_ = -1;           // the axis the sweep runs along
+  int firstAlong_ = 0;           // the axis that decides which of two shapes is tested first
+  // By slot: how the collider takes part, read while its shape is found.
+  struct Kind {
+    bool trigger = false;
+    uint32_t layer = 0, mask = 0;
+  };
+  std::vector<Kind> kinds_;
   std::vector<uint32_t> taken_;  // by slot: the step the collider was last put among the proxies
+  std::vector<uint32_t> verdictStep_;  // by slot: the step of the verdict beside it
+  std::vector<uint8_t> verdict_;
   uint32_t step_ = 0;
-  // The sweep's bands across the second axis: BandOf(v) = (v - bandLo_) * bandScale_.
-  int bands_ = 1;
-  double bandLo_ = 0, bandScale_ = 0;
-  size_t bandsChosenFor_ = 0;  // the number of proxies and the axis the bands were chosen for
-  int bandsAxis_ = -1;
+  Bands bandsAcross_[3];            // by axis
+  Bands* bands_ = &bandsAcross_[0];  // those of this step's sweep
   std::vector<float> extents_;       // across the sweep, for choosing the bands
   std::vector<ActiveList> active_;   // [(band * 2 + trigger?) * 32 + layer bit]
   std::vector<uint32_t> occupied_;   // [band * 2 + trigger?]: layer bits whose list has members
