@@ -193,8 +193,8 @@ bool PhysicsWorld::TakesPart(uint32_t slot) const {
 }
 
 void PhysicsWorld::Prefetch(uint32_t slot) const {
-  // The colliders and their objects lie all over memory: they are asked for a few slots ahead, so
-  // that the step does not wait for each in turn.
+  // The colliders and their objects lie all over memory: in a world too big for the cache they are
+  // asked for a few ahead, so that the step does not wait for each in turn.
   const char* c = reinterpret_cast<const char*>(colliders_[slot]);
   __builtin_prefetch(c);
   __builtin_prefetch(c + 64);
@@ -242,41 +242,64 @@ void PhysicsWorld::MoveBodies(float dt) {
   }
 }
 
+bool PhysicsWorld::Gather(uint32_t slot) {
+  // A collider taking part has its shape written next in this step's list and a proxy that
+  // points to it; its bounds' middle is kept by slot for the spread.
+  seen_[slot] = step_;
+  if (!TakesPart(slot)) return false;
+  const Collider* c = colliders_[slot];
+  uint32_t index = static_cast<uint32_t>(proxies_.size());
+  ColliderShape& s = shapes_[index];
+  s = c->WorldShape();
+  // An object moved to a non-number touches nothing (and must not upset the sort).
+  if (!(s.boundsMin.x <= s.boundsMax.x && s.boundsMin.y <= s.boundsMax.y && s.boundsMin.z <= s.boundsMax.z)) {
+    return false;
+  }
+  takesPart_[slot] = step_;
+  middles_[slot] = (s.boundsMin + s.boundsMax) * 0.5f;
+  proxies_.push_back({0, 0, 0, 0, 0, 0, slot, serials_[slot], index, c->isTrigger, c->layer, c->collidesWith, 0, 0});
+  return true;
+}
+
 void PhysicsWorld::FindContacts() {
   // The shapes of everything taking part, and how spread out they are along each axis. A collider
-  // that is switched off is passed over on its flag here, without a visit to the collider itself.
-  if (shapes_.size() < colliders_.size()) shapes_.resize(colliders_.size());
-  if (taken_.size() < colliders_.size()) taken_.resize(colliders_.size(), 0);
-  if (kinds_.size() < colliders_.size()) kinds_.resize(colliders_.size());
-  ++step_;
-  size_t valid = 0;
-  double sum[3] = {0, 0, 0}, sumSq[3] = {0, 0, 0};
-  constexpr uint32_t kAhead = 6;
-  uint32_t count = static_cast<uint32_t>(colliders_.size());
-  for (uint32_t slot = 0; slot < kAhead && slot < count; ++slot) {
-    if (switchedOn_[slot]) Prefetch(slot);
+  // that is switched off is passed over on its flag, without a visit to the collider itself. They
+  // are gathered in the last step's sweep order (it changes little from one step to the next, so
+  // sorting it again costs little, and the shapes the sweep tests side by side lie side by side),
+  // then the colliders that have come since.
+  size_t count = colliders_.size();
+  if (shapes_.size() < count) shapes_.resize(count);
+  if (seen_.size() < count) {
+    seen_.resize(count, 0);
+    takesPart_.resize(count, 0);
+    middles_.resize(count);
   }
-  for (uint32_t slot = 0; slot < count; ++slot) {
-    if (slot + kAhead < count && switchedOn_[slot + kAhead]) Prefetch(slot + kAhead);
-    taken_[slot] = step_;  // left out unless it takes part
-    if (!TakesPart(slot)) continue;
-    Collider* c = colliders_[slot];
-    ColliderShape& s = shapes_[slot];
-    s = c->WorldShape();
-    kinds_[slot] = {c->isTrigger, c->layer, c->collidesWith};
-    // An object moved to a non-number touches nothing (and must not upset the sort).
-    if (!(s.boundsMin.x <= s.boundsMax.x && s.boundsMin.y <= s.boundsMax.y && s.boundsMin.z <= s.boundsMax.z)) {
-      continue;
+  ++step_;
+  proxies_.clear();
+  constexpr size_t kAhead = 6;
+  bool fetchAhead = count >= kFetchAheadFrom;
+  for (size_t i = 0; i < order_.size(); ++i) {
+    if (i + kAhead < order_.size()) {
+      uint32_t ahead = order_[i + kAhead];
+      if (fetchAhead && ahead < count && switchedOn_[ahead]) Prefetch(ahead);
     }
-    taken_[slot] = 0;
-    ++valid;
-    Vec3 mid = (s.boundsMin + s.boundsMax) * 0.5f;
+    uint32_t slot = order_[i];
+    if (slot < count && seen_[slot] != step_) Gather(slot);
+  }
+  size_t returning = proxies_.size();
+  // The newcomers, and the spread summed in the order of the slots.
+  double sum[3] = {0, 0, 0}, sumSq[3] = {0, 0, 0};
+  for (uint32_t slot = 0; slot < count; ++slot) {
+    if (seen_[slot] != step_ && !Gather(slot)) continue;
+    if (takesPart_[slot] != step_) continue;
+    Vec3 mid = middles_[slot];
     float m[3] = {mid.x, mid.y, mid.z};
     for (int a = 0; a < 3; ++a) {
       sum[a] += m[a];
       sumSq[a] += static_cast<double>(m[a]) * m[a];
     }
   }
+  size_t valid = proxies_.size();
 
   // Of two colliders whose shapes are tested, the one first along the most spread-out axis (ties
   // by slot) is the first one in the test.
@@ -295,31 +318,18 @@ void PhysicsWorld::FindContacts() {
   int axis = sweepAxis_;
   int axis1 = (axis + 1) % 3, axis2 = (axis + 2) % 3;
   if (spread[axis2] > spread[axis1]) std::swap(axis1, axis2);
-
-  // In the last step's sweep order first (it changes little from one step to the next, so
-  // sorting it again costs little), then the colliders that have come since.
-  proxies_.clear();
-  auto take = [this, axis, axis1, axis2](uint32_t slot) {
-    if (slot >= colliders_.size() || taken_[slot] == step_) return;
-    taken_[slot] = step_;
-    const ColliderShape& s = shapes_[slot];
-    const Kind& k = kinds_[slot];
-    proxies_.push_back({Axis(s.boundsMin, axis), Axis(s.boundsMax, axis), Axis(s.boundsMin, axis1),
-                        Axis(s.boundsMax, axis1), Axis(s.boundsMin, axis2), Axis(s.boundsMax, axis2), slot,
-                        serials_[slot], k.trigger, k.layer, k.mask, 0, 0});
-  };
-  if (axis != orderAxis_) order_.clear();  // an order along another axis is no help
-  orderAxis_ = axis;
-  constexpr size_t kShapesAhead = 8;
-  for (size_t i = 0; i < order_.size(); ++i) {
-    if (i + kShapesAhead < order_.size() && order_[i + kShapesAhead] < shapes_.size()) {
-      __builtin_prefetch(&shapes_[order_[i + kShapesAhead]]);
-    }
-    take(order_[i]);
+  for (Proxy& p : proxies_) {
+    const ColliderShape& s = shapes_[p.shape];
+    p.lo = Axis(s.boundsMin, axis);
+    p.hi = Axis(s.boundsMax, axis);
+    p.lo1 = Axis(s.boundsMin, axis1);
+    p.hi1 = Axis(s.boundsMax, axis1);
+    p.lo2 = Axis(s.boundsMin, axis2);
+    p.hi2 = Axis(s.boundsMax, axis2);
   }
-  size_t returning = proxies_.size();
-  for (uint32_t slot = 0; proxies_.size() < valid && slot < colliders_.size(); ++slot) take(slot);
-  SortProxies(returning);
+  // An order along another axis is no help: sorted afresh.
+  SortProxies(axis == orderAxis_ ? returning : 0);
+  orderAxis_ = axis;
   order_.clear();
   for (const Proxy& p : proxies_) order_.push_back(p.slot);
   // The bands only decide where a pair is tested, never whether: those across each axis are
@@ -350,7 +360,6 @@ void PhysicsWorld::FindContacts() {
     p.lastBand = BandOf(p.hi1);
   }
   for (uint32_t i = 0; i < proxies_.size(); ++i) {
-    if (i + kShapesAhead < proxies_.size()) __builtin_prefetch(&shapes_[proxies_[i + kShapesAhead].slot]);
     const Proxy& p = proxies_[i];
     int first = p.firstBand, last = p.lastBand;
     for (int band = first; band <= last; ++band) {
@@ -397,6 +406,17 @@ void PhysicsWorld::SortProxies(size_t returning) {
     }
   }
   if (mid == proxies_.end()) return;
+  // A few (a shot or two) are put in their places one by one; more are sorted and merged.
+  constexpr size_t kFewNewcomers = 8;
+  if (static_cast<size_t>(proxies_.end() - mid) <= kFewNewcomers) {
+    for (auto it = mid; it != proxies_.end(); ++it) {
+      Proxy p = *it;
+      auto at = std::upper_bound(proxies_.begin(), it, p, before);
+      std::move_backward(at, it, it + 1);
+      *at = p;
+    }
+    return;
+  }
   std::sort(mid, proxies_.end(), before);
   merged_.resize(proxies_.size());
   std::merge(proxies_.begin(), mid, mid, proxies_.end(), merged_.begin(), before);
@@ -461,8 +481,8 @@ void PhysicsWorld::TestPair(const Proxy& p, const Proxy& q) {
   if (!(p.layer & q.mask) || !(q.layer & p.mask)) return;  // layers that never touch
   // The sweep has seen their extents meet along its own axis; the other two decide the bounds.
   if (p.lo1 > q.hi1 || q.lo1 > p.hi1 || p.lo2 > q.hi2 || q.lo2 > p.hi2) return;
-  const ColliderShape& first = shapes_[p.slot];
-  const ColliderShape& second = shapes_[q.slot];
+  const ColliderShape& first = shapes_[p.shape];
+  const ColliderShape& second = shapes_[q.shape];
   float firstAt = Axis(first.boundsMin, firstAlong_), secondAt = Axis(second.boundsMin, firstAlong_);
   bool inOrder = firstAt < secondAt || (firstAt == secondAt && p.slot < q.slot);
   if (!(inOrder ? ShapesOverlap(first, second) : ShapesOverlap(second, first))) return;
@@ -522,8 +542,9 @@ void PhysicsWorld::ForgetBrokenContacts() {
     verdict_.resize(colliders_.size(), 0);
   }
   constexpr size_t kAhead = 8;
+  bool fetchAhead = colliders_.size() >= kFetchAheadFrom;
   for (size_t i = 0; i < contacts_.size(); ++i) {
-    if (i + kAhead < contacts_.size()) {
+    if (fetchAhead && i + kAhead < contacts_.size()) {
       for (uint32_t slot : {contacts_[i + kAhead].slotA, contacts_[i + kAhead].slotB}) {
         if (slot < objects_.size() && verdictStep_[slot] != step_) PrefetchObject(slot);
       }

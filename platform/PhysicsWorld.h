@@ -82,6 +82,7 @@ class PhysicsWorld {
     float lo, hi;              // along the sweep axis
     float lo1, hi1, lo2, hi2;  // along the other two
     uint32_t slot, serial;
+    uint32_t shape;  // in this step's shapes
     bool trigger;
     uint32_t layer, mask;
     int firstBand, lastBand;   // the bands its extent across the sweep covers
@@ -94,6 +95,8 @@ class PhysicsWorld {
   };
 
   void MoveBodies(float dt);
+  // Looks at the collider in `slot`; one that takes part is put among the proxies.
+  bool Gather(uint32_t slot);
   void FindContacts();
   // The colliders whose extent the sweep is still inside, of one layer bit and one kind
   // (trigger or solid), with the union of their masks.
@@ -120,6 +123,7 @@ class PhysicsWorld {
   // per collider in a step's last pass over its contacts.
   bool StillTakesPart(uint32_t slot, uint32_t serial);
   bool TakesPart(uint32_t slot) const;
+  static constexpr size_t kFetchAheadFrom = 1024;  // colliders
   void Prefetch(uint32_t slot) const;
   void PrefetchObject(uint32_t slot) const;
   static void Report(Collider* self, Collider* other);
@@ -133,20 +137,17 @@ class PhysicsWorld {
   uint32_t nextSerial_ = 1;
 
   // Per-step buffers, reused.
-  std::vector<ColliderShape> shapes_;  // by collider slot
+  std::vector<ColliderShape> shapes_;  // of the colliders taking part, in the order they were gathered
   std::vector<Proxy> proxies_;
   std::vector<Proxy> merged_;    // the sort's merge buffer
   std::vector<uint32_t> order_;  // slots in the last step's sweep order
   int orderAxis_ = -1;           // the axis of that sweep
   int sweepAxis_ = -1;           // the axis the sweep runs along
   int firstAlong_ = 0;           // the axis that decides which of two shapes is tested first
-  // By slot: how the collider takes part, read while its shape is found.
-  struct Kind {
-    bool trigger = false;
-    uint32_t layer = 0, mask = 0;
-  };
-  std::vector<Kind> kinds_;
-  std::vector<uint32_t> taken_;  // by slot: the step the collider was last put among the proxies
+  // By slot: the step the collider was last looked at, the step it last took part, and then where
+  // the middle of its bounds lay.
+  std::vector<uint32_t> seen_, takesPart_;
+  std::vector<Vec3> middles_;
   std::vector<uint32_t> verdictStep_;  // by slot: the step of the verdict beside it
   std::vector<uint8_t> verdict_;
   uint32_t step_ = 0;

@@ -480,3 +480,81 @@ TEST_F(PhysicsTest, SweepKeepsToLayersAndMissesNothingAcrossItsBandsLikeABruteFo
   }
   EXPECT_GT(before.size(), 50u) << "the scene should be crowded enough to mean something";
 }
+
+TEST_F(PhysicsTest, ACollidersSwitchIsHeardWhereverItsSlotHasMoved) {
+  // A weapon piece is built switched off, before it has joined the world, and switched on when
+  // its bearer dies; meanwhile the colliders made before it come and go.
+  scene->BeginBuild();
+  Entries* range = Listen(Sphere("range", {0, 0, 0}, 2, true));
+  GameObject* gone = Box("gone", {30, 0, 0}, {1, 1, 1}, false);
+  GameObject* other = Box("other", {1, 0, 0}, {1, 1, 1}, false);
+  GameObject* piece = Box("piece", {0, 1, 0}, {1, 1, 1}, false);
+  piece->GetComponent<Collider>()->SetEnabled(false);
+  scene->EndBuild();
+  Step(2);
+  EXPECT_EQ(range->seen, Strings{"other"});
+
+  scene->Destroy(gone);  // the last collider, still off, takes its place in the world's list
+  scene->FlushDestroys();
+  Step();
+  EXPECT_EQ(range->seen, Strings{"other"});
+  piece->GetComponent<Collider>()->SetEnabled(true);
+  Step();
+  EXPECT_EQ(range->seen, (Strings{"other", "piece"}));
+  other->GetComponent<Collider>()->SetEnabled(false);
+  other->GetComponent<Collider>()->SetEnabled(false);  // twice off is still off
+  Step();
+  EXPECT_EQ(world().ContactCount(), 1u);
+  piece->GetComponent<Collider>()->SetEnabled(false);
+  other->GetComponent<Collider>()->SetEnabled(true);
+  Step();
+  EXPECT_EQ(range->seen, (Strings{"other", "piece", "other"}));
+  EXPECT_EQ(world().ContactCount(), 1u);
+}
+
+TEST_F(PhysicsTest, ACrowdThatTurnsFromOneAxisToAnotherMeetsLikeABruteForceCount) {
+  // A crowd stretched along x that is drawn out along z over the steps, as enemies fan out round
+  // the tower: the sweep changes its axis on the way, and misses nothing before, during or after.
+  Random random(5);
+  std::vector<SphereCollider*> all;
+  std::vector<Vec3> homes;
+  int reports = 0;
+  struct Counter : Component {
+    int* reports = nullptr;
+    void OnTriggerEnter(Collider*) override { ++*reports; }
+  };
+  for (int i = 0; i < 300; ++i) {
+    homes.push_back({random.Range(-1.0f, 1.0f), random.Range(-0.5f, 0.5f), random.Range(-1.0f, 1.0f)});
+    GameObject* o = Sphere("s", {}, i == 0 ? 15.0f : random.Range(0.3f, 1.5f), i == 0 || random.Range(0, 3) == 0);
+    o->AddComponent<Counter>()->reports = &reports;
+    all.push_back(o->GetComponent<SphereCollider>());
+  }
+  std::set<std::pair<size_t, size_t>> before;
+  constexpr int kSteps = 40;
+  for (int step = 0; step <= kSteps; ++step) {
+    float t = static_cast<float>(step) / kSteps;
+    Vec3 stretch{60 - 54 * t, 1, 6 + 54 * t};
+    for (size_t i = 1; i < all.size(); ++i) {
+      Vec3 jitter{random.Range(-0.3f, 0.3f), 0, random.Range(-0.3f, 0.3f)};
+      all[i]->gameObject()->SetPosition(Scale(homes[i], stretch) + jitter);
+    }
+    reports = 0;
+    Step();
+    std::set<std::pair<size_t, size_t>> now;
+    for (size_t i = 0; i < all.size(); ++i) {
+      for (size_t j = i + 1; j < all.size(); ++j) {
+        const SphereCollider* a = all[i];
+        const SphereCollider* b = all[j];
+        if (!(a->isTrigger || b->isTrigger)) continue;
+        float r = a->radius + b->radius;
+        if ((a->gameObject()->position() - b->gameObject()->position()).SqrLength() <= r * r) now.insert({i, j});
+      }
+    }
+    size_t entered = 0;
+    for (const auto& pair : now) entered += before.count(pair) ? 0 : 1;
+    ASSERT_EQ(world().ContactCount(), now.size()) << "step " << step;
+    ASSERT_EQ(reports, static_cast<int>(2 * entered)) << "step " << step;
+    before = std::move(now);
+  }
+  EXPECT_GT(before.size(), 50u) << "the crowd should be dense enough to mean something";
+}
