@@ -385,41 +385,61 @@ void PhysicsWorld::FindContacts() {
   }
 }
 
-void PhysicsWorld::SortProxies(size_t returning) {
-  // By where they begin along the sweep, ties by slot: one order, however it is reached. The
-  // colliders of the last step come first, in its order: an insertion sort finishes such a nearly
-  // sorted list in about one pass, and a list far from sorted (the first step, a new sweep axis)
-  // is sorted afresh once the moves pass a budget. The newcomers (a volley of shots) are sorted
-  // apart and merged in.
-  auto before = [](const Proxy& a, const Proxy& b) { return a.lo < b.lo || (a.lo == b.lo && a.slot < b.slot); };
-  auto mid = proxies_.begin() + static_cast<std::ptrdiff_t>(returning);
+namespace {
+
+// Sorts `v` by where its members begin along the sweep, ties by slot: one order, however it is
+// reached. The first `returning` are in the last step's order: an insertion sort finishes such a
+// nearly sorted list in about one pass, and a list far from sorted (the first step, a new sweep
+// axis) is sorted afresh once the moves pass a budget. The newcomers after them are put in their
+// places one by one when they are a shot or two, else sorted apart and merged in.
+template <class T>
+void SortAlongSweep(std::vector<T>& v, size_t returning, std::vector<T>& merged) {
+  auto before = [](const T& a, const T& b) { return a.lo < b.lo || (a.lo == b.lo && a.slot < b.slot); };
+  auto mid = v.begin() + static_cast<std::ptrdiff_t>(returning);
   size_t budget = 8 * returning + 64, moves = 0;
   for (size_t i = 1; i < returning; ++i) {
-    if (!before(proxies_[i], proxies_[i - 1])) continue;
-    Proxy p = proxies_[i];
+    if (!before(v[i], v[i - 1])) continue;
+    T p = v[i];
     size_t j = i;
-    for (; j > 0 && before(p, proxies_[j - 1]) && moves <= budget; --j, ++moves) proxies_[j] = proxies_[j - 1];
-    proxies_[j] = p;
+    for (; j > 0 && before(p, v[j - 1]) && moves <= budget; --j, ++moves) v[j] = v[j - 1];
+    v[j] = p;
     if (moves > budget) {
-      std::sort(proxies_.begin(), mid, before);
+      std::sort(v.begin(), mid, before);
       break;
     }
   }
-  if (mid == proxies_.end()) return;
-  // A few (a shot or two) are put in their places one by one; more are sorted and merged.
+  if (mid == v.end()) return;
   constexpr size_t kFewNewcomers = 8;
-  if (static_cast<size_t>(proxies_.end() - mid) <= kFewNewcomers) {
-    for (auto it = mid; it != proxies_.end(); ++it) {
-      Proxy p = *it;
-      auto at = std::upper_bound(proxies_.begin(), it, p, before);
+  if (static_cast<size_t>(v.end() - mid) <= kFewNewcomers) {
+    for (auto it = mid; it != v.end(); ++it) {
+      T p = *it;
+      auto at = std::upper_bound(v.begin(), it, p, before);
       std::move_backward(at, it, it + 1);
       *at = p;
     }
     return;
   }
-  std::sort(mid, proxies_.end(), before);
+  std::sort(mid, v.end(), before);
+  merged.resize(v.size());
+  std::merge(v.begin(), mid, mid, v.end(), merged.begin(), before);
+  v.swap(merged);
+}
+
+}  // namespace
+
+void PhysicsWorld::SortProxies(size_t returning) {
+  // A small world sorts its proxies as they are. In a big crowd that jostles, each one passes many
+  // others at every step: there small keys are sorted instead, and the proxies follow them once.
+  constexpr size_t kByKeysFrom = 512;
+  if (proxies_.size() < kByKeysFrom) {
+    SortAlongSweep(proxies_, returning, merged_);
+    return;
+  }
+  keys_.clear();
+  for (uint32_t i = 0; i < proxies_.size(); ++i) keys_.push_back({proxies_[i].lo, proxies_[i].slot, i});
+  SortAlongSweep(keys_, returning, mergedKeys_);
   merged_.resize(proxies_.size());
-  std::merge(proxies_.begin(), mid, mid, proxies_.end(), merged_.begin(), before);
+  for (size_t i = 0; i < keys_.size(); ++i) merged_[i] = proxies_[keys_[i].proxy];
   proxies_.swap(merged_);
 }
 

@@ -7,19 +7,21 @@
 // it overlaps; once it separates, or either collider is disabled, hidden or
 // destroyed, a later overlap is a new entry.
 //
-// Finding the pairs is a sweep and prune along the world axis on which the
-// colliders are most spread out: sorted by where their bounds begin, each
-// collider is tested only against those whose bounds it reaches along that axis,
-// only where a trigger is involved, and only among the layers it may touch: the
-// colliders the sweep is inside are kept in one list per layer, so a crowd of
-// volumes that only look for the tower costs the crowd nothing. Across the
-// sweep the world is cut into bands a few colliders wide, each swept on its own,
-// so a collider meets only what is near it and the search stays linear in the
-// number of colliders at a given crowding. The last step's contacts are kept
-// in a hash set, so a new contact is told from one that goes on without sorting
-// them all; the new ones are told in the order of their colliders' serials,
-// never in the order the sweep came across them. Its buffers live
-// as long as the world, so a steady scene steps without allocating.
+// Finding the pairs is a sweep and prune along a world axis on which the colliders are spread out:
+// sorted by where their bounds begin, each collider is tested only against those whose bounds it
+// reaches along that axis, only where a trigger is involved, and only among the layers it may
+// touch: the colliders the sweep is inside are kept in one list per layer, so a crowd of volumes
+// that only look for the tower costs the crowd nothing. Across the sweep the world is cut into
+// bands a few colliders wide, each swept on its own, so a collider meets only what is near it and
+// the search stays linear in the number of colliders at a given crowding. The sweep keeps its axis
+// until another is clearly more spread out, so its order carries over from step to step; which
+// pairs meet, and which of two shapes a test takes first (the one first along the most spread-out
+// axis), never depend on it. The step reads what it needs of each collider once, in the last
+// sweep's order: a switched-off collider is passed over on a flag the collider keeps up to date,
+// without a visit. The last step's contacts are kept in a hash set, so a new contact is told from
+// one that goes on without sorting them all; the new ones are told in the order of their
+// colliders' serials, never in the order the sweep came across them. Its buffers live as long as
+// the world, so a steady scene steps without allocating.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -140,6 +142,12 @@ class PhysicsWorld {
   std::vector<ColliderShape> shapes_;  // of the colliders taking part, in the order they were gathered
   std::vector<Proxy> proxies_;
   std::vector<Proxy> merged_;    // the sort's merge buffer
+  // A proxy's place in the sweep, sorted in its stead in a big world.
+  struct SortKey {
+    float lo;
+    uint32_t slot, proxy;
+  };
+  std::vector<SortKey> keys_, mergedKeys_;
   std::vector<uint32_t> order_;  // slots in the last step's sweep order
   int orderAxis_ = -1;           // the axis of that sweep
   int sweepAxis_ = -1;           // the axis the sweep runs along
