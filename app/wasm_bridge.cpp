@@ -10,6 +10,8 @@
 //                                 at most an hour at once
 //   th_screen(w, h, vx, vy, vw, vh)  the canvas size in reference pixels (1080 wide, as tall as the
 //                                 window's aspect) and the rectangle the 3D view covers in it
+//   th_picture(x, y, w, h)        the rectangle the camera's picture is framed on, canvas pixels
+//                                 (after th_screen, which frames it on the view again)
 //
 // Every number from the page is checked first (app/BridgeInput.h): NaN, infinity and values
 // beyond what the core holds never reach it.
@@ -249,6 +251,13 @@ EMSCRIPTEN_KEEPALIVE void th_screen(double width, double height, double viewX, d
                              vw = th::BridgeInput::Pixels(viewWidth), vh = th::BridgeInput::Pixels(viewHeight);
   if (!w || !h || !vx || !vy || !vw || !vh) return;  // a shape the page could not have meant
   th::Screen::Set(*w, *h, {*vx, *vy, *vw, *vh});
+}
+
+EMSCRIPTEN_KEEPALIVE void th_picture(double x, double y, double width, double height) {
+  const std::optional<float> px = th::BridgeInput::Pixels(x), py = th::BridgeInput::Pixels(y),
+                             pw = th::BridgeInput::Pixels(width), ph = th::BridgeInput::Pixels(height);
+  if (!px || !py || !pw || !ph) return;
+  th::Screen::SetPicture({*px, *py, *pw, *ph});
 }
 
 // Returns 1 when a widget took the event (or the press it belongs to began on one).

@@ -2,7 +2,7 @@
 // (origin bottom left). The core decides what a press hits: a widget (buttons,
 // the hold-to-repeat buttons, the long press on cards) or the 3D view (a tap on
 // a kit or a mine, a drag that turns the camera). A sideways drag and the wheel
-// or a pinch feed the orbit camera's axes.
+// or a pinch feed the orbit camera's axes; the wheel over a widget stays the widget's.
 import { PointerKind, type Core } from './core';
 import type { Shape } from './ui/ScreenShape';
 
@@ -93,10 +93,14 @@ export class Input {
     this.onWorld = false;
   }
 
+  // The wheel over the battle feeds the scroll axis (between drags the camera turns with it, see
+  // WheelOrbit); over a widget it is the widget's, a list's scrolling say, and the page's own.
   private wheel(e: WheelEvent): void {
+    const p = this.toRef(e);
+    if (this.core.widgetAt(p.x, p.y) !== 0) return;
     e.preventDefault();
     const lines = e.deltaMode === 1 ? e.deltaY / 3 : e.deltaY / 100;
-    // One notch of the wheel is a tenth on the scroll axis; rolling away zooms in.
+    // One notch of the wheel is a tenth on the scroll axis, rolling away positive.
     this.core.scroll(-lines * 0.1);
   }
 

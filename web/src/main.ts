@@ -21,6 +21,7 @@ import { WorldLabels } from './ui/WorldLabels';
 import { setShading } from './view/kit';
 import { safeInsets, screenShape, type Shape } from './ui/ScreenShape';
 import { drawnHeight, drawScale } from './view/DrawScale';
+import { battlePicture } from './view/BattleFraming';
 import { World } from './view/World';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
@@ -107,7 +108,10 @@ async function main(): Promise<void> {
     ui.style.top = `${s.top}px`;
     ui.style.transform = `scale(${s.scale})`;
     core.screen(s.canvasW, s.canvasH, s.view);
-    world.resize(s.gameW, s.gameH, s.view, s.canvasH);
+    // The battle's picture framed clear of the widgets over it, the same for the core's rays.
+    const picture = battlePicture(s);
+    core.picture(picture);
+    world.resize(s.gameW, s.gameH, s.view, s.canvasH, picture);
     // A resize clears the view; with time held, draw the frame again as it stands.
     if (manual) world.render();
   };
