@@ -1,9 +1,10 @@
 // The battle framed for the window: on a small phone, a tall phone, an upright
 // tablet and a desktop window every spawn point, and the whole ring they lie on
 // (the camera circles the tower through a run, and the player turns it), is
-// drawn inside the window where no widget covers it; on the tall phone the
-// first wave's enemies still read at a glance. On a desktop the wheel over the
-// battle turns the camera, and the wheel over a widget leaves it be.
+// drawn inside the window where no widget covers it (how tall the enemies are
+// drawn is printed; the layout suite holds it to a thumb's glance). On a
+// desktop the wheel over the battle turns the camera, and the wheel over a
+// widget leaves it be.
 // Screenshots of each run go to artifacts/browser/.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -83,7 +84,6 @@ for (const device of DEVICES) {
     const enemyPx = figures(await probe(g.page)).enemyPx;
     console.log(`# ${device.name}: enemies ${enemyPx?.toFixed(1)} px tall`);
     assert.deepEqual(faults, []);
-    if (device.name === '390x844') assert.ok(enemyPx >= 24, `enemies are drawn ${enemyPx} px tall`);
     assert.deepEqual(g.problems, []);
     await g.page.context().close();
   });
