@@ -5,7 +5,7 @@
 //
 //   node tools/balance/lab.mjs [--bin build/release/thunderhold] [--data data] [--out artifacts/balance]
 //       [--plan balanced=8x60,greedy=3x40,none=2x8] [--max-waves 200] [--jobs N]
-//       [--probe-at 5,20,35] [--probe-seeds 8] [--probe-runs 6] [--probe-thunder 5000]
+//       [--probe-at 5,20,35,50] [--probe-seeds 8] [--probe-runs 6] [--probe-thunder 5000]
 //       [--timeout SECONDS] [--budget SECONDS] [--from-raw DIR]
 //
 // A plan entry STRATEGY=SEEDSxRUNS plays seeds 1..SEEDS for RUNS runs each, with
@@ -38,7 +38,7 @@ export const DEFAULTS = {
   plan: 'balanced=8x60,greedy=3x40,none=2x8',
   maxWaves: 200,
   jobs: os.availableParallelism ? os.availableParallelism() : os.cpus().length,
-  probeAt: '5,20,35',
+  probeAt: '5,20,35,50',
   probeSeeds: 8,
   probeRuns: 6,
   probeThunder: 5000,

@@ -23,7 +23,7 @@ function marginalTable(report) {
     if (!i) return '<td class="na">-</td>';
     const rank = s.items.indexOf(i);
     const cls = rank === 0 ? (s.judgement?.dominant ? 'dominant' : 'top') : '';
-    return `<td class="${cls}" title="${i.levels.toFixed(1)} levels from ${i.levelBefore.toFixed(1)} for ${i.spent.toFixed(0)} thunder, ${i.wavesAdded.toFixed(2)} waves over ${i.pairs ?? 0} paired runs">${i.perThousand.toFixed(2)}<small> ±${(i.perThousandError ?? 0).toFixed(2)}</small></td>`;
+    return `<td class="${cls}" title="${i.levels.toFixed(1)} levels from ${i.levelBefore.toFixed(1)} for ${i.spent.toFixed(0)} thunder, ${i.wavesAdded.toFixed(2)} waves over ${i.pairs ?? 0} paired runs${i.moved === 0 ? ', no run moved' : ''}">${i.perThousand.toFixed(2)}<small> ±${(i.perThousandError ?? 0).toFixed(2)}</small></td>`;
   };
   const head = report.marginal.map((s) => `<th>after run ${s.at}<br><small>base ${s.baseWaves.median?.toFixed(1)} waves, ${s.seeds} seeds</small></th>`).join('');
   const rows = items.map((id) => `<tr><td>${escape(id)}</td>${report.marginal.map((s) => cell(s, id)).join('')}</tr>`);

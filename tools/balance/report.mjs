@@ -145,6 +145,8 @@ function marginalValues(probes, probeThunder) {
       // Standard error of the mean paired gain, in the same unit: how far the figure can be trusted.
       perThousandError: (standardError(e.pairs) / mean(e.spent)) * 1000,
       pairs: e.pairs.length,
+      // Pairs in which the levels changed the run's end at all: none means the item did nothing there.
+      moved: e.pairs.filter((d) => d !== 0).length,
     })).sort((a, b) => b.perThousand - a.perThousand);
     const [first, second] = items;
     let ratio = null;
@@ -247,10 +249,13 @@ export function formatSummary(report) {
     lines.push(`thunder spent per seed: ${num(all)}; most on ${totals.slice(0, 6).map(([k, v]) => `${k} ${num((100 * v) / (all || 1))}%`).join(', ')}`);
   }
   for (const s of report.marginal) {
+    // An item open on fewer of the kept saves says so: its figure rests on fewer pairs.
+    const most = Math.max(0, ...s.items.map((i) => i.pairs));
     lines.push('');
-    lines.push(`marginal value after run ${s.at} (${s.seeds} seeds, ${s.items[0]?.pairs ?? 0} paired runs per item, ` +
+    lines.push(`marginal value after run ${s.at} (${s.seeds} seeds, ${most} paired runs per item, ` +
       `about ${meta.probeThunder} thunder of levels each, base waves ${num(s.baseWaves.median, 1)}): waves per 1000 thunder ± standard error`);
-    lines.push(`  ${s.items.map((i) => `${i.item} ${num(i.perThousand, 2)}±${num(i.perThousandError ?? 0, 2)}`).join(', ')}`);
+    lines.push(`  ${s.items.map((i) => `${i.item} ${num(i.perThousand, 2)}±${num(i.perThousandError ?? 0, 2)}` +
+      `${i.pairs < most ? ` (${i.pairs} pairs)` : ''}${i.moved === 0 ? ' (no run moved)' : ''}`).join(', ')}`);
     const j = s.judgement;
     lines.push(`  best / next best: ${formatRatio(s.ratio)}; best − ${TARGETS.dominance} × next best: ${num(j.margin, 2)}±${num(j.marginError, 2)} ` +
       `(dominant only when the best and this margin both clear ${TARGETS.certainty} standard errors)`);
