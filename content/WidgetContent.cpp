@@ -16,7 +16,6 @@
 
 #include "combat/PlayerHealth.h"
 #include "content/SceneParts.h"
-#include "content/UpgradeGridLayout.h"
 #include "content/CardsContent.h"
 #include "content/MarketContent.h"
 #include "content/WorkshopContent.h"
@@ -25,6 +24,7 @@
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "platform/ListLayout.h"
 #include "platform/Scene.h"
 #include "platform/Widget.h"
 #include "platform/WidgetBuilder.h"
@@ -357,6 +357,8 @@ void BuildBattleDisplay(Screens& s, GameObject* canvas, PlayerHealth& tower) {
 
 constexpr float kUpgradeTabHeight = 136;
 constexpr float kUpgradePanelShare = 0.31f;
+constexpr float kItemCellWidth = 340;   // least width of a row's cell
+constexpr float kItemCellHeight = 144;  // a row: its buy button and a gap
 
 struct UpgradeGroups {
   std::vector<Ref<GameObject>*> groups;
@@ -364,13 +366,13 @@ struct UpgradeGroups {
   std::vector<Ref<GameObject>>* ad;
 };
 
-// One item row, a cell of the page's grid (UpgradeGridLayout places it): name
+// One item row, a cell of the page's grid (the page's list places it): name
 // over value on the left, the buy button (its text is the price, under the
 // coin) and the advertisement button in the same place on the right.
 GameObject* BuildItemRow(Screens& s, GameObject* group, int k, int slot, UpgradeGroups& g) {
   GameObject* row = s.Panel(group, "item" + std::to_string(k),
-                            L::Anchored({0, 1}, {UpgradeGridLayout::kCellWidth, UpgradeGridLayout::kCellHeight},
-                                        {0, -UpgradeGridLayout::kCellHeight * static_cast<float>(slot)}));
+                            L::Anchored({0, 1}, {kItemCellWidth, kItemCellHeight},
+                                        {0, -kItemCellHeight * static_cast<float>(slot)}));
   s.Text(row, "name", L::Anchored({0, 1}, {220, 66}, {6, -6}), "", 36, Color::White(), Label::Align::Left);
   s.Text(row, "value", L::Anchored({0, 0}, {220, 66}, {6, 6}), "", 36, Color::Yellow(), Label::Align::Left);
   constexpr Vec2 kButton{136, 136};
@@ -394,7 +396,11 @@ GameObject* BuildUpgradePage(Screens& s, GameObject* content, const std::string&
   layout.size = {-16, -kUpgradeTabHeight - 30};
   layout.position = {0, -(kUpgradeTabHeight + 30) / 2};
   GameObject* page = s.Panel(content, name, layout);
-  page->AddComponent<UpgradeGridLayout>();
+  // The rows of the shown groups in a grid across the page's whole width, line
+  // under line from the top; the page scrolls when they outgrow it.
+  auto* grid = page->AddComponent<ListLayout>();
+  grid->entries = ListLayout::Entries::Grandchildren;
+  grid->minCellWidth = kItemCellWidth;
   for (int gi = 0; gi < groupCount; ++gi) {
     GameObject* group = s.Panel(page, name + "Group" + std::to_string(gi + 1), L::Stretch());
     *g.groups[gi] = group;

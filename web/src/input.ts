@@ -1,15 +1,23 @@
 // Touch and mouse on the game area, forwarded to the core in reference pixels
 // (origin bottom left). The core decides what a press hits: a widget (buttons,
 // the hold-to-repeat buttons, the long press on cards) or the 3D view (a tap on
-// a kit or a mine, a drag that turns the camera). A sideways drag and the wheel
-// or a pinch feed the orbit camera's axes.
+// a kit or a mine, a drag that turns the camera, a drag in a list that scrolls
+// it). A sideways drag and the wheel or a pinch feed the orbit camera's axes;
+// the wheel over a list scrolls the list.
 import { PointerKind, type Core } from './core';
 import type { Shape } from './ui/ScreenShape';
+
+// The core's drag slop (WidgetInput::kDragSlop), in reference pixels.
+const SCROLL_SLOP = 30;
 
 export class Input {
   private primary: number | null = null;
   private onWorld = false;
   private lastX = 0;
+  // How far up or down the press has gone from where it went down (reference pixels): past the
+  // core's slop a press in a list is a scroll, not a tap.
+  private downY = 0;
+  private travel = 0;
   private readonly touches = new Map<number, { x: number; y: number }>();
   private pinch = 0;
 
@@ -18,7 +26,7 @@ export class Input {
   constructor(private readonly area: HTMLElement, private readonly canvas: HTMLElement, private readonly core: Core,
     private readonly shape: () => Shape, private readonly gesture: () => void,
     private readonly assist: (x: number, y: number) => { x: number; y: number } | null = () => null,
-    private readonly widgetPress: (x: number, y: number, released: boolean) => void = () => undefined) {
+    private readonly widgetPress: (x: number, y: number, released: boolean, dragged?: boolean) => void = () => undefined) {
     area.addEventListener('pointerdown', (e) => this.down(e));
     area.addEventListener('pointermove', (e) => this.move(e));
     area.addEventListener('pointerup', (e) => this.up(e, PointerKind.Up));
@@ -52,6 +60,8 @@ export class Input {
     this.primary = e.pointerId;
     this.area.setPointerCapture?.(e.pointerId);
     this.lastX = p.x;
+    this.downY = p.y;
+    this.travel = 0;
     const near = this.assist(e.clientX, e.clientY);
     this.snapped = near ? this.toRef({ clientX: near.x, clientY: near.y }) : null;
     const at = this.snapped ?? p;
@@ -72,6 +82,7 @@ export class Input {
       return;
     }
     if (e.pointerId !== this.primary) return;
+    this.travel = Math.max(this.travel, Math.abs(p.y - this.downY));
     if (this.snapped && Math.hypot(p.x - this.lastX, 0) < 30) return;  // still the tap on the pickup
     this.snapped = null;
     this.core.pointer(PointerKind.Move, p.x, p.y);
@@ -87,7 +98,7 @@ export class Input {
     if (e.pointerId !== this.primary) return;
     const p = this.snapped ?? this.toRef(e);
     this.core.pointer(kind, p.x, p.y);
-    if (kind === PointerKind.Up) this.widgetPress(e.clientX, e.clientY, true);
+    if (kind === PointerKind.Up) this.widgetPress(e.clientX, e.clientY, true, this.travel > SCROLL_SLOP);
     this.snapped = null;
     this.primary = null;
     this.onWorld = false;
@@ -95,6 +106,10 @@ export class Input {
 
   private wheel(e: WheelEvent): void {
     e.preventDefault();
+    // Over a list the wheel is the list's: its content moves as far as the page would scroll.
+    const p = this.toRef(e);
+    const pixels = e.deltaMode === 1 ? e.deltaY * 40 : e.deltaMode === 2 ? e.deltaY * 800 : e.deltaY;
+    if (this.core.wheel(p.x, p.y, pixels / this.shape().scale)) return;
     const lines = e.deltaMode === 1 ? e.deltaY / 3 : e.deltaY / 100;
     // One notch of the wheel is a tenth on the scroll axis; rolling away zooms in.
     this.core.scroll(-lines * 0.1);
