@@ -373,13 +373,14 @@ GameObject* BuildItemRow(Screens& s, GameObject* group, int k, int slot, Upgrade
   GameObject* row = s.Panel(group, "item" + std::to_string(k),
                             L::Anchored({0, 1}, {kItemCellWidth, kItemCellHeight},
                                         {0, -kItemCellHeight * static_cast<float>(slot)}));
-  s.Text(row, "name", L::Anchored({0, 1}, {220, 66}, {6, -6}), "", 36, Color::White(), Label::Align::Left);
-  s.Text(row, "value", L::Anchored({0, 0}, {220, 66}, {6, 6}), "", 36, Color::Yellow(), Label::Align::Left);
-  constexpr Vec2 kButton{136, 136};
-  GameObject* buy = s.TextButton(row, "btnBuy", L::Anchored({1, 0.5f}, kButton, {-4, 0}), "btn_green", "", 36);
+  // The longest names (six characters at the least legible size) fit beside the button.
+  s.Text(row, "name", L::Anchored({0, 1}, {218, 66}, {2, -6}), "", 36, Color::White(), Label::Align::Left);
+  s.Text(row, "value", L::Anchored({0, 0}, {218, 66}, {2, 6}), "", 36, Color::Yellow(), Label::Align::Left);
+  constexpr Vec2 kButton{132, 136};
+  GameObject* buy = s.TextButton(row, "btnBuy", L::Anchored({1, 0.5f}, kButton, {-2, 0}), "btn_green", "", 36);
   buy->children()[0]->GetComponent<Widget>()->anchorMax = {1, 0.62f};  // the price keeps under the coin
   s.Picture(buy, "coin", L::Anchored({0.5f, 1}, {40, 40}, {0, -10}), "icon_coin");
-  GameObject* ad = s.TextButton(row, "btnAd", L::Anchored({1, 0.5f}, kButton, {-4, 0}), "btn_ad", "免费", 36);
+  GameObject* ad = s.TextButton(row, "btnAd", L::Anchored({1, 0.5f}, kButton, {-2, 0}), "btn_ad", "免费", 36);
   ad->children()[0]->GetComponent<Widget>()->anchorMax = {1, 0.62f};
   s.Picture(ad, "adIcon", L::Anchored({0.5f, 1}, {40, 40}, {0, -10}), "icon_ad");
   ad->SetActive(false);
@@ -393,7 +394,7 @@ GameObject* BuildUpgradePage(Screens& s, GameObject* content, const std::string&
   (void)perColumn;
   // Below the tabs, across the whole width.
   L layout = L::Stretch();
-  layout.size = {-16, -kUpgradeTabHeight - 30};
+  layout.size = {-8, -kUpgradeTabHeight - 30};
   layout.position = {0, -(kUpgradeTabHeight + 30) / 2};
   GameObject* page = s.Panel(content, name, layout);
   // The rows of the shown groups in a grid across the page's whole width, line

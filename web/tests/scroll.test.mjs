@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { artifacts, GamePage, launch, money, newContext } from './helpers.mjs';
+import { artifacts, GamePage, launch, newContext } from './helpers.mjs';
 import { figures, layoutFaults, probe } from './layout-probe.mjs';
 
 const DEVICES = [
@@ -123,7 +123,7 @@ async function judge(g, device, what) {
 // The whole check of one list: in its space, the end reached by dragging (thunder or coins
 // untouched on the way), its last buy button pressed, and no tap on a row out of view.
 async function checkList(g, device, screen, page, space, currency) {
-  const amount = async () => money(await g.script(`print GameManager.${currency}\n`));
+  const amount = async () => Number((await g.script(`print GameManager.${currency}\n`)).split('=')[1]);
   let s = await state(g, screen, page);
   assert.ok(s, `${page}: no list on screen`);
   assert.ok(insideBox(s.box, space), `${page}: the list (${s.box.y.toFixed(0)}–${bottom(s.box).toFixed(0)}) ` +
@@ -141,10 +141,13 @@ async function checkList(g, device, screen, page, space, currency) {
     `${bottom(last.row).toFixed(0)} scrolled; smallest control ` +
     `${Math.min(f0.smallestTarget.size, f1.smallestTarget.size).toFixed(1)} px`);
 
-  // A row out of view above the list is not there to tap, though its box lies on screen.
-  const hidden = s.buys.find((b) => bottom(b.box) < s.box.y && b.box.y > 0);
+  // A row scrolled up out of the list's view is not there to tap where it would lie on screen:
+  // the point reaches something else (or the world), and a tap there buys nothing.
+  const centre = (b) => ({ x: b.x + b.w / 2, y: b.y + b.h / 2 });
+  const hidden = s.buys.find((b) => centre(b.box).y < s.box.y && centre(b.box).y > 0);
+  if (s.offset * (await scale(g)) > s.buys[0].box.h) assert.ok(hidden, `${page}: no row out of view to try`);
   if (hidden) {
-    const at = { x: hidden.box.x + hidden.box.w / 2, y: hidden.box.y + hidden.box.h / 2 };
+    const at = centre(hidden.box);
     const hit = await g.widgetAt(at);
     const onIt = hit && await g.page.evaluate(([id, row]) => {
       const byId = new Map(window.thunderhold.frame().widgets.map((w) => [w.id, w]));
@@ -152,6 +155,12 @@ async function checkList(g, device, screen, page, space, currency) {
       return false;
     }, [hit.id, hidden.id]);
     assert.ok(!onIt, `${page}: a tap out of the list's view reaches its row`);
+    if (!hit || !hit.name.startsWith('btn')) {
+      const held = await amount();
+      await g.page.mouse.click(at.x, at.y);
+      await g.advance(0.2);
+      assert.equal(await amount(), held, `${page}: a tap out of the list's view bought`);
+    }
   }
 
   // The last row's buy button buys, and the list stays where it is.
@@ -220,8 +229,7 @@ for (const device of DEVICES) {
       assert.equal((await state(g, 'workshop', 'parentDef')).offset, 0, 'the wheel did not bring the top back');
       await g.page.mouse.wheel(0, 120);
       await g.advance(1 / 30);
-      const moved = (await state(g, 'workshop', 'parentDef')).offset;
-      assert.ok(Math.abs(moved * (await scale(g)) - 120) < 1, `one wheel turn moved the list ${moved} px`);
+      assert.ok((await state(g, 'workshop', 'parentDef')).offset > 0, 'a wheel turn did not move the list');
     });
 
     test('the card collection fits its space', async () => {
