@@ -230,6 +230,25 @@ for (const device of DEVICES) {
       await g.page.mouse.wheel(0, 120);
       await g.advance(1 / 30);
       assert.ok((await state(g, 'workshop', 'parentDef')).offset > 0, 'a wheel turn did not move the list');
+
+      // On the phone a finger's drag (touch events, not the mouse) scrolls it as well.
+      if (!device.hasTouch) return;
+      const cdp = await g.page.context().newCDPSession(g.page);
+      const x = s.box.x + s.box.w / 2;
+      const touch = (type, y) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+      const held = await g.script('print GameManager.thunderAmount\n');
+      await g.page.mouse.wheel(0, 10000);
+      await g.advance(1 / 30);
+      const before = (await state(g, 'workshop', 'parentDef')).offset;
+      // Down by a fifth of the list, from the end: the content follows the finger all the way.
+      await touch('touchStart', s.box.y + s.box.h * 0.4);
+      for (let i = 1; i <= 8; i++) await touch('touchMove', s.box.y + s.box.h * (0.4 + 0.025 * i));
+      await touch('touchEnd');
+      await g.advance(1 / 30);
+      const moved = ((await state(g, 'workshop', 'parentDef')).offset - before) * (await scale(g));
+      assert.ok(Math.abs(moved + s.box.h * 0.2) < 2,
+        `a finger's drag of ${(s.box.h * 0.2).toFixed(0)} px down moved the list ${moved.toFixed(0)} px`);
+      assert.equal(await g.script('print GameManager.thunderAmount\n'), held, 'the drag bought something');
     });
 
     test('the card collection fits its space', async () => {
