@@ -7,8 +7,9 @@
 import { PointerKind, type Core } from './core';
 import type { Shape } from './ui/ScreenShape';
 
-// The core's drag slop (WidgetInput::kDragSlop), in reference pixels.
-const SCROLL_SLOP = 30;
+// The core's drag slop (WidgetInput::kDragSlop), in reference pixels: a press that moves up or
+// down further than this in a list drags the list.
+export const DRAG_SLOP = 30;
 
 export class Input {
   private primary: number | null = null;
@@ -98,7 +99,7 @@ export class Input {
     if (e.pointerId !== this.primary) return;
     const p = this.snapped ?? this.toRef(e);
     this.core.pointer(kind, p.x, p.y);
-    if (kind === PointerKind.Up) this.widgetPress(e.clientX, e.clientY, true, this.travel > SCROLL_SLOP);
+    if (kind === PointerKind.Up) this.widgetPress(e.clientX, e.clientY, true, this.travel > DRAG_SLOP);
     this.snapped = null;
     this.primary = null;
     this.onWorld = false;
