@@ -59,7 +59,7 @@ void ListLayout::Arrange() {
   });
   if (n % columns != 0) height += line + gap;
   contentHeight_ = n > 0 ? height - gap : 0;
-  offset_ = std::clamp(offset_, 0.0f, MaxOffset());
+  offset_ = std::clamp(offset_, 0.0f, std::max(0.0f, contentHeight_ - view.height));
 
   // Then the places, the content moved up by the offset.
   float top = 0;
