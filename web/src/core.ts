@@ -87,6 +87,11 @@ export class Core {
   drag(dx: number): void {
     this.m.ccall('th_drag', null, ['number'], [dx]);
   }
+  // The wheel at a reference point: a list there scrolls by dy reference pixels (its content up
+  // when positive). True when a list took it.
+  wheel(x: number, y: number, dy: number): boolean {
+    return (this.m.ccall('th_wheel', 'number', ['number', 'number', 'number'], [x, y, dy]) as number) === 1;
+  }
   scroll(d: number): void {
     this.m.ccall('th_scroll', null, ['number'], [d]);
   }
