@@ -1,45 +1,47 @@
 #include "platform/ContactSet.h"
 
-#include <algorithm>
 #include <bit>
 
 namespace th {
 
 void ContactSet::Clear() {
-  if (size_ == 0) return;
-  std::fill(slots_.begin(), slots_.end(), 0);
   size_ = 0;
+  if (++filling_ != 0) return;
+  // After four billion fillings the count comes round: forget the old marks for good.
+  for (Slot& s : slots_) s.filling = 0;
+  filling_ = 1;
 }
 
 bool ContactSet::Contains(uint64_t key) const {
   if (slots_.empty()) return false;
   size_t mask = slots_.size() - 1;
   for (size_t i = Home(key);; i = (i + 1) & mask) {
-    uint64_t k = slots_[i];
-    if (k == key) return true;
-    if (k == 0) return false;
+    const Slot& s = slots_[i];
+    if (s.filling != filling_) return false;
+    if (s.key == key) return true;
   }
 }
 
 void ContactSet::Insert(uint64_t key) {
-  // At most five eighths full: probes stay short, and the table stays small.
-  if ((size_ + 1) * 8 > slots_.size() * 5) Grow();
+  if ((size_ + 1) * 2 > slots_.size()) Grow();  // at most half full: probes stay short
   size_t mask = slots_.size() - 1;
   size_t i = Home(key);
-  while (slots_[i] != 0) i = (i + 1) & mask;
-  slots_[i] = key;
+  while (slots_[i].filling == filling_) i = (i + 1) & mask;
+  slots_[i] = {key, filling_};
   ++size_;
 }
 
 void ContactSet::Grow() {
-  std::vector<uint64_t> old;
+  std::vector<Slot> old;
   old.swap(slots_);
   size_t capacity = old.empty() ? 64 : old.size() * 2;
-  slots_.assign(capacity, 0);
+  slots_.assign(capacity, Slot{});
   shift_ = 64 - std::countr_zero(capacity);
+  uint32_t oldFilling = filling_;
+  filling_ = 1;  // every slot starts empty again at 0
   size_ = 0;
-  for (uint64_t k : old) {
-    if (k != 0) Insert(k);
+  for (const Slot& s : old) {
+    if (s.filling == oldFilling) Insert(s.key);
   }
 }
 

@@ -505,7 +505,9 @@ void PhysicsWorld::TestPair(const Proxy& p, const Proxy& q) {
   const ColliderShape& second = shapes_[q.shape];
   float firstAt = Axis(first.boundsMin, firstAlong_), secondAt = Axis(second.boundsMin, firstAlong_);
   bool inOrder = firstAt < secondAt || (firstAt == secondAt && p.slot < q.slot);
-  if (!(inOrder ? ShapesOverlap(first, second) : ShapesOverlap(second, first))) return;
+  const ColliderShape* a = inOrder ? &first : &second;
+  const ColliderShape* b = inOrder ? &second : &first;
+  if (!ShapesOverlap(*a, *b)) return;
   uint32_t slotA = p.slot, slotB = q.slot;
   uint32_t serialA = p.serial, serialB = q.serial;
   if (serialA > serialB) {
