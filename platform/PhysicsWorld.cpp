@@ -355,9 +355,10 @@ void PhysicsWorld::FindContacts() {
   occupied_.assign(static_cast<size_t>(bands_->count) * 2, 0);
   if (active_.size() < occupied_.size() * 32) active_.resize(occupied_.size() * 32);
   contacts_.clear();
+  const Bands bands = *bands_;  // kept apart from the proxies it writes
   for (Proxy& p : proxies_) {
-    p.firstBand = BandOf(p.lo1);
-    p.lastBand = BandOf(p.hi1);
+    p.firstBand = bands.Of(p.lo1);
+    p.lastBand = bands.Of(p.hi1);
   }
   for (uint32_t i = 0; i < proxies_.size(); ++i) {
     const Proxy& p = proxies_[i];
@@ -473,11 +474,6 @@ void PhysicsWorld::ChooseBands(Bands& chosen) {
   chosen.scale = bands / range;
 }
 
-int PhysicsWorld::BandOf(float v) const {
-  double b = (static_cast<double>(v) - bands_->lo) * bands_->scale;
-  if (!(b > 0)) return 0;
-  return b >= bands_->count - 1 ? bands_->count - 1 : static_cast<int>(b);
-}
 
 void PhysicsWorld::SweepAgainst(ActiveList& active, int layerBit, int band, const Proxy& p) {
   std::vector<uint32_t>& members = active.members;
@@ -501,10 +497,14 @@ void PhysicsWorld::TestPair(const Proxy& p, const Proxy& q) {
   if (!(p.layer & q.mask) || !(q.layer & p.mask)) return;  // layers that never touch
   // The sweep has seen their extents meet along its own axis; the other two decide the bounds.
   if (p.lo1 > q.hi1 || q.lo1 > p.hi1 || p.lo2 > q.hi2 || q.lo2 > p.hi2) return;
+  // The sweep has `p` first; along the axis that decides, it may come second.
   const ColliderShape& first = shapes_[p.shape];
   const ColliderShape& second = shapes_[q.shape];
-  float firstAt = Axis(first.boundsMin, firstAlong_), secondAt = Axis(second.boundsMin, firstAlong_);
-  bool inOrder = firstAt < secondAt || (firstAt == secondAt && p.slot < q.slot);
+  bool inOrder = true;
+  if (sweepAxis_ != firstAlong_) {
+    float firstAt = Axis(first.boundsMin, firstAlong_), secondAt = Axis(second.boundsMin, firstAlong_);
+    inOrder = firstAt < secondAt || (firstAt == secondAt && p.slot < q.slot);
+  }
   const ColliderShape* a = inOrder ? &first : &second;
   const ColliderShape* b = inOrder ? &second : &first;
   if (!ShapesOverlap(*a, *b)) return;

@@ -106,15 +106,19 @@ class PhysicsWorld {
     std::vector<uint32_t> members;  // proxy indices
     uint32_t masks = 0;
   };
-  // The sweep's bands across one axis: BandOf(v) = (v - lo) * scale, in `count` bands.
+  // The sweep's bands across one axis: Of(v) = (v - lo) * scale, in `count` bands.
   struct Bands {
     int count = 1;
     double lo = 0, scale = 0;
     size_t chosenFor = 0;  // the number of proxies they were chosen for
+    int Of(float v) const {
+      double b = (static_cast<double>(v) - lo) * scale;
+      if (!(b > 0)) return 0;
+      return b >= count - 1 ? count - 1 : static_cast<int>(b);
+    }
   };
   void SortProxies(size_t returning);
   void ChooseBands(Bands& chosen);
-  int BandOf(float acrossSweep) const;
   void SweepAgainst(ActiveList& active, int layerBit, int band, const Proxy& p);
   void TestPair(const Proxy& a, const Proxy& b);
   void ReportEntries();
