@@ -244,61 +244,63 @@ void PhysicsWorld::MoveBodies(float dt) {
 
 bool PhysicsWorld::Gather(uint32_t slot) {
   // A collider taking part has its shape written next in this step's list and a proxy that
-  // points to it; its bounds' middle is kept by slot for the spread.
-  seen_[slot] = step_;
+  // points to it.
   if (!TakesPart(slot)) return false;
   const Collider* c = colliders_[slot];
-  uint32_t index = static_cast<uint32_t>(proxies_.size());
+  uint32_t index = static_cast<uint32_t>(stubs_.size());
   ColliderShape& s = shapes_[index];
   s = c->WorldShape();
   // An object moved to a non-number touches nothing (and must not upset the sort).
   if (!(s.boundsMin.x <= s.boundsMax.x && s.boundsMin.y <= s.boundsMax.y && s.boundsMin.z <= s.boundsMax.z)) {
     return false;
   }
-  takesPart_[slot] = step_;
-  middles_[slot] = (s.boundsMin + s.boundsMax) * 0.5f;
-  proxies_.push_back({0, 0, 0, 0, 0, 0, slot, serials_[slot], index, c->isTrigger, c->layer, c->collidesWith, 0, 0});
+  gathered_[slot] = step_;
+  stubOf_[slot] = index;
+  stubs_.push_back({0, 0, 0, 0, 0, 0, slot, serials_[slot], index, c->isTrigger, c->layer, c->collidesWith, 0, 0});
   return true;
 }
 
 void PhysicsWorld::FindContacts() {
-  // The shapes of everything taking part, and how spread out they are along each axis. A collider
-  // that is switched off is passed over on its flag, without a visit to the collider itself. They
-  // are gathered in the last step's sweep order (it changes little from one step to the next, so
-  // sorting it again costs little, and the shapes the sweep tests side by side lie side by side),
-  // then the colliders that have come since.
+  // The shapes of everything taking part, and how spread out they are along each axis, in the
+  // order of the slots (the colliders were mostly made one after another, so they are read in
+  // the order they lie in memory). A collider that is switched off is passed over on its flag,
+  // without a visit to the collider itself.
   size_t count = colliders_.size();
   if (shapes_.size() < count) shapes_.resize(count);
-  if (seen_.size() < count) {
-    seen_.resize(count, 0);
-    takesPart_.resize(count, 0);
-    middles_.resize(count);
+  if (gathered_.size() < count) {
+    gathered_.resize(count, 0);
+    takenAt_.resize(count, 0);
+    stubOf_.resize(count, 0);
   }
   ++step_;
-  proxies_.clear();
-  constexpr size_t kAhead = 6;
+  stubs_.clear();
+  constexpr uint32_t kAhead = 6;
   bool fetchAhead = count >= kFetchAheadFrom;
-  for (size_t i = 0; i < order_.size(); ++i) {
-    if (i + kAhead < order_.size()) {
-      uint32_t ahead = order_[i + kAhead];
-      if (fetchAhead && ahead < count && switchedOn_[ahead]) Prefetch(ahead);
-    }
-    uint32_t slot = order_[i];
-    if (slot < count && seen_[slot] != step_) Gather(slot);
-  }
-  size_t returning = proxies_.size();
-  // The newcomers, and the spread summed in the order of the slots.
   double sum[3] = {0, 0, 0}, sumSq[3] = {0, 0, 0};
   for (uint32_t slot = 0; slot < count; ++slot) {
-    if (seen_[slot] != step_ && !Gather(slot)) continue;
-    if (takesPart_[slot] != step_) continue;
-    Vec3 mid = middles_[slot];
+    if (fetchAhead && slot + kAhead < count && switchedOn_[slot + kAhead]) Prefetch(slot + kAhead);
+    if (!Gather(slot)) continue;
+    const ColliderShape& s = shapes_[stubs_.back().shape];
+    Vec3 mid = (s.boundsMin + s.boundsMax) * 0.5f;
     float m[3] = {mid.x, mid.y, mid.z};
     for (int a = 0; a < 3; ++a) {
       sum[a] += m[a];
       sumSq[a] += static_cast<double>(m[a]) * m[a];
     }
   }
+  // In the last step's sweep order first (it changes little from one step to the next, so
+  // sorting it again costs little), then the colliders that have come since.
+  proxies_.clear();
+  auto take = [this](uint32_t slot) {
+    if (gathered_[slot] != step_ || takenAt_[slot] == step_) return;
+    takenAt_[slot] = step_;
+    proxies_.push_back(stubs_[stubOf_[slot]]);
+  };
+  for (uint32_t slot : order_) {
+    if (slot < count) take(slot);
+  }
+  size_t returning = proxies_.size();
+  for (const Proxy& p : stubs_) take(p.slot);
   size_t valid = proxies_.size();
 
   // Of two colliders whose shapes are tested, the one first along the most spread-out axis (ties

@@ -143,7 +143,7 @@ class PhysicsWorld {
   uint32_t nextSerial_ = 1;
 
   // Per-step buffers, reused.
-  std::vector<ColliderShape> shapes_;  // of the colliders taking part, in the order they were gathered
+  std::vector<ColliderShape> shapes_;  // of the colliders taking part, in the order of their slots
   std::vector<Proxy> proxies_;
   std::vector<Proxy> merged_;    // the sort's merge buffer
   // A proxy's place in the sweep, sorted in its stead in a big world.
@@ -156,10 +156,10 @@ class PhysicsWorld {
   int orderAxis_ = -1;           // the axis of that sweep
   int sweepAxis_ = -1;           // the axis the sweep runs along
   int firstAlong_ = 0;           // the axis that decides which of two shapes is tested first
-  // By slot: the step the collider was last looked at, the step it last took part, and then where
-  // the middle of its bounds lay.
-  std::vector<uint32_t> seen_, takesPart_;
-  std::vector<Vec3> middles_;
+  // By slot: the step the collider last took part and was gathered, the step it was last put
+  // among the proxies, and its gathered proxy.
+  std::vector<uint32_t> gathered_, takenAt_, stubOf_;
+  std::vector<Proxy> stubs_;  // the proxies as they were gathered, in the order of the slots
   std::vector<uint32_t> verdictStep_;  // by slot: the step of the verdict beside it
   std::vector<uint8_t> verdict_;
   uint32_t step_ = 0;
