@@ -10,12 +10,9 @@ GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  if (!parent_) return active_;
-  if (!(kept_ & kActive)) {
-    keptActive_ = active_ && parent_->activeInHierarchy();
-    Keep(kActive);
-  }
+bool GameObject::WorkOutActiveInHierarchy() const {
+  keptActive_ = active_ && parent_->activeInHierarchy();
+  Keep(kActive);
   return keptActive_;
 }
 

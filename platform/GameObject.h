@@ -32,7 +32,11 @@ class GameObject : public Entity {
 
   // Shown / hidden.
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const {
+    if (!parent_) return active_;
+    if (kept_ & kActive) return keptActive_;
+    return WorkOutActiveInHierarchy();
+  }
   void SetActive(bool on) {
     if (on == active_) return;
     active_ = on;
@@ -134,6 +138,7 @@ class GameObject : public Entity {
   ~GameObject() override;
   void Attach(std::unique_ptr<Component> c);
   void RemoveChild(GameObject* child);
+  bool WorkOutActiveInHierarchy() const;
 
   // The world values an object under a parent works out from its ancestors are kept until a
   // change above or at it (a move, a turn, a scale, shown or hidden, a new parent) drops them.

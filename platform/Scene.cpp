@@ -8,6 +8,14 @@
 
 namespace th {
 
+// Component::isActiveAndEnabled, inlined here: the loop asks it of every stepping component in
+// every step.
+inline bool Scene::Steps(const Component* c) {
+  if (c->destroyed_ || !c->started_ || !c->enabled_) return false;
+  const GameObject* o = c->object_;
+  return o && o->activeInHierarchy();
+}
+
 Scene::Scene(std::string name, GameTime& time)
     : name_(std::move(name)),
       time_(time),
@@ -154,7 +162,7 @@ void Scene::FixedStep() {
   size_t n = fixedSteppers_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = fixedSteppers_[i];
-    if (c->destroyed_ || !c->started_ || !c->isActiveAndEnabled()) continue;
+    if (!Steps(c)) continue;
     c->FixedUpdate();
   }
   physics_->FixedStep(time_.fixedDeltaTime());
@@ -172,7 +180,7 @@ void Scene::Frame(double realDt) {
   size_t n = frameSteppers_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = frameSteppers_[i];
-    if (c->destroyed_ || !c->started_ || !c->isActiveAndEnabled()) continue;
+    if (!Steps(c)) continue;
     c->Update();
   }
   tweens_->Tick(static_cast<float>(realDt), true);
@@ -180,7 +188,7 @@ void Scene::Frame(double realDt) {
   n = lateSteppers_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = lateSteppers_[i];
-    if (c->destroyed_ || !c->started_ || !c->isActiveAndEnabled()) continue;
+    if (!Steps(c)) continue;
     c->LateUpdate();
   }
   FlushDestroys();

@@ -80,6 +80,8 @@ class Scene {
   void RemoveRoot(GameObject* o);
 
  private:
+  // Whether the loop calls the component this step.
+  static inline bool Steps(const Component* c);
   void Awaken(Component* c);
   void DestroyNow(GameObject* o);
   static void MarkDestroyed(GameObject* o, std::vector<GameObject*>& all);
