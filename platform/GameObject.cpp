@@ -6,7 +6,7 @@
 
 namespace th {
 
-GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene) {}
+GameObject::GameObject(Scene* scene, std::string n) : scene_(scene), name(std::move(n)) {}
 
 GameObject::~GameObject() = default;
 

@@ -20,6 +20,16 @@ namespace th {
 class Scene;
 
 class GameObject : public Entity {
+  // First, so that they share a cache line with the object's start: the loop reads them of every
+  // stepping component's object in every step.
+  Scene* scene_;
+  GameObject* parent_ = nullptr;
+  bool active_ = true;
+  bool destroyPending_ = false;
+  mutable uint8_t kept_ = 0;        // Kept bits: which of the kept values are up to date
+  mutable uint8_t keptBelow_ = 0;   // kTransform, kActive: this object or a descendant keeps such a value
+  mutable bool keptActive_ = false;
+
  public:
   // The lists live in recycled blocks, like the objects themselves (platform/BlockPool.h).
   using ChildList = std::vector<GameObject*, PoolAllocator<GameObject*>>;
@@ -173,18 +183,11 @@ class GameObject : public Entity {
     return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
   }
 
-  Scene* scene_;
-  GameObject* parent_ = nullptr;
   ChildList children_;
   ComponentList components_;
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::One();
-  bool active_ = true;
-  bool destroyPending_ = false;
-  mutable uint8_t kept_ = 0;        // Kept bits: which of the values below are up to date
-  mutable uint8_t keptBelow_ = 0;   // kTransform, kActive: this object or a descendant keeps such a value
-  mutable bool keptActive_ = false;
   mutable Vec3 keptPosition_;
   mutable Quat keptRotation_;
   mutable Vec3 keptScale_;
