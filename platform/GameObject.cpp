@@ -16,6 +16,11 @@ bool GameObject::WorkOutActiveInHierarchy() const {
   return keptActive_;
 }
 
+void GameObject::WakeSleepers() {
+  hasSleepers_ = false;
+  scene_->WakeSleepers();
+}
+
 GameObject* GameObject::GetChild(int index) const {
   if (index < 0 || index >= static_cast<int>(children_.size())) return nullptr;
   return children_[static_cast<size_t>(index)];

@@ -29,6 +29,8 @@ class GameObject : public Entity {
   mutable uint8_t kept_ = 0;        // Kept bits: which of the kept values are up to date
   mutable uint8_t keptBelow_ = 0;   // kTransform, kActive: this object or a descendant keeps such a value
   mutable bool keptActive_ = false;
+  // A component of this object sleeps in the scene's step lists because the object is hidden.
+  bool hasSleepers_ = false;
 
  public:
   // The lists live in recycled blocks, like the objects themselves (platform/BlockPool.h).
@@ -149,6 +151,8 @@ class GameObject : public Entity {
   void Attach(std::unique_ptr<Component> c);
   void RemoveChild(GameObject* child);
   bool WorkOutActiveInHierarchy() const;
+  // The object may be shown again: the scene's sleeping components look again.
+  void WakeSleepers();
 
   // The world values an object under a parent works out from its ancestors are kept until a
   // change above or at it (a move, a turn, a scale, shown or hidden, a new parent) drops them.
@@ -170,6 +174,7 @@ class GameObject : public Entity {
     uint8_t values = (what & kTransform ? kTransform : 0) | (what & kActive);
     kept_ &= static_cast<uint8_t>(~values);
     keptBelow_ &= static_cast<uint8_t>(~what);
+    if ((values & kActive) && hasSleepers_) WakeSleepers();
     for (GameObject* child : children_) child->Invalidate(what);
   }
   static bool SameBits(float a, float b) {
