@@ -72,30 +72,21 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   }
 }
 
-Vec3 GameObject::position() const {
-  if (!parent_) return localPosition_;
-  if (!(kept_ & kPosition)) {
-    keptPosition_ = parent_->TransformPoint(localPosition_);
-    Keep(kPosition);
-  }
+Vec3 GameObject::WorkOutPosition() const {
+  keptPosition_ = parent_->TransformPoint(localPosition_);
+  Keep(kPosition);
   return keptPosition_;
 }
 
-Quat GameObject::rotation() const {
-  if (!parent_) return localRotation_;
-  if (!(kept_ & kRotation)) {
-    keptRotation_ = (parent_->rotation() * localRotation_).Normalized();
-    Keep(kRotation);
-  }
+Quat GameObject::WorkOutRotation() const {
+  keptRotation_ = (parent_->rotation() * localRotation_).Normalized();
+  Keep(kRotation);
   return keptRotation_;
 }
 
-Vec3 GameObject::lossyScale() const {
-  if (!parent_) return localScale_;
-  if (!(kept_ & kScale)) {
-    keptScale_ = Scale(parent_->lossyScale(), localScale_);
-    Keep(kScale);
-  }
+Vec3 GameObject::WorkOutLossyScale() const {
+  keptScale_ = Scale(parent_->lossyScale(), localScale_);
+  Keep(kScale);
   return keptScale_;
 }
 

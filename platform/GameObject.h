@@ -94,9 +94,19 @@ class GameObject : public Entity {
   void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
 
   // World transform.
-  Vec3 position() const;
-  Quat rotation() const;
-  Vec3 lossyScale() const;
+  // Inline for the kept values (the usual case), worked out below when they are not.
+  Vec3 position() const {
+    if (!parent_) return localPosition_;
+    return kept_ & kPosition ? keptPosition_ : WorkOutPosition();
+  }
+  Quat rotation() const {
+    if (!parent_) return localRotation_;
+    return kept_ & kRotation ? keptRotation_ : WorkOutRotation();
+  }
+  Vec3 lossyScale() const {
+    if (!parent_) return localScale_;
+    return kept_ & kScale ? keptScale_ : WorkOutLossyScale();
+  }
   void SetPosition(Vec3 world);
   void SetRotation(Quat world);
   Vec3 eulerAngles() const { return rotation().EulerAngles(); }
@@ -151,6 +161,9 @@ class GameObject : public Entity {
   void Attach(std::unique_ptr<Component> c);
   void RemoveChild(GameObject* child);
   bool WorkOutActiveInHierarchy() const;
+  Vec3 WorkOutPosition() const;
+  Quat WorkOutRotation() const;
+  Vec3 WorkOutLossyScale() const;
   // The object may be shown again: the scene's sleeping components look again.
   void WakeSleepers();
 
