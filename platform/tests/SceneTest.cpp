@@ -173,11 +173,15 @@ TEST_F(SceneTest, ComponentsUnderHiddenObjectsStepAgainTheMomentTheyAreShown) {
   EXPECT_EQ(probe->frames, frames + 1);
   EXPECT_EQ(steps(1), 1);
 
-  // Destroyed while asleep: it leaves the lists and never steps.
+  // Destroyed while asleep: it leaves the lists (the sanitizer build sees nothing touch it again).
   slot->SetActive(false);
   EXPECT_EQ(steps(1), 0);
   s.Destroy(slot);
-  EXPECT_EQ(steps(1), 0);
+  loop.RunFixedSteps(2);
+  panel->SetActive(false);
+  panel->SetActive(true);
+  loop.RunFixedSteps(2);
+  EXPECT_EQ(s.FindObject("slot"), nullptr);
 }
 
 // Waits and delayed calls added after later ones still come due on time.
