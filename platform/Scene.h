@@ -83,9 +83,9 @@ class Scene {
 
  private:
   // Whether the loop calls the component this step.
-  static inline bool Steps(const Component* c);
+  static bool Steps(const Component* c);
   // Whether a component that does not step now stays out only because its object is hidden.
-  static inline bool HiddenOnly(const Component* c);
+  static bool HiddenOnly(const Component* c);
   void Awaken(Component* c);
   void DestroyNow(GameObject* o);
   static void MarkDestroyed(GameObject* o, std::vector<GameObject*>& all);
