@@ -50,6 +50,7 @@ Vec3 Quat::operator*(Vec3 v) const {
 Quat Quat::Normalized() const {
   float l = std::sqrt(x * x + y * y + z * z + w * w);
   if (l < 1e-12f) return Identity();
+  if (l == 1.0f) return *this;  // what dividing by one gives, without the divisions
   return {x / l, y / l, z / l, w / l};
 }
 
