@@ -66,7 +66,8 @@ function nativeFigures(dir, current) {
       f.contacts[n] = r.contacts;
     }
   }
-  const sim = b['BM_SimSession/iterations:5'];
+  // Timed by the wall clock (the name says so), or by the processor in an earlier build.
+  const sim = b['BM_SimSession/iterations:5/real_time'] ?? b['BM_SimSession/iterations:5'];
   if (sim) {
     f.botRate = sim.gameSecondsPerWallSecond;
     f.digest = (sim.label ?? '').replace('digest ', '');
@@ -107,6 +108,9 @@ async function wasmFigures(dir) {
   const f = { step: {}, contacts: {} };
   const now = () => Number(process.hrtime.bigint()) / 1e9;
 
+  // One session untimed first: the engine compiles the core's hot code again, optimised, while it
+  // runs, and the native program has no such start.
+  core.ccall('th_bench_sim', 'string', ['number', 'number'], [3, 1]);
   for (let k = 0; k < options.tries; ++k) {
     const start = now();
     const text = core.ccall('th_bench_sim', 'string', ['number', 'number'], [3, 1]);
