@@ -10,6 +10,7 @@
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "platform/ListLayout.h"
 #include "platform/Model.h"
 #include "platform/Presentation.h"
 #include "platform/Scene.h"
@@ -165,6 +166,7 @@ struct FrameSnapshot::Drawn {
   const Button* button = nullptr;
   const ShineEffect* shine = nullptr;
   const DissolveEffect* dissolve = nullptr;
+  const ListLayout* list = nullptr;
 };
 
 FrameSnapshot::Drawn FrameSnapshot::PartsOf(const GameObject* o) {
@@ -186,6 +188,8 @@ FrameSnapshot::Drawn FrameSnapshot::PartsOf(const GameObject* o) {
       if (!d.shine) d.shine = static_cast<const ShineEffect*>(p);
     } else if (t == typeid(DissolveEffect)) {
       if (!d.dissolve) d.dissolve = static_cast<const DissolveEffect*>(p);
+    } else if (t == typeid(ListLayout)) {
+      if (!d.list) d.list = static_cast<const ListLayout*>(p);
     }
   }
   return d;
@@ -464,6 +468,14 @@ void FrameSnapshot::WriteWidget(GameObject* o, const Drawn& d, const Rect& rect,
     AppendNumber(widgets_, z, 2);
   }
   if (widget.enabled() && widget.raycastTarget) widgets_.Put(",\"hit\":1");
+  if (widget.enabled() && widget.clipChildren) widgets_.Put(",\"clip\":1");
+  if (d.list && d.list->enabled()) {
+    widgets_.Put(",\"scr\":[");
+    AppendNumber(widgets_, d.list->offset(), 1);
+    widgets_.Put(',');
+    AppendNumber(widgets_, d.list->contentHeight(), 1);
+    widgets_.Put(']');
+  }
   if (d.image) {
     widgets_.Put(",\"img\":{\"sp\":");
     AppendString(widgets_, d.image->sprite);
@@ -525,6 +537,11 @@ bool FrameSnapshot::WidgetChanged(GameObject* o, const Drawn& d, const Rect& rec
     look.rotation[2] = q.z;
     look.rotation[3] = q.w;
     look.hit = widget.enabled() && widget.raycastTarget;
+    look.clip = widget.enabled() && widget.clipChildren;
+    if (d.list && d.list->enabled()) {
+      look.scroll[0] = d.list->offset();
+      look.scroll[1] = d.list->contentHeight();
+    }
     if ((image = d.image)) {
       look.image = true;
       look.color = image->color;

@@ -37,7 +37,9 @@
 //                   to the parent widget's rectangle),
 //    "pv":[x,y] (pivot fractions), "sc":[x,y] (object scale, around the pivot;
 //    left out when 1), "rot":DEG (turn about the view axis; left out when 0),
-//    "hit":1 (stops pointer input),
+//    "hit":1 (stops pointer input), "clip":1 (what lies below shows only inside
+//    the rectangle), "scr":[offset,content] (a list: how far its content has
+//    moved up, and the content's height; the rectangle is the part in view),
 //    "img":{"sp":"sprite","c":"#rrggbbaa","f":fill,"fl":1 (a bar),"pa":1},
 //    "lbl":{"sp":SPANS,"fs":size,"al":"l"|"c"|"r"},
 //    "btn":{"ia":1 (interactable)}, "shine":1, "dis":[plays,seconds]}
@@ -203,6 +205,8 @@ class FrameSnapshot {
     float scale[2] = {};
     float rotation[4] = {};
     bool hit = false;
+    bool clip = false;
+    float scroll[2] = {};
     bool image = false, filled = false, preserveAspect = false;
     Color color;
     float fill = 0;

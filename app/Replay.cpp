@@ -47,7 +47,7 @@ int RunReplay(const ReplayOptions& options, const GameData& data, std::ostream& 
     WidgetInput widgets;
     // The noted commands are script lines (`set`, `call`); they run as the script ran them.
     std::ostringstream scriptOut;
-    ScriptRunner runner(ScriptHost{engine.loop, engine.save, fields, widgets, nullptr}, scriptOut);
+    ScriptRunner runner(ScriptHost{engine.loop, engine.save, fields, widgets, nullptr, {}}, scriptOut);
     auto command = [&runner](const std::string& line) {
       std::optional<ScriptCommand> c = ParseScriptLine(line, 1);
       if (!c) return;

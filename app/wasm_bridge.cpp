@@ -10,16 +10,21 @@
 //                                 at most an hour at once
 //   th_screen(w, h, vx, vy, vw, vh)  the canvas size in reference pixels (1080 wide, as tall as the
 //                                 window's aspect) and the rectangle the 3D view covers in it
+//   th_picture(x, y, w, h)        the rectangle the camera's picture is framed on, canvas pixels
+//                                 (after th_screen, which frames it on the view again)
 //
 // Every number from the page is checked first (app/BridgeInput.h): NaN, infinity and values
 // beyond what the core holds never reach it.
 //   th_pointer(kind, x, y)        0 down, 1 move, 2 up, 3 cancel; canvas pixels, origin bottom left
+//                                 (a drag that starts in a list scrolls it, WidgetInput::FingerMove)
 //   th_widget_pointer(kind, id)   0 down, 1 up, 2 exit, 3 press, on a widget by its snapshot id
 //   th_widget_at(x, y)            snapshot id of the widget a tap at that point lands on (0: the world);
 //                                 a query only, nothing is pressed (tests pick taps the world gets)
 //   th_control_at(x, y)           snapshot id of the button (or other pointer-taking widget) a tap at
 //                                 the point would press, 0 when none: hover, cursor and keys use it
 //   th_drag(dx), th_scroll(d)     sideways drag in reference pixels, wheel notches (+ toward the view)
+//   th_wheel(x, y, dy)            the wheel at a point: a list there scrolls dy reference pixels
+//                                 (1 returned); 0 when no list is there (the page scrolls the view)
 //   th_ad_finish(watched)         the advertisement on screen was watched to the end (1) or closed (0)
 //   th_frame_binary(whole)        the frame as the page reads it in place: a pointer to six
 //                                 uint32s [version 2, models, floats*, ids*, text*, text bytes]
@@ -124,18 +129,6 @@ namespace {
 using th::S;
 
 th::Scene* LoadedScene() { return S().engine ? S().engine->loop.scene() : nullptr; }
-
-// The object a press under a screen point belongs to: the topmost widget there,
-// or the nearest one above it that reacts to pointers (an icon passes a press to
-// its button). `covered` tells whether any widget is under the point at all.
-GameObject* ReactingWidgetAt(th::Scene& scene, Vec2 p, bool& covered) {
-  GameObject* hit = th::WidgetInput::WidgetAt(scene, p);
-  covered = hit != nullptr;
-  for (GameObject* o = hit; o; o = o->parent()) {
-    if (o->GetComponent<th::Button>() || o->GetComponent<th::PointerHandler>()) return o;
-  }
-  return nullptr;
-}
 
 // The simulated provider behaves as the data configures it, and the page's
 // overlay decides when each advertisement ends.
@@ -251,6 +244,13 @@ EMSCRIPTEN_KEEPALIVE void th_screen(double width, double height, double viewX, d
   th::Screen::Set(*w, *h, {*vx, *vy, *vw, *vh});
 }
 
+EMSCRIPTEN_KEEPALIVE void th_picture(double x, double y, double width, double height) {
+  const std::optional<float> px = th::BridgeInput::Pixels(x), py = th::BridgeInput::Pixels(y),
+                             pw = th::BridgeInput::Pixels(width), ph = th::BridgeInput::Pixels(height);
+  if (!px || !py || !pw || !ph) return;
+  th::Screen::SetPicture({*px, *py, *pw, *ph});
+}
+
 // Returns 1 when a widget took the event (or the press it belongs to began on one).
 EMSCRIPTEN_KEEPALIVE int th_pointer(int kind, double x, double y) {
   th::WasmSession& s = S();
@@ -259,49 +259,36 @@ EMSCRIPTEN_KEEPALIVE int th_pointer(int kind, double x, double y) {
   if (!scene || !px || !py) return 0;
   Vec2 p{*px, *py};
   th::PointerInput& world = s.engine->pointer;
-  bool covered = false;
   int took = 0;
   th::Guarded([&] {
     switch (kind) {
-      case 0: {  // down
-        GameObject* target = ReactingWidgetAt(*scene, p, covered);
-        if (covered) {
+      case 0:  // down
+        if (s.widgets.FingerDown(*scene, p)) {
           s.pointerOnWidget = true;
-          if (target) s.widgets.PointerDown(target);
           took = 1;
         } else {
           s.pointerOnWorld = true;
           world.Down(p);
         }
         break;
-      }
       case 1:  // move
         if (s.pointerOnWidget) {
-          // Leaving the pressed widget lets it go: no click, and a held button stops.
-          GameObject* pressed = s.widgets.pressed();
-          if (pressed && ReactingWidgetAt(*scene, p, covered) != pressed) s.widgets.PointerExit(pressed);
+          s.widgets.FingerMove(*scene, p);
           took = 1;
         } else {
           world.MoveTo(p);
         }
         break;
-      case 2:    // up
-      case 3: {  // cancel: the finger left the page or the browser took the gesture
+      case 2:  // up
+      case 3:  // cancel: the finger left the page or the browser took the gesture
         if (s.pointerOnWidget) {
-          if (GameObject* pressed = s.widgets.pressed()) {
-            if (kind == 2 && ReactingWidgetAt(*scene, p, covered) == pressed) {
-              s.widgets.PointerUp(pressed);
-            } else {
-              s.widgets.PointerExit(pressed);
-            }
-          }
+          s.widgets.FingerUp(*scene, p, kind == 3);
           took = 1;
         } else if (s.pointerOnWorld) {
           world.Up(p);
         }
         s.pointerOnWidget = s.pointerOnWorld = false;
         break;
-      }
       default:
         break;
     }
@@ -349,14 +336,25 @@ EMSCRIPTEN_KEEPALIVE int th_widget_pointer(int kind, double id) {
 EMSCRIPTEN_KEEPALIVE double th_control_at(double x, double y) {
   th::Scene* scene = LoadedScene();
   if (!scene) return 0;
-  bool covered = false;
-  GameObject* target = ReactingWidgetAt(*scene, Vec2{static_cast<float>(x), static_cast<float>(y)}, covered);
+  GameObject* target = th::WidgetInput::ReactingAt(*scene, Vec2{static_cast<float>(x), static_cast<float>(y)});
   return target ? static_cast<double>(th::FrameSnapshot::IdOf(target->id())) : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void th_drag(double dx) {
   const std::optional<float> pixels = th::BridgeInput::Pixels(dx);
   if (S().engine && pixels) S().engine->pointer.AddHorizontalDrag(*pixels);
+}
+
+// The mouse wheel over the widgets: a list under the point scrolls by dy reference pixels (its
+// content up when positive). Returns 1 when a list took it; else the page scrolls the view.
+EMSCRIPTEN_KEEPALIVE int th_wheel(double x, double y, double dy) {
+  th::Scene* scene = LoadedScene();
+  const std::optional<float> px = th::BridgeInput::Pixels(x), py = th::BridgeInput::Pixels(y),
+                             pd = th::BridgeInput::Pixels(dy);
+  if (!scene || !px || !py || !pd) return 0;
+  bool took = false;
+  th::Guarded([&] { took = th::WidgetInput::WheelAt(*scene, Vec2{*px, *py}, *pd); });
+  return took ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void th_scroll(double d) {

@@ -62,7 +62,7 @@ EMSCRIPTEN_KEEPALIVE const char* th_script(const char* text) {
       }
     };
     std::ostringstream out, err;
-    th::ScriptRunner runner(th::ScriptHost{s.engine->loop, s.engine->save, *f.fields, s.widgets, answer}, out);
+    th::ScriptRunner runner(th::ScriptHost{s.engine->loop, s.engine->save, *f.fields, s.widgets, answer, {}}, out);
     runner.Run(text, err);
     s.text = out.str() + err.str();
   });

@@ -10,6 +10,7 @@
 #include "screens/Rotate.h"
 #include "screens/ScrollTexture.h"
 #include "screens/TapDetection.h"
+#include "screens/WheelOrbit.h"
 
 namespace th {
 namespace {
@@ -36,6 +37,8 @@ void AddDragOrbit(Scene& scene, GameObject* camera) {
   auto* orbit = pivot->AddComponent<CameraOrbit>();
   orbit->target = target;
   orbit->distance = orbit->distanceMin = orbit->distanceMax = kOrbitDistance;
+  // On a desktop the wheel turns the same orbit between drags.
+  pivot->AddComponent<WheelOrbit>()->orbit = orbit;
   rig->SetLocalPosition(Vec3{0, -kOrbitTargetHeight, kOrbitDistance});
   pivot->SetPosition(target->position() + Vec3{0, 0, -kOrbitDistance});
 }

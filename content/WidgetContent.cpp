@@ -16,7 +16,6 @@
 
 #include "combat/PlayerHealth.h"
 #include "content/SceneParts.h"
-#include "content/UpgradeGridLayout.h"
 #include "content/CardsContent.h"
 #include "content/MarketContent.h"
 #include "content/WorkshopContent.h"
@@ -25,6 +24,7 @@
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "platform/ListLayout.h"
 #include "platform/Scene.h"
 #include "platform/Widget.h"
 #include "platform/WidgetBuilder.h"
@@ -357,6 +357,8 @@ void BuildBattleDisplay(Screens& s, GameObject* canvas, PlayerHealth& tower) {
 
 constexpr float kUpgradeTabHeight = 136;
 constexpr float kUpgradePanelShare = 0.31f;
+constexpr float kItemCellWidth = 340;   // least width of a row's cell
+constexpr float kItemCellHeight = 144;  // a row: its buy button and a gap
 
 struct UpgradeGroups {
   std::vector<Ref<GameObject>*> groups;
@@ -364,20 +366,21 @@ struct UpgradeGroups {
   std::vector<Ref<GameObject>>* ad;
 };
 
-// One item row, a cell of the page's grid (UpgradeGridLayout places it): name
+// One item row, a cell of the page's grid (the page's list places it): name
 // over value on the left, the buy button (its text is the price, under the
 // coin) and the advertisement button in the same place on the right.
 GameObject* BuildItemRow(Screens& s, GameObject* group, int k, int slot, UpgradeGroups& g) {
   GameObject* row = s.Panel(group, "item" + std::to_string(k),
-                            L::Anchored({0, 1}, {UpgradeGridLayout::kCellWidth, UpgradeGridLayout::kCellHeight},
-                                        {0, -UpgradeGridLayout::kCellHeight * static_cast<float>(slot)}));
-  s.Text(row, "name", L::Anchored({0, 1}, {220, 66}, {6, -6}), "", 36, Color::White(), Label::Align::Left);
-  s.Text(row, "value", L::Anchored({0, 0}, {220, 66}, {6, 6}), "", 36, Color::Yellow(), Label::Align::Left);
-  constexpr Vec2 kButton{136, 136};
-  GameObject* buy = s.TextButton(row, "btnBuy", L::Anchored({1, 0.5f}, kButton, {-4, 0}), "btn_green", "", 36);
+                            L::Anchored({0, 1}, {kItemCellWidth, kItemCellHeight},
+                                        {0, -kItemCellHeight * static_cast<float>(slot)}));
+  // The longest names (six characters at the least legible size) fit beside the button.
+  s.Text(row, "name", L::Anchored({0, 1}, {218, 66}, {2, -6}), "", 36, Color::White(), Label::Align::Left);
+  s.Text(row, "value", L::Anchored({0, 0}, {218, 66}, {2, 6}), "", 36, Color::Yellow(), Label::Align::Left);
+  constexpr Vec2 kButton{132, 136};
+  GameObject* buy = s.TextButton(row, "btnBuy", L::Anchored({1, 0.5f}, kButton, {-2, 0}), "btn_green", "", 36);
   buy->children()[0]->GetComponent<Widget>()->anchorMax = {1, 0.62f};  // the price keeps under the coin
   s.Picture(buy, "coin", L::Anchored({0.5f, 1}, {40, 40}, {0, -10}), "icon_coin");
-  GameObject* ad = s.TextButton(row, "btnAd", L::Anchored({1, 0.5f}, kButton, {-4, 0}), "btn_ad", "免费", 36);
+  GameObject* ad = s.TextButton(row, "btnAd", L::Anchored({1, 0.5f}, kButton, {-2, 0}), "btn_ad", "免费", 36);
   ad->children()[0]->GetComponent<Widget>()->anchorMax = {1, 0.62f};
   s.Picture(ad, "adIcon", L::Anchored({0.5f, 1}, {40, 40}, {0, -10}), "icon_ad");
   ad->SetActive(false);
@@ -391,10 +394,14 @@ GameObject* BuildUpgradePage(Screens& s, GameObject* content, const std::string&
   (void)perColumn;
   // Below the tabs, across the whole width.
   L layout = L::Stretch();
-  layout.size = {-16, -kUpgradeTabHeight - 30};
+  layout.size = {-8, -kUpgradeTabHeight - 30};
   layout.position = {0, -(kUpgradeTabHeight + 30) / 2};
   GameObject* page = s.Panel(content, name, layout);
-  page->AddComponent<UpgradeGridLayout>();
+  // The rows of the shown groups in a grid across the page's whole width, line
+  // under line from the top; the page scrolls when they outgrow it.
+  auto* grid = page->AddComponent<ListLayout>();
+  grid->entries = ListLayout::Entries::Grandchildren;
+  grid->minCellWidth = kItemCellWidth;
   for (int gi = 0; gi < groupCount; ++gi) {
     GameObject* group = s.Panel(page, name + "Group" + std::to_string(gi + 1), L::Stretch());
     *g.groups[gi] = group;

@@ -22,6 +22,7 @@
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "platform/ListLayout.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Scene.h"
 #include "platform/Template.h"
@@ -45,25 +46,6 @@ constexpr float kRowHeight = 140;
 constexpr float kGroupHeight = 2 * kRowHeight + 4;
 constexpr float kOfferHeight = 230;
 constexpr float kListGap = 8;
-
-// Keeps the shown children of a list one under the other from its top, so that
-// hidden groups leave no hole and the offer follows the last group shown.
-class WorkshopListLayout : public Component {
- public:
-  WorkshopListLayout() : Component(kLateFrame) {}
-  float gap = kListGap;
-  const char* ClassName() const override { return "WorkshopListLayout"; }
-  void LateUpdate() override {
-    float y = 0;
-    for (GameObject* child : gameObject()->children()) {
-      if (!child->activeSelf() || child->destroyed()) continue;
-      Widget* w = child->GetComponent<Widget>();
-      if (!w) continue;
-      w->anchoredPosition.y = -y;
-      y += w->sizeDelta.y + gap;
-    }
-  }
-};
 
 GameObject* Text(WidgetBuilder& b, GameObject* parent, const std::string& name, const L& layout,
                  const std::string& text, float size, Color color = Color::White(),
@@ -165,9 +147,10 @@ GameObject* BuildPage(WidgetBuilder& b, GameObject* root, const std::string& nam
   layout.size = {0, -350};
   layout.position = {0, -175};
   GameObject* page = b.AddPanel(root, name, layout);
-  // The list holds the groups and, as its last entry, the offer.
+  // The list holds the groups and, as its last entry, the offer, one under the
+  // other (a hidden group leaves no hole); it scrolls when they outgrow the page.
   GameObject* list = b.AddPanel(page, "list", L::Stretch());
-  list->AddComponent<WorkshopListLayout>();
+  list->AddComponent<ListLayout>()->gap = kListGap;
   for (size_t g = 0; g < groups.size(); ++g) {
     GameObject* group = Picture(b, list, name + "Group" + std::to_string(g + 1),
                                 L::Anchored({0.5f, 1}, {kListWidth, kGroupHeight}), "panel_dark");
@@ -197,7 +180,7 @@ GameObject* BuildWorkshopPanel(Scene& scene, const GameData& data, SceneManagers
   p.btnOpenAtk = Tab(b, root, "btnOpenAtk", 30, "攻击");
   p.btnOpenDef = Tab(b, root, "btnOpenDef", 380, "防御");
   p.btnOpenUtil = Tab(b, root, "btnOpenUtil", 730, "公用设施");
-  p.txtUpgradeClass = Text(b, root, "txtUpgradeClass", L::Anchored({0.5f, 1}, {900, 70}, {0, -266}), "", 48,
+  p.txtUpgradeClass = Text(b, root, "txtUpgradeClass", L::Anchored({0.5f, 1}, {900, 70}, {0, -284}), "", 48,
                            kCaption);
 
   p.parentAtk = BuildPage(b, root, "parentAtk",

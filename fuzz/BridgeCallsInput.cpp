@@ -1,5 +1,5 @@
 // Arbitrary bytes as a page's calls into the browser bridge: th_init, then up to 48 calls of
-// th_step, th_advance, th_pointer, th_widget_pointer, th_widget_at, th_drag, th_scroll,
+// th_step, th_advance, th_pointer, th_widget_pointer, th_widget_at, th_drag, th_scroll, th_wheel,
 // th_ad_finish, th_frame, th_events, th_flush and the save calls (a whole save of the game's keys
 // with any values imported and read as the scene loads again, any text checked as a save), with
 // any numbers (NaN, infinity, values beyond a float, raw bit patterns). The bridge takes every
@@ -33,6 +33,7 @@ int th_pointer(int kind, double x, double y);
 int th_widget_pointer(int kind, double id);
 void th_drag(double dx);
 void th_scroll(double d);
+int th_wheel(double x, double y, double dy);
 void th_ad_finish(int watched);
 const char* th_frame();
 const char* th_events(double after);
@@ -155,7 +156,14 @@ std::string CheckBridgeCallsInput(std::string_view bytes) {
         break;
       }
       case 4: th_drag(in.Number()); break;
-      case 5: th_scroll(in.Number()); break;
+      case 5:
+        if (in.Byte() & 1) {
+          th_scroll(in.Number());
+        } else {
+          double x = in.Number(), y = in.Number();
+          th_wheel(x, y, in.Number());
+        }
+        break;
       case 6: th_ad_finish(in.Byte() & 1); break;
       case 7: {
         const char* frame = th_frame();

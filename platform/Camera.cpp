@@ -9,7 +9,7 @@
 namespace th {
 
 float Camera::DrawnFieldOfView() const {
-  const Rect view = Screen::View();
+  const Rect view = Screen::Picture();
   const float aspect = view.width / view.height;
   const float reference = kReferenceWidth / kReferenceHeight;
   if (aspect >= reference) return fieldOfView;
@@ -18,7 +18,7 @@ float Camera::DrawnFieldOfView() const {
 }
 
 Ray Camera::ScreenPointToRay(float x, float y) const {
-  const Rect view = Screen::View();
+  const Rect view = Screen::Picture();
   float aspect = view.width / view.height;
   float tanHalf = Tan(DrawnFieldOfView() * 0.5f * kDegToRad);
   float nx = ((x - view.x) / view.width) * 2.0f - 1.0f;
@@ -32,7 +32,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
   GameObject* o = gameObject();
   Vec3 local = o->rotation().Inverse() * (world - o->position());
   if (std::fabs(local.z) < 1e-6f) return {0, 0, 0};
-  const Rect view = Screen::View();
+  const Rect view = Screen::Picture();
   float aspect = view.width / view.height;
   float tanHalf = Tan(DrawnFieldOfView() * 0.5f * kDegToRad);
   float nx = local.x / (local.z * tanHalf * aspect);

@@ -1,12 +1,12 @@
 #pragma once
 // The camera component: a vertical field of view in degrees and rays from
 // screen points. Screen points are in the canvas pixels of Screen (origin
-// bottom left); the camera draws on Screen::View().
+// bottom left); the camera's picture is framed on Screen::Picture().
 //
 // The field of view is the one for the portrait reference screen (9:16). On a
 // narrower view (a taller phone) the drawn vertical field widens so that the
 // reference's horizontal span stays in view; a wider view keeps the vertical
-// field and sees more at the sides.
+// field and sees more at the sides. Narrow and wide are the picture's shape.
 #include "platform/Component.h"
 #include "platform/Math.h"
 

@@ -8,6 +8,7 @@ namespace {
 struct Shape {
   Rect canvas{0, 0, Screen::kReferenceWidth, Screen::kReferenceHeight};
   Rect view{0, 0, Screen::kReferenceWidth, Screen::kReferenceHeight};
+  Rect picture = view;
 };
 
 Shape& Current() {
@@ -21,6 +22,11 @@ void Screen::Set(float canvasWidth, float canvasHeight, const Rect& view) {
   Shape& s = Current();
   s.canvas = {0, 0, std::max(1.0f, canvasWidth), std::max(1.0f, canvasHeight)};
   s.view = {view.x, view.y, std::max(1.0f, view.width), std::max(1.0f, view.height)};
+  s.picture = s.view;
+}
+
+void Screen::SetPicture(const Rect& picture) {
+  Current().picture = {picture.x, picture.y, std::max(1.0f, picture.width), std::max(1.0f, picture.height)};
 }
 
 void Screen::Reset() { Current() = Shape{}; }
@@ -28,6 +34,8 @@ void Screen::Reset() { Current() = Shape{}; }
 Rect Screen::Canvas() { return Current().canvas; }
 
 Rect Screen::View() { return Current().view; }
+
+Rect Screen::Picture() { return Current().picture; }
 
 bool Screen::InView(float x, float y) {
   const Rect& v = Current().view;

@@ -6,8 +6,11 @@
 // 1080 × 1920 in the middle. The front-end chooses the shape. The 3D view
 // may cover more than the canvas (the battle fills a landscape window behind
 // the portrait column): `view` is that rectangle in canvas pixels (origin
-// bottom left). Until a front-end says otherwise the screen is the portrait
-// reference, 1080 × 1920, with the view on it.
+// bottom left). The camera's picture is framed on `picture`, the view itself
+// unless the front-end frames it otherwise: larger or smaller than the view, or
+// off its middle, so that the battle keeps clear of the widgets over it. Rays
+// and projections follow the picture. Until a front-end says otherwise the
+// screen is the portrait reference, 1080 × 1920, with the view and the picture on it.
 #include "platform/Widget.h"
 
 namespace th {
@@ -18,12 +21,17 @@ class Screen {
   static constexpr float kReferenceHeight = 1920.0f;
 
   // The canvas size and the view's rectangle in it; sizes below one pixel are taken as one.
+  // The picture is framed on the view again.
   static void Set(float canvasWidth, float canvasHeight, const Rect& view);
+  // The rectangle the camera's picture is framed on, in canvas pixels; sizes below one pixel
+  // are taken as one.
+  static void SetPicture(const Rect& picture);
   // Back to the portrait reference.
   static void Reset();
 
   static Rect Canvas();
   static Rect View();
+  static Rect Picture();
   // Whether a point of the canvas lies on the drawn view.
   static bool InView(float x, float y);
 };

@@ -1,9 +1,17 @@
 #include "platform/Widget.h"
 
+#include <algorithm>
+
 #include "platform/GameObject.h"
 #include "platform/Screen.h"
 
 namespace th {
+
+Rect Rect::Intersect(const Rect& o) const {
+  const float left = std::max(x, o.x), bottom = std::max(y, o.y);
+  const float right = std::min(x + width, o.x + o.width), top = std::min(y + height, o.y + o.height);
+  return {left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom)};
+}
 
 Rect Widget::RootRect() { return Screen::Canvas(); }
 

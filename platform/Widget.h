@@ -18,6 +18,8 @@ namespace th {
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;  // x, y: bottom left corner
   bool Contains(Vec2 p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+  // The part of this rectangle inside the other (empty, width or height 0, when they miss).
+  Rect Intersect(const Rect& o) const;
 };
 
 class Widget : public Component {
@@ -30,6 +32,9 @@ class Widget : public Component {
   // Whether pointer input stops here (images and buttons) or passes through
   // (labels, and containers that only group and place their children).
   bool raycastTarget = true;
+  // Whether what lies below this widget shows, and takes a tap, only inside its
+  // rectangle (a scrolling list's viewport).
+  bool clipChildren = false;
 
   const char* ClassName() const override { return "Widget"; }
   // The rectangle on screen, from the anchors of this widget and its widget ancestors.

@@ -7,6 +7,7 @@
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/InputLog.h"
+#include "platform/ListLayout.h"
 #include "platform/PointerHandler.h"
 #include "platform/Scene.h"
 #include "platform/Widget.h"
@@ -66,22 +67,58 @@ Rect Drawn(const ScreenMap& m, const Rect& layout) {
   return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
-// Visits the shown objects in drawing order (an object, then its children in
-// order) and keeps the last widget under the point: the one drawn on top.
-void FindTopmost(GameObject* o, const Rect& parentLayout, const ScreenMap& parentMap, Vec2 point,
-                 GameObject*& topmost) {
+// What lies under a point, found in one visit of the shown objects in drawing
+// order (an object, then its children in order): the last raycast-target
+// widget under the point, the one drawn on top, and the innermost list whose
+// viewport holds the point and that nothing drawn later covers there (its
+// rows may let taps through to a backdrop behind the list).
+struct Under {
+  Vec2 point;
+  GameObject* topmost = nullptr;
+  GameObject* list = nullptr;
+};
+
+bool IsWithin(const GameObject* o, const GameObject* ancestor) {
+  for (; o; o = o->parent()) {
+    if (o == ancestor) return true;
+  }
+  return false;
+}
+
+// Below a clipping widget only the part inside its drawn rectangle counts; a
+// point outside it reaches nothing below it.
+void FindUnder(GameObject* o, const Rect& parentLayout, const ScreenMap& parentMap, Under& under) {
   if (!o->activeSelf() || o->destroyed()) return;
   Rect layout = parentLayout;
   ScreenMap map = parentMap;
   if (const Widget* w = o->GetComponent<Widget>()) {
     layout = w->RectIn(parentLayout);
     map = Compose(parentMap, *w, layout, o->localScale());
-    if (w->enabled() && w->raycastTarget) {
-      Rect drawn = Drawn(map, layout);
-      if (drawn.width > 0 && drawn.height > 0 && drawn.Contains(point)) topmost = o;
+    const Rect drawn = Drawn(map, layout);
+    const bool inside = drawn.width > 0 && drawn.height > 0 && drawn.Contains(under.point);
+    if (w->enabled() && w->raycastTarget && inside) {
+      under.topmost = o;
+      if (under.list && !IsWithin(o, under.list)) under.list = nullptr;  // drawn over the list
     }
+    if (w->enabled() && w->clipChildren && !inside) return;
+    const ListLayout* list = o->GetComponent<ListLayout>();
+    if (list && list->enabled() && inside) under.list = o;
   }
-  for (GameObject* child : o->children()) FindTopmost(child, layout, map, point, topmost);
+  for (GameObject* child : o->children()) FindUnder(child, layout, map, under);
+}
+
+Under FindUnder(Scene& scene, Vec2 point) {
+  Under under;
+  under.point = point;
+  for (GameObject* root : scene.roots()) FindUnder(root, Widget::RootRect(), ScreenMap{}, under);
+  return under;
+}
+
+GameObject* Reacting(GameObject* hit) {
+  for (GameObject* o = hit; o; o = o->parent()) {
+    if (o->GetComponent<Button>() || o->GetComponent<PointerHandler>()) return o;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -129,10 +166,11 @@ bool WidgetInput::Press(GameObject* widget) {
   return PointerDown(widget) && PointerUp(widget);
 }
 
-GameObject* WidgetInput::WidgetAt(Scene& scene, Vec2 screenPoint) {
-  GameObject* topmost = nullptr;
-  for (GameObject* root : scene.roots()) FindTopmost(root, Widget::RootRect(), ScreenMap{}, screenPoint, topmost);
-  return topmost;
+GameObject* WidgetInput::WidgetAt(Scene& scene, Vec2 screenPoint) { return FindUnder(scene, screenPoint).topmost; }
+
+ListLayout* WidgetInput::ListAt(Scene& scene, Vec2 screenPoint) {
+  GameObject* o = FindUnder(scene, screenPoint).list;
+  return o ? o->GetComponent<ListLayout>() : nullptr;
 }
 
 bool WidgetInput::TapAt(Scene& scene, Vec2 screenPoint) {
@@ -140,12 +178,64 @@ bool WidgetInput::TapAt(Scene& scene, Vec2 screenPoint) {
   if (!hit) return false;
   // The tap belongs to the nearest object that reacts to it: a button's icon
   // or caption passes the tap to the button it sits on.
-  for (GameObject* o = hit; o; o = o->parent()) {
-    if (o->GetComponent<Button>() || o->GetComponent<PointerHandler>()) {
-      Press(o);
-      break;
+  if (GameObject* o = Reacting(hit)) Press(o);
+  return true;
+}
+
+GameObject* WidgetInput::ReactingAt(Scene& scene, Vec2 screenPoint, bool* covered) {
+  GameObject* hit = WidgetAt(scene, screenPoint);
+  if (covered) *covered = hit != nullptr;
+  return Reacting(hit);
+}
+
+bool WidgetInput::FingerDown(Scene& scene, Vec2 p) {
+  bool covered = false;
+  GameObject* target = ReactingAt(scene, p, &covered);
+  list_.reset();
+  scrolling_ = false;
+  if (!covered) return false;
+  list_ = ListAt(scene, p);
+  downAt_ = lastAt_ = p;
+  if (target) PointerDown(target);
+  return true;
+}
+
+void WidgetInput::FingerMove(Scene& scene, Vec2 p) {
+  ListLayout* list = list_.get();
+  if (!scrolling_ && list && list->CanScroll() && std::abs(p.y - downAt_.y) > kDragSlop) {
+    // The finger drags the list: the widget it went down on is let go, unpressed,
+    // and the content follows the finger from where it went down.
+    scrolling_ = true;
+    lastAt_ = downAt_;
+    if (GameObject* held = pressed()) PointerExit(held);
+  }
+  if (scrolling_) {
+    if (list) list->ScrollBy(p.y - lastAt_.y);
+    lastAt_ = p;
+    return;
+  }
+  lastAt_ = p;
+  // Leaving the pressed widget lets it go: no click, and a held button stops.
+  GameObject* held = pressed();
+  if (held && ReactingAt(scene, p) != held) PointerExit(held);
+}
+
+void WidgetInput::FingerUp(Scene& scene, Vec2 p, bool cancelled) {
+  if (GameObject* held = pressed()) {
+    if (!cancelled && !scrolling_ && ReactingAt(scene, p) == held) {
+      PointerUp(held);
+    } else {
+      PointerExit(held);
     }
   }
+  list_.reset();
+  scrolling_ = false;
+}
+
+bool WidgetInput::WheelAt(Scene& scene, Vec2 p, float dy) {
+  ListLayout* list = ListAt(scene, p);
+  if (!list) return false;
+  list->ScrollBy(dy);
   return true;
 }
 

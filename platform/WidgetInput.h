@@ -19,6 +19,7 @@
 namespace th {
 
 class GameObject;
+class ListLayout;
 class Scene;
 
 class WidgetInput {
@@ -40,11 +41,39 @@ class WidgetInput {
   // The topmost raycast-target widget object under a screen point; nullptr if none.
   static GameObject* WidgetAt(Scene& scene, Vec2 screenPoint);
 
+  // The widget a tap at the point would press (TapAt's choice), nullptr when
+  // none; `covered` tells whether any widget is under the point at all.
+  static GameObject* ReactingAt(Scene& scene, Vec2 screenPoint, bool* covered = nullptr);
+
+  // A finger on the widgets by screen point, as the page forwards it: down
+  // presses the widget TapAt would press, and up over the same widget clicks
+  // it. A finger that goes down inside a list that can scroll and moves up or
+  // down by more than kDragSlop drags the list instead: the widget it went
+  // down on is let go (no click, no hold) and the list follows the finger
+  // until it comes up. FingerDown is true when a widget was under the point
+  // (the press is the widgets', not the world's).
+  static constexpr float kDragSlop = 30;  // reference pixels
+  bool FingerDown(Scene& scene, Vec2 screenPoint);
+  void FingerMove(Scene& scene, Vec2 screenPoint);
+  void FingerUp(Scene& scene, Vec2 screenPoint, bool cancelled = false);
+  bool scrolling() const { return scrolling_; }
+
+  // The list a drag or the wheel at a point moves: the innermost one whose
+  // viewport holds the point, unless something drawn over it is there.
+  static ListLayout* ListAt(Scene& scene, Vec2 screenPoint);
+
+  // The mouse wheel at a point: over a list it moves the list's content up by
+  // dy reference pixels (down when negative). True when a list took it.
+  static bool WheelAt(Scene& scene, Vec2 screenPoint, float dy);
+
   // The widget a pointer went down on and has not yet come up from or left.
   GameObject* pressed() const { return pressed_.get(); }
 
  private:
   Ref<GameObject> pressed_;
+  Ref<ListLayout> list_;
+  Vec2 downAt_, lastAt_;
+  bool scrolling_ = false;
 };
 
 }  // namespace th

@@ -36,10 +36,21 @@ void CameraOrbit::LateUpdate() {
 
 void CameraOrbit::Orbit() {
   const PointerInput& pointer = Pointer();
-  GameObject* self = gameObject();
   x += pointer.horizontalAxis() * xSpeed * distance * kDragFactor;
   Quat rotation = Quat::Euler(0, x, 0);
   distance = Clamp(distance - kScrollDistance * pointer.scrollAxis(), distanceMin, distanceMax);
+  Place(rotation);
+}
+
+void CameraOrbit::TurnBy(float degrees) {
+  if (!target) return;
+  x += degrees;
+  distance = Clamp(distance, distanceMin, distanceMax);
+  Place(Quat::Euler(0, x, 0));
+}
+
+void CameraOrbit::Place(const Quat& rotation) {
+  GameObject* self = gameObject();
   // Something between the target and the camera: come in front of it. The
   // shortened distance stays, and the next frame's clamp applies to it again.
   Vec3 targetPosition = target->position();

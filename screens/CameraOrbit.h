@@ -28,9 +28,13 @@ class CameraOrbit : public Component {
   void Start() override;
   // After every object's frame step, so the camera follows where the target ended up.
   void LateUpdate() override;
+  // Turns the orbit by `degrees` of yaw and places the object as a drag would, the distance kept
+  // (a collider in between still pulls it in): the mouse wheel's turn, between drags.
+  void TurnBy(float degrees);
 
  private:
   void Orbit();
+  void Place(const Quat& rotation);
 };
 
 }  // namespace th

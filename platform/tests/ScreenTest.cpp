@@ -35,15 +35,20 @@ TEST_F(ScreenShape, AnchoredWidgetsReachTheEdgesOfATallCanvas) {
 }
 
 // A world point and the screen point the camera shows it at agree both ways, for the reference,
-// a tall phone and a landscape window whose view runs past the canvas on both sides.
+// a tall phone, a landscape window whose view runs past the canvas on both sides, and a picture
+// framed smaller than the view and off its middle (the view's middle then shows off the axis).
 TEST_F(ScreenShape, RaysAndProjectionsAgreeOnEveryShape) {
   const struct {
     float w, h;
     Rect view;
-  } shapes[] = {{1080, 1920, {0, 0, 1080, 1920}}, {1080, 2520, {0, 0, 1080, 2520}},
-                {1080, 1920, {-1166, 0, 3413, 1920}}};
+    Rect picture;
+  } shapes[] = {{1080, 1920, {0, 0, 1080, 1920}, {0, 0, 1080, 1920}},
+                {1080, 2520, {0, 0, 1080, 2520}, {0, 0, 1080, 2520}},
+                {1080, 1920, {-1166, 0, 3413, 1920}, {-1166, 0, 3413, 1920}},
+                {1080, 2337, {0, 0, 1080, 2337}, {-40, 400, 960, 2077}}};
   for (const auto& s : shapes) {
     Screen::Set(s.w, s.h, s.view);
+    Screen::SetPicture(s.picture);
     GameTime time;
     Scene scene("s", time);
     GameObject* o = scene.CreateObject("camera");
@@ -57,7 +62,14 @@ TEST_F(ScreenShape, RaysAndProjectionsAgreeOnEveryShape) {
       EXPECT_NEAR(back.x, p.x, 0.05f) << s.h << " " << s.view.x;
       EXPECT_NEAR(back.z, p.z, 0.05f) << s.h << " " << s.view.x;
     }
+    // The camera's axis meets the picture's middle.
+    Ray axis = camera->ScreenPointToRay(s.picture.x + s.picture.width / 2, s.picture.y + s.picture.height / 2);
+    EXPECT_NEAR(Distance(axis.direction, o->forward()), 0, 1e-4f);
   }
+  // A new screen shape frames the picture on its view again.
+  Screen::Set(1080, 1920, {0, 0, 1080, 1920});
+  EXPECT_FLOAT_EQ(Screen::Picture().y, 0);
+  EXPECT_FLOAT_EQ(Screen::Picture().height, 1920);
 }
 
 TEST_F(ScreenShape, ATallerViewWidensTheFieldSoTheSidesStay) {

@@ -11,6 +11,7 @@
 #include "screens/Rotate.h"
 #include "screens/ScrollTexture.h"
 #include "screens/TapDetection.h"
+#include "screens/WheelOrbit.h"
 #include "screens/tests/ScreenRig.h"
 
 using namespace th;
@@ -233,6 +234,35 @@ TEST_F(OrbitTest, ATapStartsNoDrag) {
   float x = orbit->x;
   Drag(300);
   EXPECT_EQ(orbit->x, x);
+}
+
+// The wheel between drags turns the orbit as a drag would and keeps its distance; during a drag
+// it is the orbit's distance, and turns nothing.
+TEST_F(OrbitTest, TheWheelTurnsTheOrbitBetweenDragsOnly) {
+  orbit->target = target;
+  self()->AddComponent<WheelOrbit>()->orbit = orbit;
+  rig.Frames(1);
+  Drag(0, -0.1f);  // one notch towards the player, no button held
+  const float turned = 30 + 0.1f * WheelOrbit::kDegreesPerScroll;
+  EXPECT_NEAR(orbit->x, turned, 1e-3);
+  EXPECT_FALSE(orbit->orbitable);
+  Vec3 expected = target->position() + Quat::Euler(0, turned, 0) * Vec3{0, 0, -5};
+  EXPECT_NEAR(Distance(self()->position(), expected), 0, 1e-4);
+  EXPECT_FLOAT_EQ(orbit->distance, 5);
+
+  // A drag goes on from where the wheel left the orbit.
+  rig.engine.pointer.Down({500, 500});
+  Drag(100);
+  EXPECT_NEAR(orbit->x, turned + 2.5f * 120 * 5 * 0.02f, 1e-3);
+  const float dragged = orbit->x;
+  Drag(0, 0.2f);  // the wheel while the button is held: one unit nearer, no turn
+  EXPECT_NEAR(orbit->x, dragged, 1e-3);
+  EXPECT_FLOAT_EQ(orbit->distance, 4);
+  rig.engine.pointer.Up({500, 500});
+  rig.Frames(1);
+  Drag(0, 0.1f);
+  EXPECT_NEAR(orbit->x, dragged - 0.1f * WheelOrbit::kDegreesPerScroll, 1e-3);
+  EXPECT_FLOAT_EQ(orbit->distance, 4);
 }
 
 TEST(GameTimeMotion, ScrollAndRotateFollowTheGameSpeed) {

@@ -194,7 +194,9 @@ TEST(UIManagerTutorial, TheTabsAndTheRunStartAdvanceOnlyTheirOwnStep) {
     (rig.ui().*c.press)();
     EXPECT_EQ(rig.tutorial().tutorialLevel, c.expected);
     EXPECT_EQ(rig.engine.save.GetInt("tutkey", -1), c.expected);
-    if (c.hidden >= 0) EXPECT_FALSE(ScreenRig::Shown(rig.tutorial().tutObjects[c.hidden]));
+    if (c.hidden >= 0) {
+      EXPECT_FALSE(ScreenRig::Shown(rig.tutorial().tutObjects[c.hidden]));
+    }
     EXPECT_TRUE(ScreenRig::Shown(rig.tutorial().tutObjects[c.shown]));
   }
 }

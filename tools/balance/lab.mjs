@@ -5,7 +5,7 @@
 //
 //   node tools/balance/lab.mjs [--bin build/release/thunderhold] [--data data] [--out artifacts/balance]
 //       [--plan balanced=8x60,greedy=3x40,none=2x8] [--max-waves 200] [--jobs N]
-//       [--probe-at 5,20,35] [--probe-seeds 4] [--probe-runs 3] [--probe-thunder 1000]
+//       [--probe-at 5,20,35,50] [--probe-seeds 8] [--probe-runs 6] [--probe-thunder 5000]
 //       [--timeout SECONDS] [--budget SECONDS] [--from-raw DIR]
 //
 // A plan entry STRATEGY=SEEDSxRUNS plays seeds 1..SEEDS for RUNS runs each, with
@@ -14,7 +14,9 @@
 // runs of --probe-at, each balanced seed up to --probe-seeds keeps its save; from
 // each kept save the lab plays --probe-runs runs without the item and again with
 // --probe-thunder of workshop levels of each open item, which gives the marginal
-// value of every item at that point of the game. --from-raw DIR makes the report
+// value of every item at that point of the game. The sum is large on purpose:
+// a few levels move a run by less than its noise, so the figure per thunder
+// comes from many levels and many paired runs. --from-raw DIR makes the report
 // again from the bot's lines kept in DIR (OUT/raw of an earlier lab), without playing.
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -36,10 +38,10 @@ export const DEFAULTS = {
   plan: 'balanced=8x60,greedy=3x40,none=2x8',
   maxWaves: 200,
   jobs: os.availableParallelism ? os.availableParallelism() : os.cpus().length,
-  probeAt: '5,20,35',
-  probeSeeds: 4,
-  probeRuns: 3,
-  probeThunder: 1000,
+  probeAt: '5,20,35,50',
+  probeSeeds: 8,
+  probeRuns: 6,
+  probeThunder: 5000,
   // Wall seconds one bot process may take before the lab stops it and reports it cut.
   timeout: 1200,
   // Wall seconds for the whole lab: past them, running processes are stopped (their runs so far

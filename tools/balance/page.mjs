@@ -22,14 +22,20 @@ function marginalTable(report) {
     const i = s.items.find((x) => x.item === id);
     if (!i) return '<td class="na">-</td>';
     const rank = s.items.indexOf(i);
-    const cls = rank === 0 ? (s.ratio !== null && s.ratio > 2 ? 'dominant' : 'top') : '';
-    return `<td class="${cls}" title="${i.levels.toFixed(1)} levels from ${i.levelBefore.toFixed(1)} for ${i.spent.toFixed(0)} thunder, ${i.wavesAdded.toFixed(2)} waves over ${i.pairs ?? 0} paired runs">${i.perThousand.toFixed(1)}<small> ±${(i.perThousandError ?? 0).toFixed(1)}</small></td>`;
+    const cls = rank === 0 ? (s.judgement?.dominant ? 'dominant' : 'top') : '';
+    return `<td class="${cls}" title="${i.levels.toFixed(1)} levels from ${i.levelBefore.toFixed(1)} for ${i.spent.toFixed(0)} thunder, ${i.wavesAdded.toFixed(2)} waves over ${i.pairs ?? 0} paired runs${i.moved === 0 ? ', no run moved' : ''}">${i.perThousand.toFixed(2)}<small> ±${(i.perThousandError ?? 0).toFixed(2)}</small></td>`;
   };
   const head = report.marginal.map((s) => `<th>after run ${s.at}<br><small>base ${s.baseWaves.median?.toFixed(1)} waves, ${s.seeds} seeds</small></th>`).join('');
   const rows = items.map((id) => `<tr><td>${escape(id)}</td>${report.marginal.map((s) => cell(s, id)).join('')}</tr>`);
   const ratios = report.marginal.map((s) => `<td>${s.ratio === null ? '-' : s.ratio === Infinity ? '∞' : s.ratio.toFixed(2)}</td>`).join('');
+  const margins = report.marginal.map((s) => {
+    const j = s.judgement ?? {};
+    const text = j.margin === null || j.margin === undefined ? '-' : `${j.margin.toFixed(2)}<small> ±${j.marginError.toFixed(2)}</small>`;
+    return `<td>${text}<br><small>${!j.resolved ? 'best not clear of noise' : j.dominant ? 'dominant' : 'not dominant'}</small></td>`;
+  }).join('');
   return `<table class="marginal"><tr><th>item</th>${head}</tr>${rows.join('')}` +
-    `<tr class="ratio"><td>best / next best</td>${ratios}</tr></table>`;
+    `<tr class="ratio"><td>best / next best</td>${ratios}</tr>` +
+    `<tr class="margin"><td>best − 2 × next best</td>${margins}</tr></table>`;
 }
 
 const CLIENT = String.raw`
@@ -128,9 +134,11 @@ Made ${escape(meta.made)} with ${meta.jobs} processes in ${meta.wallSeconds} s.<
 ${spentCanvases}
 <section><h2>Marginal value: waves added per 1,000 thunder of workshop levels</h2>
 <p>From the balanced bot's saves after the runs named, ${meta.probeRuns} run(s) per seed with and without
-about ${meta.probeThunder} thunder of levels of one item (at least one level); the best item is marked, red when
-it is worth more than twice the next best. Each run with the item is paired with the run of the same number
-from the same save without it (the same random source); ± is the standard error of the mean paired gain.</p>${marginalTable(report)}</section>
+about ${meta.probeThunder} thunder of levels of one item (at least one level), divided by the thunder those levels
+cost. Each run with the item is paired with the run of the same number from the same save without it (the same
+random source); ± is the standard error of the mean paired gain. The best item is marked, red when it dominates:
+when it stands more than two standard errors clear of zero and so does best − 2 × next best (its standard error
+sqrt(e1² + 4 e2²), a next best below zero counted as zero).</p>${marginalTable(report)}</section>
 ${report.problems.length ? `<section><h2>Problems</h2><ul>${report.problems.map((p) => `<li>${escape(p)}</li>`).join('')}</ul></section>` : ''}
 <script id="report" type="application/json">${json}</script>
 <script src="chart.umd.js"></script>

@@ -12,6 +12,8 @@ export const TARGETS = {
   noEndlessBefore: HORIZON,
   largestJump: 10,
   dominance: 2,
+  // How many standard errors a figure must clear before the judgement trusts it.
+  certainty: 2,
 };
 // Phases of the game for where the thunder went.
 const PHASES = [[1, 10], [11, 30], [31, 60], [61, Infinity]];
@@ -143,12 +145,30 @@ function marginalValues(probes, probeThunder) {
       // Standard error of the mean paired gain, in the same unit: how far the figure can be trusted.
       perThousandError: (standardError(e.pairs) / mean(e.spent)) * 1000,
       pairs: e.pairs.length,
+      // Pairs in which the levels changed the run's end at all: none means the item did nothing there.
+      moved: e.pairs.filter((d) => d !== 0).length,
     })).sort((a, b) => b.perThousand - a.perThousand);
     const [first, second] = items;
     let ratio = null;
     if (first && second && first.perThousand > 0) ratio = second.perThousand > 0 ? first.perThousand / second.perThousand : Infinity;
-    return { at, baseWaves: spread([...base.values()].map(mean)), items, ratio, seeds: base.size };
+    return { at, baseWaves: spread([...base.values()].map(mean)), items, ratio, judgement: judgeDominance(first, second), seeds: base.size };
   });
+}
+
+// Whether the best item of a stage dominates, with the spread of both figures taken into account.
+// The best is only measured when it stands clear of zero (more than `certainty` standard errors);
+// it dominates when the margin best − 2 × next best stands clear of zero the same way, the margin's
+// standard error being sqrt(e1² + 4 e2²); a next best below zero counts as zero. A ratio over 2 inside the noise is not a dominant pick,
+// and a ratio under 2 is not a pass when the best itself is noise.
+export function judgeDominance(first, second, factor = TARGETS.dominance, certainty = TARGETS.certainty) {
+  if (!first) return { resolved: false, dominant: false, margin: null, marginError: null };
+  const e1 = first.perThousandError ?? 0;
+  const v2 = second ? Math.max(0, second.perThousand) : 0;
+  const e2 = second ? second.perThousandError ?? 0 : 0;
+  const margin = first.perThousand - factor * v2;
+  const marginError = Math.sqrt(e1 ** 2 + (factor * e2) ** 2);
+  const resolved = first.perThousand > certainty * e1 && first.perThousand > 0;
+  return { resolved, dominant: resolved && margin > certainty * marginError, margin, marginError };
 }
 
 function checkTargets(fig, marginal) {
@@ -176,10 +196,12 @@ function checkTargets(fig, marginal) {
     value: `largest jump ${jump}${jumpAt ? ` (into run ${jumpAt})` : ''}, best at run ${curve.length} ${curve.at(-1)?.best.median ?? '-'}`,
     ok: jump <= TARGETS.largestJump && fig.runs >= HORIZON - 1 });
   if (marginal) {
-    const worst = marginal.reduce((w, s) => (s.ratio !== null && (w === null || s.ratio > w.ratio) ? s : w), null);
-    t.push({ name: `no item worth more than ${TARGETS.dominance}x the next best per thunder`,
-      value: marginal.map((s) => `after run ${s.at}: ${s.items[0]?.item ?? '-'} ${s.ratio === null ? '-' : s.ratio === Infinity ? 'inf' : s.ratio.toFixed(2)}x`).join(', '),
-      ok: marginal.length > 0 && (worst === null || worst.ratio <= TARGETS.dominance) });
+    const verdict = (j) => (!j.resolved ? 'best not clear of noise' : j.dominant ? 'dominant' : 'not dominant');
+    t.push({ name: `no item worth more than ${TARGETS.dominance}x the next best per thunder ` +
+      `(beyond ${TARGETS.certainty} standard errors)`,
+      value: marginal.map((s) => `after run ${s.at}: ${s.items[0]?.item ?? '-'} ${formatRatio(s.ratio)}x, ` +
+        `margin ${num(s.judgement.margin, 2)}±${num(s.judgement.marginError, 2)} ${verdict(s.judgement)}`).join('; '),
+      ok: marginal.length > 0 && marginal.every((s) => s.judgement.resolved && !s.judgement.dominant) });
   }
   return t;
 }
@@ -201,6 +223,7 @@ export function buildReport({ series, probes, problems, meta }) {
 
 const pad = (s, n) => String(s).padStart(n);
 const num = (v, d = 0) => (v === null || v === undefined ? '-' : Number(v).toFixed(d));
+const formatRatio = (r) => (r === null ? '-' : r === Infinity ? 'inf' : r.toFixed(2));
 
 export function formatSummary(report) {
   const { meta } = report;
@@ -226,10 +249,16 @@ export function formatSummary(report) {
     lines.push(`thunder spent per seed: ${num(all)}; most on ${totals.slice(0, 6).map(([k, v]) => `${k} ${num((100 * v) / (all || 1))}%`).join(', ')}`);
   }
   for (const s of report.marginal) {
+    // An item open on fewer of the kept saves says so: its figure rests on fewer pairs.
+    const most = Math.max(0, ...s.items.map((i) => i.pairs));
     lines.push('');
-    lines.push(`marginal value after run ${s.at} (${s.seeds} seeds, ${s.items[0]?.pairs ?? 0} paired runs per item, base waves ${num(s.baseWaves.median, 1)}): waves per 1000 thunder ± standard error`);
-    lines.push(`  ${s.items.map((i) => `${i.item} ${num(i.perThousand, 1)}±${num(i.perThousandError ?? 0, 1)}`).join(', ')}`);
-    lines.push(`  best / next best: ${s.ratio === null ? '-' : s.ratio === Infinity ? 'inf' : s.ratio.toFixed(2)}`);
+    lines.push(`marginal value after run ${s.at} (${s.seeds} seeds, ${most} paired runs per item, ` +
+      `about ${meta.probeThunder} thunder of levels each, base waves ${num(s.baseWaves.median, 1)}): waves per 1000 thunder ± standard error`);
+    lines.push(`  ${s.items.map((i) => `${i.item} ${num(i.perThousand, 2)}±${num(i.perThousandError ?? 0, 2)}` +
+      `${i.pairs < most ? ` (${i.pairs} pairs)` : ''}${i.moved === 0 ? ' (no run moved)' : ''}`).join(', ')}`);
+    const j = s.judgement;
+    lines.push(`  best / next best: ${formatRatio(s.ratio)}; best − ${TARGETS.dominance} × next best: ${num(j.margin, 2)}±${num(j.marginError, 2)} ` +
+      `(dominant only when the best and this margin both clear ${TARGETS.certainty} standard errors)`);
   }
   for (const st of report.strategies) {
     if (st === 'none') continue;

@@ -64,6 +64,11 @@ export class Core {
     this.m.ccall('th_screen', null, ['number', 'number', 'number', 'number', 'number', 'number'],
       [width, height, view.x, view.y, view.w, view.h]);
   }
+  // The rectangle the camera's picture is framed on, canvas pixels (origin bottom left); after
+  // screen(), which frames it on the view again.
+  picture(r: { x: number; y: number; w: number; h: number }): void {
+    this.m.ccall('th_picture', null, ['number', 'number', 'number', 'number'], [r.x, r.y, r.w, r.h]);
+  }
   // Canvas pixels, origin bottom left. True when a widget took the event.
   pointer(kind: PointerKind, x: number, y: number): boolean {
     return this.pointerFn(kind, x, y) === 1;
@@ -81,6 +86,11 @@ export class Core {
   }
   drag(dx: number): void {
     this.m.ccall('th_drag', null, ['number'], [dx]);
+  }
+  // The wheel at a reference point: a list there scrolls by dy reference pixels (its content up
+  // when positive). True when a list took it.
+  wheel(x: number, y: number, dy: number): boolean {
+    return (this.m.ccall('th_wheel', 'number', ['number', 'number', 'number'], [x, y, dy]) as number) === 1;
   }
   scroll(d: number): void {
     this.m.ccall('th_scroll', null, ['number'], [d]);

@@ -1,15 +1,24 @@
 // Touch and mouse on the game area, forwarded to the core in reference pixels
 // (origin bottom left). The core decides what a press hits: a widget (buttons,
 // the hold-to-repeat buttons, the long press on cards) or the 3D view (a tap on
-// a kit or a mine, a drag that turns the camera). A sideways drag and the wheel
-// or a pinch feed the orbit camera's axes.
+// a kit or a mine, a drag that turns the camera, a drag in a list that scrolls
+// it). A sideways drag and the wheel or a pinch feed the orbit camera's axes;
+// the wheel over a list scrolls the list, over any other widget it stays the widget's.
 import { PointerKind, type Core } from './core';
 import type { Shape } from './ui/ScreenShape';
+
+// The core's drag slop (WidgetInput::kDragSlop), in reference pixels: a press that moves up or
+// down further than this in a list drags the list.
+export const DRAG_SLOP = 30;
 
 export class Input {
   private primary: number | null = null;
   private onWorld = false;
   private lastX = 0;
+  // How far up or down the press has gone from where it went down (reference pixels): past the
+  // core's slop a press in a list is a scroll, not a tap.
+  private downY = 0;
+  private travel = 0;
   private readonly touches = new Map<number, { x: number; y: number }>();
   private pinch = 0;
 
@@ -18,7 +27,7 @@ export class Input {
   constructor(private readonly area: HTMLElement, private readonly canvas: HTMLElement, private readonly core: Core,
     private readonly shape: () => Shape, private readonly gesture: () => void,
     private readonly assist: (x: number, y: number) => { x: number; y: number } | null = () => null,
-    private readonly widgetPress: (x: number, y: number, released: boolean) => void = () => undefined) {
+    private readonly widgetPress: (x: number, y: number, released: boolean, dragged?: boolean) => void = () => undefined) {
     area.addEventListener('pointerdown', (e) => this.down(e));
     area.addEventListener('pointermove', (e) => this.move(e));
     area.addEventListener('pointerup', (e) => this.up(e, PointerKind.Up));
@@ -52,6 +61,8 @@ export class Input {
     this.primary = e.pointerId;
     this.area.setPointerCapture?.(e.pointerId);
     this.lastX = p.x;
+    this.downY = p.y;
+    this.travel = 0;
     const near = this.assist(e.clientX, e.clientY);
     this.snapped = near ? this.toRef({ clientX: near.x, clientY: near.y }) : null;
     const at = this.snapped ?? p;
@@ -72,6 +83,7 @@ export class Input {
       return;
     }
     if (e.pointerId !== this.primary) return;
+    this.travel = Math.max(this.travel, Math.abs(p.y - this.downY));
     if (this.snapped && Math.hypot(p.x - this.lastX, 0) < 30) return;  // still the tap on the pickup
     this.snapped = null;
     this.core.pointer(PointerKind.Move, p.x, p.y);
@@ -87,18 +99,31 @@ export class Input {
     if (e.pointerId !== this.primary) return;
     const p = this.snapped ?? this.toRef(e);
     this.core.pointer(kind, p.x, p.y);
-    if (kind === PointerKind.Up) this.widgetPress(e.clientX, e.clientY, true);
+    if (kind === PointerKind.Up) this.widgetPress(e.clientX, e.clientY, true, this.travel > DRAG_SLOP);
     this.snapped = null;
     this.primary = null;
     this.onWorld = false;
   }
 
+  // The wheel over the battle feeds the scroll axis (between drags the camera turns with it, see
+  // WheelOrbit); over a widget it is the widget's, a list's scrolling say, and the page's own.
   private wheel(e: WheelEvent): void {
+    const p = this.toRef(e);
+    // Over a list the wheel is the list's: its content moves as far as the page would scroll.
+    const pixels = e.deltaMode === 1 ? e.deltaY * 40 : e.deltaMode === 2 ? e.deltaY * 800 : e.deltaY;
+    if (this.core.wheel(p.x, p.y, pixels / this.shape().scale)) {
+      e.preventDefault();
+      return;
+    }
+    // Over any other widget the wheel is the widget's and the page's own. Over the battle it feeds
+    // the scroll axis (between drags the camera turns with it, see WheelOrbit).
+    if (this.core.widgetAt(p.x, p.y) !== 0) return;
     e.preventDefault();
     const lines = e.deltaMode === 1 ? e.deltaY / 3 : e.deltaY / 100;
-    // One notch of the wheel is a tenth on the scroll axis; rolling away zooms in.
+    // One notch of the wheel is a tenth on the scroll axis, rolling away positive.
     this.core.scroll(-lines * 0.1);
   }
+
 
   private spread(): number {
     const [a, b] = [...this.touches.values()];

@@ -21,6 +21,7 @@ import { WorldLabels } from './ui/WorldLabels';
 import { setShading } from './view/kit';
 import { safeInsets, screenShape, type Shape } from './ui/ScreenShape';
 import { drawnHeight, drawScale } from './view/DrawScale';
+import { battlePicture } from './view/BattleFraming';
 import { World } from './view/World';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
@@ -95,7 +96,7 @@ async function main(): Promise<void> {
   let bannerShown = false;
   let shape: Shape = screenShape(window.innerWidth, window.innerHeight, safeInsets(), false);
   new Input(game, ui, core, () => shape, () => sounds.unlock(), (x, y) => tapAssist(x, y),
-    (x, y, released) => tapFeedback(x, y, released));
+    (x, y, released, dragged) => tapFeedback(x, y, released, dragged));
   const layout = () => {
     shape = screenShape(window.innerWidth, window.innerHeight, safeInsets(), bannerShown);
     const s = shape;
@@ -107,7 +108,10 @@ async function main(): Promise<void> {
     ui.style.top = `${s.top}px`;
     ui.style.transform = `scale(${s.scale})`;
     core.screen(s.canvasW, s.canvasH, s.view);
-    world.resize(s.gameW, s.gameH, s.view, s.canvasH);
+    // The battle's picture framed clear of the widgets over it, the same for the core's rays.
+    const picture = battlePicture(s);
+    core.picture(picture);
+    world.resize(s.gameW, s.gameH, s.view, s.canvasH, picture);
     // A resize clears the view; with time held, draw the frame again as it stands.
     if (manual) world.render();
   };
@@ -178,32 +182,29 @@ async function main(): Promise<void> {
   // game's sound setting.
   let tapPending = 0;  // frames left for the game's own sound of a tap
   const soundOn = () => /1|true/.test(core.script('print SoundManager.canPlaySound\n'));
-  const controlAt = (frame: ReturnType<Core['describe']>, x: number, y: number) => {
-    for (let i = frame.widgets.length - 1; i >= 0; i--) {
-      const w = frame.widgets[i];
-      if (!w.hit || w.on !== 1) continue;
-      const el = widgets.element(w.id);
-      if (!el || el.getClientRects().length === 0) continue;
-      const r = el.getBoundingClientRect();
-      if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return { w, el };
-    }
-    return null;
-  };
-  // The button a point is on: the topmost widget there that stops taps, or the button it is part of.
+  // The button a point is on, as the core's hit test finds it (a row scrolled out of its list's
+  // view is not there to be hit): the topmost widget there that stops taps, or the button it is
+  // part of; and whether it sits in a list, where a press may turn into a scroll.
   const buttonAt = (x: number, y: number) => {
+    const p = toCanvas(x, y);
+    const id = core.controlAt(p.x, p.y);
+    if (!id) return null;
     const frame = core.describe();
-    const top = controlAt(frame, x, y);
-    for (let w = top?.w; w; w = frame.widgets.find((p) => p.id === w!.p)) {
-      if (w.btn) return { w, el: widgets.element(w.id)! };
-      if (!w.p) break;
-    }
-    return null;
+    const byId = new Map(frame.widgets.map((w) => [w.id, w]));
+    const w = byId.get(id);
+    const el = widgets.element(id);
+    if (!w?.btn || !el) return null;
+    let inList = false;
+    for (let a = byId.get(w.p); a && !inList; a = byId.get(a.p)) inList = a.clip === 1;
+    return { w, el, inList };
   };
-  const tapFeedback = (x: number, y: number, released: boolean) => {
+  const tapFeedback = (x: number, y: number, released: boolean, dragged = false) => {
+    if (dragged) return;  // the list scrolled: nothing was tapped
     const hit = buttonAt(x, y);
     if (!hit?.w.btn || !hit.el) return;
     if (hit.w.btn.ia === 0) {
-      if (released) return;
+      // In a list the "no" waits for the finger to come up without scrolling.
+      if (released !== hit.inList) return;
       if (soundOn()) sounds.play('btn_refuse');
       hit.el.animate(
         [{ translate: '0 0' }, { translate: '-10px 0' }, { translate: '9px 0' }, { translate: '-6px 0' }, { translate: '0 0' }],

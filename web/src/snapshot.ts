@@ -39,6 +39,8 @@ export interface WidgetEntry {
   sc?: [number, number];
   rot?: number;
   hit?: 1;
+  clip?: 1;
+  scr?: [number, number];
   img?: { sp: string; c: string; f: number; fl?: 1; pa?: 1 };
   lbl?: { sp: Span[]; fs: number; al: 'l' | 'c' | 'r' };
   btn?: { ia: 0 | 1 };

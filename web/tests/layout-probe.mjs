@@ -23,12 +23,41 @@ function probePage() {
     for (let p = w; p; p = byId.get(p.p)) if (p.on !== 1) return null;
     return el;
   };
-  // The widgets that stop a tap, in drawing order, with their drawn boxes.
+  // A list shows (and takes taps on) what it holds only inside its own box: the part of a box
+  // inside every clipping widget above it, null when none of it is.
+  const clipBoxes = new Map();
+  const clipOf = (w) => {
+    if (!w || !w.p) return null;
+    if (clipBoxes.has(w.id)) return clipBoxes.get(w.id);
+    const parent = byId.get(w.p);
+    let c = clipOf(parent);
+    if (parent && parent.clip === 1) {
+      const el = th.element(parent.id);
+      const pr = el ? box(el.getBoundingClientRect()) : null;
+      c = pr && c ? intersect(c, pr) : pr ?? c;
+    }
+    clipBoxes.set(w.id, c);
+    return c;
+  };
+  const intersect = (a, b) => {
+    if (!a) return null;
+    const x = Math.max(a.x, b.x);
+    const y = Math.max(a.y, b.y);
+    const w = Math.min(a.x + a.w, b.x + b.w) - x;
+    const h = Math.min(a.y + a.h, b.y + b.h) - y;
+    return w > 0 && h > 0 ? { x, y, w, h } : null;
+  };
+  const visibleBox = (w, r) => {
+    const c = clipOf(w);
+    return c ? intersect(r, c) : r;
+  };
+  // The widgets that stop a tap, in drawing order, with the part of their drawn boxes in view.
   const hits = [];
   for (const w of f.widgets) {
     if (!w.hit) continue;
     const el = shownEl(w);
-    if (el) hits.push({ id: w.id, n: w.n, r: box(el.getBoundingClientRect()) });
+    const r = el && visibleBox(w, box(el.getBoundingClientRect()));
+    if (r) hits.push({ id: w.id, n: w.n, r });
   }
   const inside = (r, x, y) => x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h;
   const topmostAt = (x, y) => {
@@ -43,10 +72,14 @@ function probePage() {
     if (!el) continue;
     if (w.btn) {
       const r = box(el.getBoundingClientRect());
-      // A control covered by a popup's backdrop is not one the thumb can reach now.
-      const top = topmostAt(r.x + r.w / 2, r.y + r.h / 2);
-      const reachable = !!top && (top.id === w.id || isUnder(top.id, w.id));
-      controls.push({ id: w.id, p: w.p, n: w.n, r, interactable: w.btn.ia === 1, reachable });
+      // v: the part in view (a row scrolled out of its list has none, and is not a control now).
+      const v = visibleBox(w, r);
+      if (v) {
+        // A control covered by a popup's backdrop is not one the thumb can reach now.
+        const top = topmostAt(v.x + v.w / 2, v.y + v.h / 2);
+        const reachable = !!top && (top.id === w.id || isUnder(top.id, w.id));
+        controls.push({ id: w.id, p: w.p, n: w.n, r, v, interactable: w.btn.ia === 1, reachable });
+      }
     }
     if (w.lbl) {
       const t = el.querySelector(':scope > .txt');
@@ -68,7 +101,9 @@ function probePage() {
         }
       }
       if (!g) continue;
-      g = { left: g.left, top: g.top, width: g.right - g.left, height: g.bottom - g.top };
+      const seen = visibleBox(w, { x: g.left, y: g.top, w: g.right - g.left, h: g.bottom - g.top });
+      if (!seen) continue;
+      g = { left: seen.x, top: seen.y, width: seen.w, height: seen.h };
       const top = topmostAt(g.left + g.width / 2, g.top + g.height / 2);
       // Text under a popup's backdrop (or another screen's picture) is not read now.
       const covered = !!top && !isUnder(w.id, top.id) && !isUnder(top.id, w.id) &&
@@ -135,17 +170,20 @@ export function layoutFaults(m, { minTarget = 44, minText = 12 } = {}) {
   const faults = [];
   const reach = m.controls.filter((c) => c.reachable);
   for (const c of reach) {
-    const { x, y, w, h } = c.r;
+    // Its size whole (a row half scrolled out of its list is still a thumb's size), its place
+    // as far as it is in view.
+    const { w, h } = c.r;
     if (w < minTarget - 0.5 || h < minTarget - 0.5) faults.push(`control ${c.n} is ${w.toFixed(1)}×${h.toFixed(1)}`);
-    if (x < -0.5 || y < -0.5 || x + w > m.vw + 0.5 || y + h > m.vh + 0.5) {
-      faults.push(`control ${c.n} runs off screen (${x.toFixed(0)},${y.toFixed(0)} ${w.toFixed(0)}×${h.toFixed(0)})`);
+    const { x, y, w: vw, h: vh } = c.v;
+    if (x < -0.5 || y < -0.5 || x + vw > m.vw + 0.5 || y + vh > m.vh + 0.5) {
+      faults.push(`control ${c.n} runs off screen (${x.toFixed(0)},${y.toFixed(0)} ${vw.toFixed(0)}×${vh.toFixed(0)})`);
     }
   }
   for (let i = 0; i < reach.length; i++) {
     for (let j = i + 1; j < reach.length; j++) {
       const a = reach[i];
       const b = reach[j];
-      if (overlapArea(a.r, b.r) > 1) faults.push(`controls ${a.n} and ${b.n} overlap`);
+      if (overlapArea(a.v, b.v) > 1) faults.push(`controls ${a.n} and ${b.n} overlap`);
     }
   }
   const read = m.texts.filter((t) => !t.covered);
@@ -162,7 +200,7 @@ export function layoutFaults(m, { minTarget = 44, minText = 12 } = {}) {
   for (const t of read) {
     for (const c of reach) {
       if (t.button === c.id) continue;
-      if (overlapArea(t.glyphs, c.r) > 4) faults.push(`text "${t.text}" (${t.n}) is over the control ${c.n}`);
+      if (overlapArea(t.glyphs, c.v) > 4) faults.push(`text "${t.text}" (${t.n}) is over the control ${c.n}`);
     }
   }
   return faults;

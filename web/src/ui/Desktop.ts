@@ -6,6 +6,7 @@
 // reached, Esc the settings button (or the open panel's close button). What a
 // button does is the core's business, as for a tap.
 import type { Core } from '../core';
+import { DRAG_SLOP } from '../input';
 import type { Widgets } from './Widgets';
 
 // Esc: whichever of these a tap would reach first (an open panel's close button before the gear).
@@ -16,6 +17,7 @@ export class Desktop {
   private mouse: { x: number; y: number } | null = null;  // page pixels, while a mouse is over the game
   private hovered = 0;
   private pressed = 0;
+  private downAt: { x: number; y: number } | null = null;  // canvas pixels, where the press began
   private speed = 0;  // the game speed of the last frame read
 
   // `covered`: something of the page's own lies over the whole game (the advertisement, the
@@ -25,6 +27,10 @@ export class Desktop {
     private readonly toCanvas: (x: number, y: number) => { x: number; y: number },
     private readonly refresh: () => number, private readonly covered: () => boolean) {
     area.addEventListener('pointermove', (e) => {
+      // A press that has moved up or down past the core's slop drags a list: no button is pressed.
+      if (this.pressed && this.downAt && Math.abs(this.toCanvas(e.clientX, e.clientY).y - this.downAt.y) > DRAG_SLOP) {
+        this.press(0);
+      }
       if (e.pointerType !== 'mouse') return;
       this.mouse = { x: e.clientX, y: e.clientY };
       this.hover();
@@ -35,6 +41,7 @@ export class Desktop {
     });
     area.addEventListener('pointerdown', (e) => {
       if (e.pointerType === 'mouse' && e.button !== 0) return;
+      this.downAt = this.toCanvas(e.clientX, e.clientY);
       this.press(this.controlAt(e.clientX, e.clientY));
     });
     for (const end of ['pointerup', 'pointercancel'] as const) area.addEventListener(end, () => this.press(0));

@@ -33,6 +33,9 @@ interface Node {
   disabled: boolean;
   shine: boolean;
   dissolves: number;
+  clip: boolean;
+  scroll: string;
+  bar: HTMLDivElement | null;
 }
 
 export class Widgets {
@@ -118,7 +121,8 @@ export class Widgets {
     el.appendChild(kids);
     return {
       el, face, text: null, kids, parent: w.p, seen: 0, shown: true, rect: '', transform: '', sprite: '', tint: '',
-      fill: '', textKey: '', textStyle: '', disabled: false, shine: false, dissolves: -1,
+      fill: '', textKey: '', textStyle: '', disabled: false, shine: false, dissolves: -1, clip: false, scroll: '',
+      bar: null,
     };
   }
 
@@ -159,6 +163,12 @@ export class Widgets {
       n.disabled = disabled;
       n.el.classList.toggle('disabled', disabled);
     }
+    const clip = w.clip === 1;
+    if (clip !== n.clip) {
+      n.clip = clip;
+      n.el.classList.toggle('clip', clip);
+    }
+    this.applyScroll(n, w);
     const shine = w.shine === 1;
     if (shine !== n.shine) {
       n.shine = shine;
@@ -169,6 +179,31 @@ export class Widgets {
       if (n.dissolves >= 0 && plays > n.dissolves) dissolve(n.el, seconds);
       n.dissolves = plays;
     }
+  }
+
+  // A list that holds more than it shows: a thin bar at its right edge says how much and where,
+  // and its content fades out at an edge with more beyond it.
+  private applyScroll(n: Node, w: WidgetEntry): void {
+    const view = w.r![3];
+    const [offset, content] = w.scr ?? [0, 0];
+    const more = content - view > 0.5;
+    const key = more ? `${offset}|${content}|${view}` : '';
+    if (key === n.scroll) return;
+    n.scroll = key;
+    n.el.classList.toggle('more-above', more && offset > 0.5);
+    n.el.classList.toggle('more-below', more && offset < content - view - 0.5);
+    if (!more) {
+      n.bar?.remove();
+      n.bar = null;
+      return;
+    }
+    if (!n.bar) {
+      n.bar = document.createElement('div');
+      n.bar.className = 'scrollbar';
+      n.el.appendChild(n.bar);
+    }
+    n.bar.style.height = `${(view / content) * 100}%`;
+    n.bar.style.top = `${(offset / content) * 100}%`;
   }
 
   private applyImage(n: Node, w: WidgetEntry): void {

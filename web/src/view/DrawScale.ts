@@ -5,8 +5,8 @@
 // mine grows around its own place.
 import { M, MODEL_FLOATS, type FrameView } from '../FrameReader';
 
-const ENEMY = 2.6;
-const BOSS = 3.2;
+const ENEMY = 2.9;
+const BOSS = 3.6;
 const PICKUP = 1.9;
 
 export function drawScale(kind: string): number {

@@ -16,6 +16,7 @@ import {
 import { M, MODEL_FLOATS, type FrameView } from '../FrameReader';
 import type { Span } from '../snapshot';
 import { Batcher } from './batcher';
+import type { Rect } from './BattleFraming';
 import { Bursts } from './Bursts';
 import { drawScale, EnemyGrowth } from './DrawScale';
 import { setPosition, setRotation, toView } from './coords';
@@ -49,7 +50,7 @@ export class World {
   private width = 1;
   private height = 1;
   // The view's rectangle in the widgets' canvas (origin bottom left) and the canvas's height.
-  private view = { x: 0, y: 0, w: 1080, h: 1920 };
+  private view: Rect = { x: 0, y: 0, w: 1080, h: 1920 };
   private canvasH = 1920;
   private quality = 1;
 
@@ -74,12 +75,16 @@ export class World {
     this.scene.fog?.color.set(color);
   }
 
-  resize(width: number, height: number, view: { x: number; y: number; w: number; h: number }, canvasH: number): void {
+  // `picture`: the rectangle the camera's picture is framed on (view/BattleFraming.ts), in the same
+  // canvas pixels; the window shows the view's part of it.
+  resize(width: number, height: number, view: Rect, canvasH: number, picture: Rect = view): void {
     this.width = width;
     this.height = height;
     this.view = view;
     this.canvasH = canvasH;
-    this.camera.aspect = view.w / view.h;
+    this.camera.aspect = picture.w / picture.h;
+    this.camera.setViewOffset(picture.w, picture.h, view.x - picture.x,
+      picture.y + picture.h - (view.y + view.h), view.w, view.h);
     this.camera.updateProjectionMatrix();
     this.renderer.setSize(width, height, false);
   }
@@ -189,7 +194,8 @@ export class World {
   }
 
   // Where a point of the core's world is drawn, in canvas pixels from the top left; null
-  // when it is behind the camera or beyond its range.
+  // when it is behind the camera or beyond its range. (The projection already holds the
+  // picture's framing: it maps the window, the view, onto -1 … 1.)
   project(x: number, y: number, z: number): { x: number; y: number } | null {
     const p = toView(x, y, z, this.tmp).project(this.camera);
     if (p.z < -1 || p.z > 1) return null;

@@ -1,0 +1,89 @@
+#include "platform/ListLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/GameObject.h"
+#include "platform/Widget.h"
+
+namespace th {
+namespace {
+
+bool Placed(const GameObject* o) { return o->activeSelf() && !o->destroyed(); }
+
+}  // namespace
+
+void ListLayout::Awake() {
+  if (auto* w = gameObject()->GetComponent<Widget>()) w->clipChildren = true;
+}
+
+template <typename Visit>
+void ListLayout::ForEachEntry(Visit&& visit) {
+  for (GameObject* child : gameObject()->children()) {
+    if (!Placed(child)) continue;
+    if (entries == Entries::Children) {
+      if (Widget* w = child->GetComponent<Widget>()) visit(*w);
+      continue;
+    }
+    for (GameObject* entry : child->children()) {
+      if (!Placed(entry)) continue;
+      if (Widget* w = entry->GetComponent<Widget>()) visit(*w);
+    }
+  }
+}
+
+float ListLayout::viewportHeight() const {
+  const auto* w = gameObject()->GetComponent<Widget>();
+  return w ? w->ScreenRect().height : 0;
+}
+
+float ListLayout::MaxOffset() const { return std::max(0.0f, contentHeight_ - viewportHeight()); }
+
+void ListLayout::Arrange() {
+  const auto* list = gameObject()->GetComponent<Widget>();
+  if (!list) return;
+  const Rect view = list->ScreenRect();
+  const int columns = minCellWidth > 0 ? std::max(1, static_cast<int>(std::floor(view.width / minCellWidth))) : 1;
+  const float cell = view.width / static_cast<float>(columns);
+
+  // First the lines' heights, for the content's height and so the offset's bounds.
+  float height = 0;
+  float line = 0;
+  int n = 0;
+  ForEachEntry([&](Widget& w) {
+    line = std::max(line, w.sizeDelta.y);
+    if (++n % columns == 0) {
+      height += line + gap;
+      line = 0;
+    }
+  });
+  if (n % columns != 0) height += line + gap;
+  contentHeight_ = n > 0 ? height - gap : 0;
+  offset_ = std::clamp(offset_, 0.0f, std::max(0.0f, contentHeight_ - view.height));
+
+  // Then the places, the content moved up by the offset.
+  float top = 0;
+  line = 0;
+  n = 0;
+  ForEachEntry([&](Widget& w) {
+    const int column = n % columns;
+    if (minCellWidth > 0) {
+      w.anchoredPosition.x = cell * static_cast<float>(column);
+      w.sizeDelta.x = cell;
+    }
+    w.anchoredPosition.y = offset_ - top;
+    line = std::max(line, w.sizeDelta.y);
+    if (++n % columns == 0) {
+      top += line + gap;
+      line = 0;
+    }
+  });
+}
+
+void ListLayout::ScrollBy(float dy) {
+  if (!std::isfinite(dy)) return;
+  offset_ += dy;
+  Arrange();
+}
+
+}  // namespace th

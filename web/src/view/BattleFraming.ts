@@ -1,0 +1,112 @@
+// Where the battle camera's picture is framed on the window, so that the ring the
+// enemies walk in from stays in view and clear of the widgets over the battle on
+// every window shape: the top bars, the speed and pause column down the right and
+// the upgrade panel at the foot. The camera itself (its place, turn and field of
+// view) stays the game's; only the picture moves off the window's middle and, on a
+// narrow window, shrinks a little, so a finger, the core's rays and the drawing
+// all agree on what is where. The picture keeps the window's shape, so the field
+// the core draws with is the same as without framing.
+import type { Shape } from '../ui/ScreenShape';
+
+export interface Rect {
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+}
+
+// The battle as its camera sees it: looking down at 45 degrees on the tower from 172.5 units
+// (the scene's camera offset), with the spawn ring 30 units round the tower, and half a unit
+// more for the feet of what stands on it. The run's field of view is 34 degrees before any range
+// upgrade widens it.
+const PITCH = (45 * Math.PI) / 180;
+const RING_REACH = 30.5 / 172.5;
+const RUN_FIELD = 34;
+const REFERENCE_ASPECT = 1080 / 1920;
+
+// The in-run widgets over the battle, in canvas pixels from the canvas's top (their layout in
+// content/WidgetContent.cpp): the top bar, the wave and health bars in the middle, the speed and
+// pause column down the right edge, the upgrade panel (31% of the canvas) with its handle.
+const TOP_BAR = 150;
+const BARS = { bottom: 346, halfWidth: 350 };
+const COLUMN = { top: 360, bottom: 1040, fromRight: 166, toRight: 16 };
+const PANEL_SHARE = 0.31;
+const HANDLE = { height: 50, halfWidth: 120 };
+// Clear space kept between the ring and a widget or the window's edge, canvas pixels.
+const MARGIN = 16;
+
+// The ring in the camera's picture: per point, its offset from the picture's middle as tangents of
+// the angle off the camera's axis (x to the right, y up).
+const RING: { x: number; y: number }[] = (() => {
+  const points = [];
+  const fwd = { y: -Math.sin(PITCH), z: Math.cos(PITCH) };
+  const up = { y: Math.cos(PITCH), z: Math.sin(PITCH) };
+  for (let i = 0; i < 48; i++) {
+    const a = (i / 48) * 2 * Math.PI;
+    // From the camera (at distance 1, above and behind the tower) to the ring's point.
+    const vx = RING_REACH * Math.cos(a);
+    const vy = -Math.sin(PITCH);
+    const vz = RING_REACH * Math.sin(a) + Math.cos(PITCH);
+    const depth = vy * fwd.y + vz * fwd.z;
+    points.push({ x: vx / depth, y: (vy * up.y + vz * up.z) / depth });
+  }
+  return points;
+})();
+
+// The picture's rectangle in canvas pixels (origin bottom left, like the view's): as large as the
+// window allows up to the window itself, then as near the window's middle as it can be.
+export function battlePicture(shape: Shape): Rect {
+  const { view, canvasW, canvasH } = shape;
+  const aspect = view.w / view.h;
+  const tanHalf = Math.tan((RUN_FIELD / 2) * (Math.PI / 180)) * (aspect < REFERENCE_ASPECT ? REFERENCE_ASPECT / aspect : 1);
+  // Canvas pixels per unit of tangent for the picture as large as the view.
+  const full = view.h / 2 / tanHalf;
+  const left = view.x + MARGIN;
+  const right = view.x + view.w - MARGIN;
+  const top = canvasH - (view.y + view.h) + MARGIN;
+  const bottom = canvasH - view.y - MARGIN;
+  const panelTop = canvasH * (1 - PANEL_SHARE);
+  const middle = view.x + view.w / 2;
+
+  for (let zoom = 1; zoom >= 0.5; zoom -= 0.01) {
+    const s = full * zoom;
+    for (let cx = middle; cx >= middle - view.w * 0.15; cx -= view.w / 200) {
+      let lo = -Infinity;
+      let hi = Infinity;
+      for (const p of RING) {
+        const x = cx + s * p.x;
+        if (x < left || x > right) {
+          lo = Infinity;
+          hi = -Infinity;
+          break;
+        }
+        const [over, under] = clearBand(x, canvasW, panelTop);
+        // The point is drawn at cy − s·y (canvas pixels from the top).
+        lo = Math.max(lo, Math.max(top, over) + s * p.y);
+        hi = Math.min(hi, Math.min(bottom, under) + s * p.y);
+      }
+      if (lo <= hi) return pictureAt(cx, (lo + hi) / 2, zoom, shape);
+    }
+  }
+  return view;
+}
+
+// How far down a point at canvas x must be drawn to be below the widgets over it, and how far
+// down it may go before the panel: canvas pixels from the canvas's top.
+function clearBand(x: number, canvasW: number, panelTop: number): [number, number] {
+  const m = MARGIN;
+  if (x < -m || x > canvasW + m) return [-Infinity, Infinity];
+  let over = TOP_BAR + m;
+  if (Math.abs(x - canvasW / 2) < BARS.halfWidth + m) over = BARS.bottom + m;
+  // Beside the speed column a point goes below it.
+  if (x > canvasW - COLUMN.fromRight - m && x < canvasW - COLUMN.toRight + m) over = COLUMN.bottom + m;
+  let under = panelTop - m;
+  if (Math.abs(x - canvasW / 2) < HANDLE.halfWidth + m) under = panelTop - HANDLE.height - m;
+  return [over, under];
+}
+
+function pictureAt(cx: number, cyFromTop: number, zoom: number, shape: Shape): Rect {
+  const w = shape.view.w * zoom;
+  const h = shape.view.h * zoom;
+  return { x: cx - w / 2, y: shape.canvasH - cyFromTop - h / 2, w, h };
+}
