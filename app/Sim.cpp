@@ -285,8 +285,9 @@ SimRunReport SimBot::PlayRun(int number, double maxRunSeconds, int maxWaves) {
     }
     wasOver = g->isGameOver;
     ActInRun(*g, r);
-    GameObject* next = Widget("btnNext");
-    return fallen && g->isGameOver && Visible(Widget("panelGameover")) && Visible(next);
+    // The widgets are looked up by name only once the run is over: a lookup a frame adds up.
+    if (!fallen || !g->isGameOver) return false;
+    return Visible(Widget("panelGameover")) && Visible(Widget("btnNext"));
   });
   r.ended = stopped && !r.endless;
 

@@ -105,7 +105,8 @@ void BM_SimSession(benchmark::State& state) {
   state.counters["gameSecondsPerWallSecond"] = benchmark::Counter(totalGameSeconds, benchmark::Counter::kIsRate);
   state.SetLabel("digest " + digest);
 }
-BENCHMARK(BM_SimSession)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Per wall second, as the WebAssembly core's session is timed (a rate is per CPU second otherwise).
+BENCHMARK(BM_SimSession)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 }  // namespace th

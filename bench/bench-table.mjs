@@ -66,7 +66,8 @@ function nativeFigures(dir, current) {
       f.contacts[n] = r.contacts;
     }
   }
-  const sim = b['BM_SimSession/iterations:5'];
+  // Timed by the wall clock (the name says so), or by the processor in an earlier build.
+  const sim = b['BM_SimSession/iterations:5/real_time'] ?? b['BM_SimSession/iterations:5'];
   if (sim) {
     f.botRate = sim.gameSecondsPerWallSecond;
     f.digest = (sim.label ?? '').replace('digest ', '');
@@ -107,6 +108,9 @@ async function wasmFigures(dir) {
   const f = { step: {}, contacts: {} };
   const now = () => Number(process.hrtime.bigint()) / 1e9;
 
+  // One session untimed first: the engine compiles the core's hot code again, optimised, while it
+  // runs, and the native program has no such start.
+  core.ccall('th_bench_sim', 'string', ['number', 'number'], [3, 1]);
   for (let k = 0; k < options.tries; ++k) {
     const start = now();
     const text = core.ccall('th_bench_sim', 'string', ['number', 'number'], [3, 1]);
@@ -171,6 +175,22 @@ async function wasmFigures(dir) {
   return f;
 }
 
+// --- WebAssembly in the browser -----------------------------------------------------
+
+// The same session and step in headless chromium, the engine the game's players run (newer than
+// node's): bench/browser-bench.mjs, in a node of its own, as the browser driver needs node's fetch,
+// which the core's glue code must not see here.
+function chromiumFigures(wasmDir, distDir) {
+  const run = spawnSync(process.execPath, [path.resolve('bench/browser-bench.mjs'), '--wasm', wasmDir,
+                                           '--dist', distDir, '--tries', String(options.tries)],
+                        { encoding: 'utf8', maxBuffer: 16 << 20 });
+  if (run.status !== 0) {
+    console.error(`bench-table: no browser figures: ${(run.stderr || run.stdout).trim().split('\n').pop()}`);
+    return null;
+  }
+  return JSON.parse(run.stdout);
+}
+
 // --- first load ---------------------------------------------------------------------
 
 // As web/serve.mjs serves it: the page, what it names and the core its script imports, in the
@@ -191,6 +211,7 @@ const before = options.before
   : { native: null, wasm: null };
 const nowFigures = { native: nativeFigures(options.native, true), wasm: await wasmFigures(options.wasm) };
 const load = await firstLoad(options.dist);
+const browserNow = chromiumFigures(options.wasm, options.dist);
 
 const fmt = (v, digits = 1) => (v === undefined || v === null || Number.isNaN(v) ? '-' : v.toFixed(digits));
 const ratio = (a, b) => (a && b ? a / b : undefined);
@@ -219,6 +240,14 @@ row('  native / WebAssembly speed', fmt(ratio(before.native?.botRate, before.was
     fmt(ratio(nowFigures.native?.botRate, nowFigures.wasm?.botRate), 2), '<= 1.20');
 row('  digests native / WebAssembly', `${before.native?.digest ?? '-'} / ${before.wasm?.digest ?? '-'}`,
     `${nowFigures.native?.digest ?? '-'} / ${nowFigures.wasm?.digest ?? '-'}`, 'equal');
+if (browserNow) {
+  const engine = `chromium ${browserNow.browser ?? ''}`.trim();
+  row(`  in ${engine}: 100-enemy step (us); / native`, '', `${fmt(browserNow.step100)}; ` +
+      `${fmt(ratio(browserNow.step100, nowFigures.native?.step[100]), 2)}`, '<= 1.20');
+  row(`  in ${engine}: bot session (game s per wall s); native /`, '', `${fmt(browserNow.botRate, 0)}; ` +
+      `${fmt(ratio(nowFigures.native?.botRate, browserNow.botRate), 2)}`, '<= 1.20');
+  row(`  in ${engine}: digest`, '', browserNow.digest ?? '-', 'equal');
+}
 const frameKind = (w) => (w?.frameMs === undefined ? '' : w.binaryFrame ? ' (binary)' : ' (JSON)');
 row('frame hand-over, 100 enemies, WebAssembly (ms per frame)', fmt(before.wasm?.frameMs, 3) + frameKind(before.wasm),
     fmt(nowFigures.wasm?.frameMs, 3) + frameKind(nowFigures.wasm), '<= 0.100');
@@ -236,7 +265,7 @@ console.log(`\nThunderhold speed, ${os.cpus().length} cores, node ${process.vers
 console.log(line(['figure', 'before', 'now', 'target']));
 console.log(widths.map((w) => '-'.repeat(w)).join('  '));
 for (const r of rows) console.log(line(r));
-const digestsDiffer = nowFigures.native?.digest && nowFigures.wasm?.digest &&
-                      nowFigures.native.digest !== nowFigures.wasm.digest;
+const digestsDiffer = nowFigures.native?.digest && [nowFigures.wasm?.digest, browserNow?.digest]
+  .some((d) => d && d !== nowFigures.native.digest);
 if (digestsDiffer) console.log('DIFFERENT GAMES: the native and WebAssembly sessions end on different digests');
 process.exit(digestsDiffer ? 1 : 0);

@@ -1,5 +1,7 @@
 #include "combat/PlayerShoot.h"
 
+#include <cstring>
+
 #include "cards/CardManager.h"
 #include "combat/EnemyHealth.h"
 #include "platform/Animator.h"
@@ -79,9 +81,19 @@ void PlayerShoot::FixedUpdate() {
   if (!canShoot || !target) return;
   GameManager* gm = GameManager::instance.get();
   if (gm && gm->isGameOver) return;
-  EnemyHealth* eh = target->GetComponent<EnemyHealth>();
+  EnemyHealth* eh = HealthOfTarget();
   if (!eh || !(eh->health > 0)) return;
   Shoot();
+}
+
+EnemyHealth* PlayerShoot::HealthOfTarget() {
+  GameObject* o = target.get();
+  if (!o) return nullptr;
+  if (healthOwner_ != o->id() || !targetHealth_) {
+    targetHealth_ = o->GetComponent<EnemyHealth>();
+    healthOwner_ = o->id();
+  }
+  return targetHealth_;
 }
 
 void PlayerShoot::Shoot() {
@@ -95,19 +107,27 @@ void PlayerShoot::Shoot() {
   }
 }
 
+// The gun itself only turns about the vertical axis; the gunner leans half the pitch and stands a
+// little to the side; the muzzle takes the full aim.
+const PlayerShoot::AimGoals& PlayerShoot::GoalsFor(Vec3 toTarget) {
+  AimGoals& g = aimGoals_;
+  if (g.known && std::memcmp(&g.toTarget, &toTarget, sizeof toTarget) == 0) return g;
+  g.toTarget = toTarget;
+  g.muzzle = Quat::LookRotation(toTarget);
+  g.heading = Quat::Heading(toTarget);
+  Vec3 e = g.muzzle.EulerAngles();
+  g.spine = Quat::Euler(e.x * 0.5f, e.y + 40.0f, e.z);
+  g.known = true;
+  return g;
+}
+
 void PlayerShoot::Aim(float step) {
   GameObject* gun = gameObject();
-  Vec3 toTarget = target->position() - gun->position();
-  Quat aim = Quat::LookRotation(toTarget);
+  const AimGoals& goals = GoalsFor(target->position() - gun->position());
   float t = Clamp01(rotationSpeed * step);
-  // The gun itself only turns about the vertical axis; the gunner leans half the
-  // pitch and stands a little to the side; the muzzle takes the full aim.
-  gun->SetRotation(Nlerp(gun->rotation(), Quat::Heading(toTarget), t));
-  if (playerSpine) {
-    Vec3 e = aim.EulerAngles();
-    playerSpine->SetRotation(Nlerp(playerSpine->rotation(), Quat::Euler(e.x * 0.5f, e.y + 40.0f, e.z), t));
-  }
-  if (shootParent) shootParent->SetRotation(Nlerp(shootParent->rotation(), aim, t));
+  gun->SetRotation(Nlerp(gun->rotation(), goals.heading, t));
+  if (playerSpine) playerSpine->SetRotation(Nlerp(playerSpine->rotation(), goals.spine, t));
+  if (shootParent) shootParent->SetRotation(Nlerp(shootParent->rotation(), goals.muzzle, t));
 }
 
 void PlayerShoot::Fire() {

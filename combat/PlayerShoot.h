@@ -16,6 +16,8 @@ namespace th {
 
 class UpgradeManager;
 
+class EnemyHealth;
+
 class PlayerShoot : public Component {
  public:
   PlayerShoot();
@@ -68,9 +70,24 @@ class PlayerShoot : public Component {
   static Quat RestPose();
 
  private:
+  // The poses the gun, the gunner and the muzzle turn towards for one line to the target. A target
+  // standing still (an enemy at the tower) keeps the same line, so they are worked out once for it.
+  struct AimGoals {
+    Vec3 toTarget;
+    Quat heading, spine, muzzle;
+    bool known = false;
+  };
+  const AimGoals& GoalsFor(Vec3 toTarget);
+  // The target's health, looked up once per target (an object keeps its components for life).
+  EnemyHealth* HealthOfTarget();
+
   void Aim(float step);
   void Fire();
   void ThrowCase();
+
+  AimGoals aimGoals_;
+  EntityId healthOwner_;
+  EnemyHealth* targetHealth_ = nullptr;
 };
 
 }  // namespace th

@@ -13,6 +13,11 @@ class AutoRotate : public Component {
 
   const char* ClassName() const override { return "AutoRotate"; }
   void Update() override;
+
+ private:
+  // The turn of the last frame: frames of one length turn by the same quaternion, worked out once.
+  Vec3 lastStep_;
+  Quat lastTurn_;
 };
 
 }  // namespace th

@@ -3,14 +3,9 @@
 namespace th {
 namespace {
 
-struct Slot {
-  Entity* entity = nullptr;
-  uint32_t generation = 1;
-};
-
 // Process-wide: there is one game loop and one scene at a time.
-std::vector<Slot>& Slots() {
-  static std::vector<Slot> slots(1);
+std::vector<Entity::Slot>& Slots() {
+  static std::vector<Entity::Slot> slots(1);
   return slots;
 }
 std::vector<uint32_t>& FreeSlots() {
@@ -31,6 +26,8 @@ Entity::Entity() {
   } else {
     index = static_cast<uint32_t>(slots.size());
     slots.push_back({});
+    slotData_ = slots.data();
+    slotCount_ = static_cast<uint32_t>(slots.size());
   }
   slots[index].entity = this;
   id_ = {index, slots[index].generation};
@@ -43,14 +40,6 @@ Entity::~Entity() {
   ++slot.generation;  // every Ref to this entity now reads as none
   FreeSlots().push_back(id_.index);
   --g_live;
-}
-
-Entity* Entity::Resolve(EntityId id) {
-  if (id.index == 0) return nullptr;
-  auto& slots = Slots();
-  if (id.index >= slots.size()) return nullptr;
-  const Slot& s = slots[id.index];
-  return s.generation == id.generation ? s.entity : nullptr;
 }
 
 size_t Entity::LiveCount() { return g_live; }

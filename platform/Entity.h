@@ -30,8 +30,13 @@ class Entity {
   Entity& operator=(const Entity&) = delete;
   EntityId id() const { return id_; }
 
-  // Looks an entity up; nullptr once it has been destroyed.
-  static Entity* Resolve(EntityId id);
+  // Looks an entity up; nullptr once it has been destroyed. Inline: handles are resolved
+  // many times in every fixed step.
+  static Entity* Resolve(EntityId id) {
+    if (id.index == 0 || id.index >= slotCount_) return nullptr;
+    const Slot& s = slotData_[id.index];
+    return s.generation == id.generation ? s.entity : nullptr;
+  }
   // Number of live entities (objects and components), for soak figures.
   static size_t LiveCount();
 
@@ -44,7 +49,17 @@ class Entity {
     ::operator delete(p, size, a);
   }
 
+  // One place in the registry: the entity living there and how many have lived there before.
+  struct Slot {
+    Entity* entity = nullptr;
+    uint32_t generation = 1;
+  };
+
  private:
+  // The registry's slots as Resolve reads them, updated whenever the registry grows.
+  static inline const Slot* slotData_ = nullptr;
+  static inline uint32_t slotCount_ = 0;
+
   EntityId id_;
 };
 

@@ -6,17 +6,19 @@
 
 namespace th {
 
-GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene) {}
+GameObject::GameObject(Scene* scene, std::string n) : scene_(scene), name(std::move(n)) {}
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  if (!parent_) return active_;
-  if (!(kept_ & kActive)) {
-    keptActive_ = active_ && parent_->activeInHierarchy();
-    Keep(kActive);
-  }
+bool GameObject::WorkOutActiveInHierarchy() const {
+  keptActive_ = active_ && parent_->activeInHierarchy();
+  Keep(kActive);
   return keptActive_;
+}
+
+void GameObject::WakeSleepers() {
+  hasSleepers_ = false;
+  scene_->WakeSleepers();
 }
 
 GameObject* GameObject::GetChild(int index) const {
@@ -70,30 +72,21 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   }
 }
 
-Vec3 GameObject::position() const {
-  if (!parent_) return localPosition_;
-  if (!(kept_ & kPosition)) {
-    keptPosition_ = parent_->TransformPoint(localPosition_);
-    Keep(kPosition);
-  }
+Vec3 GameObject::WorkOutPosition() const {
+  keptPosition_ = parent_->TransformPoint(localPosition_);
+  Keep(kPosition);
   return keptPosition_;
 }
 
-Quat GameObject::rotation() const {
-  if (!parent_) return localRotation_;
-  if (!(kept_ & kRotation)) {
-    keptRotation_ = (parent_->rotation() * localRotation_).Normalized();
-    Keep(kRotation);
-  }
+Quat GameObject::WorkOutRotation() const {
+  keptRotation_ = (parent_->rotation() * localRotation_).Normalized();
+  Keep(kRotation);
   return keptRotation_;
 }
 
-Vec3 GameObject::lossyScale() const {
-  if (!parent_) return localScale_;
-  if (!(kept_ & kScale)) {
-    keptScale_ = Scale(parent_->lossyScale(), localScale_);
-    Keep(kScale);
-  }
+Vec3 GameObject::WorkOutLossyScale() const {
+  keptScale_ = Scale(parent_->lossyScale(), localScale_);
+  Keep(kScale);
   return keptScale_;
 }
 

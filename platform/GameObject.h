@@ -20,6 +20,18 @@ namespace th {
 class Scene;
 
 class GameObject : public Entity {
+  // First, so that they share a cache line with the object's start: the loop reads them of every
+  // stepping component's object in every step.
+  Scene* scene_;
+  GameObject* parent_ = nullptr;
+  bool active_ = true;
+  bool destroyPending_ = false;
+  mutable uint8_t kept_ = 0;        // Kept bits: which of the kept values are up to date
+  mutable uint8_t keptBelow_ = 0;   // kTransform, kActive: this object or a descendant keeps such a value
+  mutable bool keptActive_ = false;
+  // A component of this object sleeps in the scene's step lists because the object is hidden.
+  bool hasSleepers_ = false;
+
  public:
   // The lists live in recycled blocks, like the objects themselves (platform/BlockPool.h).
   using ChildList = std::vector<GameObject*, PoolAllocator<GameObject*>>;
@@ -32,7 +44,11 @@ class GameObject : public Entity {
 
   // Shown / hidden.
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const {
+    if (!parent_) return active_;
+    if (kept_ & kActive) return keptActive_;
+    return WorkOutActiveInHierarchy();
+  }
   void SetActive(bool on) {
     if (on == active_) return;
     active_ = on;
@@ -78,9 +94,19 @@ class GameObject : public Entity {
   void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
 
   // World transform.
-  Vec3 position() const;
-  Quat rotation() const;
-  Vec3 lossyScale() const;
+  // Inline for the kept values (the usual case), worked out below when they are not.
+  Vec3 position() const {
+    if (!parent_) return localPosition_;
+    return kept_ & kPosition ? keptPosition_ : WorkOutPosition();
+  }
+  Quat rotation() const {
+    if (!parent_) return localRotation_;
+    return kept_ & kRotation ? keptRotation_ : WorkOutRotation();
+  }
+  Vec3 lossyScale() const {
+    if (!parent_) return localScale_;
+    return kept_ & kScale ? keptScale_ : WorkOutLossyScale();
+  }
   void SetPosition(Vec3 world);
   void SetRotation(Quat world);
   Vec3 eulerAngles() const { return rotation().EulerAngles(); }
@@ -134,6 +160,12 @@ class GameObject : public Entity {
   ~GameObject() override;
   void Attach(std::unique_ptr<Component> c);
   void RemoveChild(GameObject* child);
+  bool WorkOutActiveInHierarchy() const;
+  Vec3 WorkOutPosition() const;
+  Quat WorkOutRotation() const;
+  Vec3 WorkOutLossyScale() const;
+  // The object may be shown again: the scene's sleeping components look again.
+  void WakeSleepers();
 
   // The world values an object under a parent works out from its ancestors are kept until a
   // change above or at it (a move, a turn, a scale, shown or hidden, a new parent) drops them.
@@ -155,6 +187,7 @@ class GameObject : public Entity {
     uint8_t values = (what & kTransform ? kTransform : 0) | (what & kActive);
     kept_ &= static_cast<uint8_t>(~values);
     keptBelow_ &= static_cast<uint8_t>(~what);
+    if ((values & kActive) && hasSleepers_) WakeSleepers();
     for (GameObject* child : children_) child->Invalidate(what);
   }
   static bool SameBits(float a, float b) {
@@ -168,18 +201,11 @@ class GameObject : public Entity {
     return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
   }
 
-  Scene* scene_;
-  GameObject* parent_ = nullptr;
   ChildList children_;
   ComponentList components_;
   Vec3 localPosition_;
   Quat localRotation_;
   Vec3 localScale_ = Vec3::One();
-  bool active_ = true;
-  bool destroyPending_ = false;
-  mutable uint8_t kept_ = 0;        // Kept bits: which of the values below are up to date
-  mutable uint8_t keptBelow_ = 0;   // kTransform, kActive: this object or a descendant keeps such a value
-  mutable bool keptActive_ = false;
   mutable Vec3 keptPosition_;
   mutable Quat keptRotation_;
   mutable Vec3 keptScale_;

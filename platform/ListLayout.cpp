@@ -17,30 +17,43 @@ void ListLayout::Awake() {
   if (auto* w = gameObject()->GetComponent<Widget>()) w->clipChildren = true;
 }
 
+Widget* ListLayout::WidgetOf(const GameObject* o, Found& found) {
+  if (found.object != o->id() || !found.widget) {
+    found.object = o->id();
+    found.widget = o->GetComponent<Widget>();
+  }
+  return found.widget;
+}
+
 template <typename Visit>
 void ListLayout::ForEachEntry(Visit&& visit) {
+  size_t k = 0;
+  auto widgetOf = [&](const GameObject* o) {
+    if (entryWidgets_.size() <= k) entryWidgets_.resize(k + 1);
+    return WidgetOf(o, entryWidgets_[k++]);
+  };
   for (GameObject* child : gameObject()->children()) {
     if (!Placed(child)) continue;
     if (entries == Entries::Children) {
-      if (Widget* w = child->GetComponent<Widget>()) visit(*w);
+      if (Widget* w = widgetOf(child)) visit(*w);
       continue;
     }
     for (GameObject* entry : child->children()) {
       if (!Placed(entry)) continue;
-      if (Widget* w = entry->GetComponent<Widget>()) visit(*w);
+      if (Widget* w = widgetOf(entry)) visit(*w);
     }
   }
 }
 
 float ListLayout::viewportHeight() const {
-  const auto* w = gameObject()->GetComponent<Widget>();
+  const Widget* w = OwnWidget();
   return w ? w->ScreenRect().height : 0;
 }
 
 float ListLayout::MaxOffset() const { return std::max(0.0f, contentHeight_ - viewportHeight()); }
 
 void ListLayout::Arrange() {
-  const auto* list = gameObject()->GetComponent<Widget>();
+  const Widget* list = OwnWidget();
   if (!list) return;
   const Rect view = list->ScreenRect();
   const int columns = minCellWidth > 0 ? std::max(1, static_cast<int>(std::floor(view.width / minCellWidth))) : 1;

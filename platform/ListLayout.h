@@ -19,6 +19,8 @@
 // only as far as it must). The list lays itself out at the end of every frame
 // in which it is shown, and at once when it scrolls, so a tap right after a
 // scroll meets the rows where they are drawn.
+#include <vector>
+
 #include "platform/Component.h"
 
 namespace th {
@@ -57,6 +59,17 @@ class ListLayout : public Component {
  private:
   template <typename Visit>
   void ForEachEntry(Visit&& visit);
+
+  // The widgets of the list and of its entries (in the order a pass meets them), each found once
+  // per object, as an object keeps its components for life: the list is laid out every frame.
+  struct Found {
+    EntityId object;
+    Widget* widget = nullptr;
+  };
+  static Widget* WidgetOf(const GameObject* o, Found& found);
+  Widget* OwnWidget() const { return WidgetOf(gameObject(), own_); }
+  mutable Found own_;
+  std::vector<Found> entryWidgets_;
 
   float offset_ = 0;
   float contentHeight_ = 0;

@@ -14,13 +14,26 @@ Vec3 MoveTowards(Vec3 from, Vec3 to, float maxStep) {
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {
   Vec3 a = axis.Normalized();
   float half = degrees * kDegToRad * 0.5f;
-  float s = Sin(half);
-  return {a.x * s, a.y * s, a.z * s, Cos(half)};
+  float s, c;
+  SinCos(half, &s, &c);
+  return {a.x * s, a.y * s, a.z * s, c};
 }
 
+namespace {
+
+// AngleAxis about a unit axis, which normalising leaves as it is. The zero parts are still
+// multiplied out, so that they carry the sine's sign as AngleAxis's do.
+Quat TurnAbout(Vec3 unitAxis, float degrees) {
+  float half = degrees * kDegToRad * 0.5f;
+  float s, c;
+  SinCos(half, &s, &c);
+  return {unitAxis.x * s, unitAxis.y * s, unitAxis.z * s, c};
+}
+
+}  // namespace
+
 Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
-  return AngleAxis(yDeg, Vec3::Up()) * AngleAxis(xDeg, Vec3::Right()) *
-         AngleAxis(zDeg, Vec3::Forward());
+  return TurnAbout(Vec3::Up(), yDeg) * TurnAbout(Vec3::Right(), xDeg) * TurnAbout(Vec3::Forward(), zDeg);
 }
 
 Quat Quat::operator*(const Quat& o) const {
@@ -37,6 +50,7 @@ Vec3 Quat::operator*(Vec3 v) const {
 Quat Quat::Normalized() const {
   float l = std::sqrt(x * x + y * y + z * z + w * w);
   if (l < 1e-12f) return Identity();
+  if (l == 1.0f) return *this;  // what dividing by one gives, without the divisions
   return {x / l, y / l, z / l, w / l};
 }
 

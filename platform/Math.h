@@ -27,6 +27,7 @@ struct Vec3 {
   float SqrLength() const { return x * x + y * y + z * z; }
   Vec3 Normalized() const {
     float l = Length();
+    if (l == 1.0f) return *this;  // what dividing by one gives, without the divisions
     return l > 1e-12f ? *this / l : Vec3{};
   }
   static constexpr Vec3 Zero() { return {0, 0, 0}; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 namespace th {
@@ -150,6 +151,7 @@ void RoutineScheduler::Suspend(uint32_t record, WaitClock clock, double seconds)
     case WaitClock::Real: r.due = realNow_ + seconds; break;
     default: r.due = 0; break;
   }
+  WaitsDueAt(clock, r.due);
 }
 
 void RoutineScheduler::Stop(RoutineId id) {
@@ -208,6 +210,7 @@ DelayedCallId RoutineScheduler::Invoke(EntityId owner, double due, bool realCloc
   c.order = nextOrder_++;
   c.realClock = realClock;
   c.due = due;
+  if (due < callsDueFrom_[realClock]) callsDueFrom_[realClock] = due;
   ++liveCalls_;
   return {index, c.serial};
 }
@@ -234,18 +237,22 @@ void RoutineScheduler::CancelAllOf(EntityId owner) {
 void RoutineScheduler::CollectDue(WaitClock clock, double now, bool frame) {
   scratch_.clear();
   constexpr double kEpsilon = 1e-7;
+  double& dueFrom = waitsDueFrom_[static_cast<size_t>(clock)];
+  if (now + kEpsilon < dueFrom) return;
+  double later = std::numeric_limits<double>::infinity();
   for (uint32_t i = 1; i < routines_.size(); ++i) {
     const RoutineRecord& r = routines_[i];
-    if (r.serial == 0 || r.running) continue;
-    bool due = false;
-    if (r.clock == clock && (clock == WaitClock::Game || clock == WaitClock::Real)) {
-      due = now + kEpsilon >= r.due;
-    } else if (r.clock == clock) {
-      due = true;  // next frame / next fixed step
-    }
+    if (r.serial == 0 || r.running || r.clock != clock) continue;
+    bool due = true;  // next frame / next fixed step
+    if (clock == WaitClock::Game || clock == WaitClock::Real) due = now + kEpsilon >= r.due;
     (void)frame;
-    if (due) scratch_.push_back(i);
+    if (due) {
+      scratch_.push_back(i);
+    } else if (r.due < later) {
+      later = r.due;
+    }
   }
+  dueFrom = later;
   std::sort(scratch_.begin(), scratch_.end(), [this](uint32_t a, uint32_t b) {
     const RoutineRecord& ra = routines_[a];
     const RoutineRecord& rb = routines_[b];
@@ -257,10 +264,19 @@ void RoutineScheduler::CollectDue(WaitClock clock, double now, bool frame) {
 void RoutineScheduler::RunDueCalls(bool realClock, double now) {
   constexpr double kEpsilon = 1e-7;
   scratch_.clear();
+  double& dueFrom = callsDueFrom_[realClock];
+  if (now + kEpsilon < dueFrom) return;
+  double later = std::numeric_limits<double>::infinity();
   for (uint32_t i = 1; i < calls_.size(); ++i) {
     const CallRecord& c = calls_[i];
-    if (c.serial != 0 && c.realClock == realClock && now + kEpsilon >= c.due) scratch_.push_back(i);
+    if (c.serial == 0 || c.realClock != realClock) continue;
+    if (now + kEpsilon >= c.due) {
+      scratch_.push_back(i);
+    } else if (c.due < later) {
+      later = c.due;
+    }
   }
+  dueFrom = later;
   std::sort(scratch_.begin(), scratch_.end(), [this](uint32_t a, uint32_t b) {
     if (calls_[a].due != calls_[b].due) return calls_[a].due < calls_[b].due;
     return calls_[a].order < calls_[b].order;

@@ -91,6 +91,16 @@ class RoutineScheduler {
   size_t liveCalls_ = 0;
   double gameNow_ = 0;
   double realNow_ = 0;
+  // Nothing waits on a clock, nor is a delayed call due on one, before these times (lower bounds,
+  // lowered as waits and calls are added, worked out again by each look through the records), so
+  // a step in which nothing is due skips the look.
+  static constexpr size_t kClocks = 5;
+  double waitsDueFrom_[kClocks] = {};
+  double callsDueFrom_[2] = {};
+  void WaitsDueAt(WaitClock clock, double due) {
+    double& from = waitsDueFrom_[static_cast<size_t>(clock)];
+    if (due < from) from = due;
+  }
 };
 
 }  // namespace th

@@ -8,6 +8,43 @@
 
 namespace th {
 
+// Component::isActiveAndEnabled, inlined here: the loop asks it of every stepping component in
+// every step.
+inline bool Scene::Steps(const Component* c) {
+  if (c->destroyed_ || !c->started_ || !c->enabled_) return false;
+  const GameObject* o = c->object_;
+  return o && o->activeInHierarchy();
+}
+
+inline bool Scene::HiddenOnly(const Component* c) {
+  if (c->destroyed_ || !c->started_ || !c->enabled_) return false;
+  const GameObject* o = c->object_;
+  return o && o->parent_ && !o->activeInHierarchy();
+}
+
+template <class Call>
+void Scene::StepAll(StepperList& list, Call call) {
+  size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (list[i].asleep) continue;
+    Component* c = list[i].component;
+    if (Steps(c)) {
+      call(c);
+    } else if (HiddenOnly(c)) {
+      // Its object keeps its hidden state (it has a parent), so showing it again drops that and
+      // wakes the sleepers.
+      list[i].asleep = true;
+      c->object_->hasSleepers_ = true;
+    }
+  }
+}
+
+void Scene::WakeSleepers() {
+  for (StepperList* list : {&fixedSteppers_, &frameSteppers_, &lateSteppers_}) {
+    for (Stepper& s : *list) s.asleep = false;
+  }
+}
+
 Scene::Scene(std::string name, GameTime& time)
     : name_(std::move(name)),
       time_(time),
@@ -83,9 +120,9 @@ void Scene::RemoveRoot(GameObject* o) {
 
 void Scene::OnComponentAdded(Component* c) {
   uint8_t s = c->steps();
-  if (s & Component::kFixedStep) fixedSteppers_.push_back(c);
-  if (s & Component::kFrame) frameSteppers_.push_back(c);
-  if (s & Component::kLateFrame) lateSteppers_.push_back(c);
+  if (s & Component::kFixedStep) fixedSteppers_.push_back({c});
+  if (s & Component::kFrame) frameSteppers_.push_back({c});
+  if (s & Component::kLateFrame) lateSteppers_.push_back({c});
   pendingAwake_.push_back(c);
   if (buildDepth_ == 0) {
     BeginBuild();
@@ -151,12 +188,7 @@ void Scene::FixedStep() {
   routines_.SetClocks(time_.time(), time_.realTime());
   RunPendingStarts();
   // Components added during the loop get their first fixed step next time.
-  size_t n = fixedSteppers_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = fixedSteppers_[i];
-    if (c->destroyed_ || !c->started_ || !c->isActiveAndEnabled()) continue;
-    c->FixedUpdate();
-  }
+  StepAll(fixedSteppers_, [](Component* c) { c->FixedUpdate(); });
   physics_->FixedStep(time_.fixedDeltaTime());
   tweens_->Tick(time_.fixedDeltaTime(), false);
   routines_.AfterFixedStep(time_.time());
@@ -169,20 +201,10 @@ void Scene::Frame(double realDt) {
   RoutineScheduler::SetCurrent(&routines_);
   routines_.SetClocks(time_.time(), time_.realTime());
   RunPendingStarts();
-  size_t n = frameSteppers_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = frameSteppers_[i];
-    if (c->destroyed_ || !c->started_ || !c->isActiveAndEnabled()) continue;
-    c->Update();
-  }
+  StepAll(frameSteppers_, [](Component* c) { c->Update(); });
   tweens_->Tick(static_cast<float>(realDt), true);
   routines_.AfterFrame(time_.realTime());
-  n = lateSteppers_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = lateSteppers_[i];
-    if (c->destroyed_ || !c->started_ || !c->isActiveAndEnabled()) continue;
-    c->LateUpdate();
-  }
+  StepAll(lateSteppers_, [](Component* c) { c->LateUpdate(); });
   FlushDestroys();
   RoutineScheduler::SetCurrent(previous);
 }
@@ -253,8 +275,12 @@ void Scene::DestroyNow(GameObject* o) {
 
 void Scene::RemoveDeadFromLists() {
   auto dead = [](Component* c) { return c->destroyed_; };
-  for (auto* list : {&fixedSteppers_, &frameSteppers_, &lateSteppers_, &pendingStart_, &pendingAwake_}) {
+  for (auto* list : {&pendingStart_, &pendingAwake_}) {
     list->erase(std::remove_if(list->begin(), list->end(), dead), list->end());
+  }
+  auto deadStepper = [](const Stepper& s) { return s.component->destroyed_; };
+  for (StepperList* list : {&fixedSteppers_, &frameSteppers_, &lateSteppers_}) {
+    list->erase(std::remove_if(list->begin(), list->end(), deadStepper), list->end());
   }
 }
 

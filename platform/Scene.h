@@ -78,8 +78,14 @@ class Scene {
   void OnComponentAdded(Component* c);
   void AddRoot(GameObject* o);
   void RemoveRoot(GameObject* o);
+  // Every sleeping component looks again at its next step.
+  void WakeSleepers();
 
  private:
+  // Whether the loop calls the component this step.
+  static bool Steps(const Component* c);
+  // Whether a component that does not step now stays out only because its object is hidden.
+  static bool HiddenOnly(const Component* c);
   void Awaken(Component* c);
   void DestroyNow(GameObject* o);
   static void MarkDestroyed(GameObject* o, std::vector<GameObject*>& all);
@@ -93,9 +99,21 @@ class Scene {
   std::vector<GameObject*> roots_;
   std::vector<Component*> pendingAwake_;
   std::vector<Component*> pendingStart_;
-  std::vector<Component*> fixedSteppers_;
-  std::vector<Component*> frameSteppers_;
-  std::vector<Component*> lateSteppers_;
+  // A component that wants a kind of step, in the order the components were added. One found on
+  // a hidden object (under a parent) sleeps: the loop passes it over without looking at it,
+  // until a change that may show its object again wakes every sleeper (rare: a panel opens).
+  struct Stepper {
+    Component* component;
+    bool asleep = false;
+  };
+  using StepperList = std::vector<Stepper>;
+  // Runs call on every awake component of the list that steps now (the list may grow meanwhile;
+  // components added during the pass wait for the next one).
+  template <class Call>
+  void StepAll(StepperList& list, Call call);
+  StepperList fixedSteppers_;
+  StepperList frameSteppers_;
+  StepperList lateSteppers_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<GameObject*> destroyBatch_;
   std::vector<GameObject*> doomedScratch_;

@@ -88,6 +88,17 @@ float Cos(float radians) {
   return static_cast<float>(c);
 }
 
+void SinCos(float radians, float* sine, float* cosine) {
+  if (!std::isfinite(radians)) {
+    *sine = *cosine = std::numeric_limits<float>::quiet_NaN();
+    return;
+  }
+  double s, c;
+  SinCos(static_cast<double>(radians), &s, &c);
+  *sine = radians == 0 ? radians : static_cast<float>(s);  // keeps the sign of a zero, as Sin does
+  *cosine = static_cast<float>(c);
+}
+
 float Tan(float radians) {
   if (!std::isfinite(radians)) return std::numeric_limits<float>::quiet_NaN();
   double s, c;

@@ -9,6 +9,8 @@ namespace th {
 float Sin(float radians);
 float Cos(float radians);
 float Tan(float radians);
+// Sin and Cos of one angle at once, each exactly as those give it.
+void SinCos(float radians, float* sine, float* cosine);
 // In radians: Asin and Atan2 in -pi/2..pi/2 and -pi..pi, Acos in 0..pi; NaN outside -1..1.
 float Asin(float x);
 float Acos(float x);

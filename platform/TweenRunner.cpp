@@ -81,7 +81,9 @@ Vec3 UnitVector(uint32_t seed, uint32_t index) {
   float z = Hash01(seed, index, 0) * 2.0f - 1.0f;
   float phi = Hash01(seed, index, 1) * 2.0f * kPi;
   float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
-  return {r * Cos(phi), r * Sin(phi), z};
+  float sine, cosine;
+  SinCos(phi, &sine, &cosine);
+  return {r * cosine, r * sine, z};
 }
 
 // Corner k of a shake's path (0 and the last are the start itself): legs swing
@@ -101,13 +103,18 @@ Vec3 ShakePoint(const TweenRecord& r, int k) {
   return Scale(dir, r.strength) * amplitude;
 }
 
-Vec3 ShakeOffset(const TweenRecord& r, float progress) {
+Vec3 ShakeOffset(TweenRecord& r, float progress) {
   if (progress <= 0.0f || progress >= 1.0f) return {};
   float x = progress * static_cast<float>(r.segments);
   int k = std::min(static_cast<int>(x), r.segments - 1);
   float s = x - static_cast<float>(k);
   s = s * s * (3.0f - 2.0f * s);
-  return Lerp(ShakePoint(r, k), ShakePoint(r, k + 1), s);
+  if (k != r.shakeLeg) {
+    r.shakeLeg = k;
+    r.shakeLegFrom = ShakePoint(r, k);
+    r.shakeLegTo = ShakePoint(r, k + 1);
+  }
+  return Lerp(r.shakeLegFrom, r.shakeLegTo, s);
 }
 
 // A punch springs out along its vector and swings back and forth around the

@@ -73,6 +73,9 @@ struct TweenRecord {
   float elasticity = 1;  // punch: share of the swing past the start
   float randomness = 90; // shake: degrees a leg may turn off the straight back-and-forth line
   bool fadeOut = true;   // shake: the legs shrink towards the end
+  // Shake: the corners of the leg it is on, worked out when it starts that leg.
+  int shakeLeg = -1;
+  Vec3 shakeLegFrom, shakeLegTo;
 
   std::function<void()> onComplete;
   std::function<float()> get;

@@ -17,8 +17,17 @@ Rect Widget::RootRect() { return Screen::Canvas(); }
 
 Widget* Widget::ParentWidget() const {
   if (!gameObject()) return nullptr;
-  for (GameObject* o = gameObject()->parent(); o; o = o->parent()) {
-    if (auto* w = o->GetComponent<Widget>()) return w;
+  GameObject* parent = gameObject()->parent();
+  if (!parent) return nullptr;
+  if (parent->id() == parentWidgetOwner_) return parentWidget_;
+  for (GameObject* o = parent; o; o = o->parent()) {
+    if (auto* w = o->GetComponent<Widget>()) {
+      if (o == parent) {
+        parentWidgetOwner_ = parent->id();
+        parentWidget_ = w;
+      }
+      return w;
+    }
   }
   return nullptr;
 }

@@ -45,6 +45,13 @@ class Widget : public Component {
   Widget* ParentWidget() const;
   // The whole canvas, the rectangle of the widgets at the top.
   static Rect RootRect();
+
+ private:
+  // The widget of the object's own parent, when that is where the nearest one sits: the parent's
+  // first widget stays its first (components are only ever added, behind), so it holds for as
+  // long as the object keeps that parent. Layouts ask for it every frame.
+  mutable EntityId parentWidgetOwner_;
+  mutable Widget* parentWidget_ = nullptr;
 };
 
 }  // namespace th

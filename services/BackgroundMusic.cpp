@@ -7,7 +7,9 @@
 namespace th {
 
 void BackgroundMusic::Update() {
-  Model* model = gameObject()->GetComponent<Model>();
+  // Looked up once: an object keeps its components for life, and this runs every frame.
+  if (!model_) model_ = gameObject()->GetComponent<Model>();
+  Model* model = model_;
   if (!model) return;
   GameManager* gm = GameManager::instance.get();
   const char* tune = gm && gm->isGameStart ? kBattleTune : kHomeTune;

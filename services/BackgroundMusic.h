@@ -7,6 +7,8 @@
 
 namespace th {
 
+class Model;
+
 class BackgroundMusic : public Component {
  public:
   BackgroundMusic() : Component(kFrame) {}
@@ -17,6 +19,9 @@ class BackgroundMusic : public Component {
 
   const char* ClassName() const override { return "BackgroundMusic"; }
   void Update() override;
+
+ private:
+  Model* model_ = nullptr;
 };
 
 }  // namespace th

@@ -47,6 +47,20 @@ class Waiter : public Component {
   }
 };
 
+// Shows or hides an object in its own fixed step, when told to.
+class Shower : public Component {
+ public:
+  Shower() : Component(kFixedStep) {}
+  GameObject* target = nullptr;
+  bool show = true;
+  bool armed = false;
+  void FixedUpdate() override {
+    if (!armed) return;
+    armed = false;
+    target->SetActive(show);
+  }
+};
+
 struct SceneTest : ::testing::Test {
   GameLoop loop;
   void SetUp() override { g_log.clear(); }
@@ -111,6 +125,82 @@ TEST_F(SceneTest, FixedStepsPerRealSecondFollowTheGameSpeed) {
     EXPECT_EQ(p->frames, 60);
     EXPECT_FLOAT_EQ(l.time().fixedUnscaledDeltaTime(), c.speed > 0 ? 0.02f / c.speed : 0.0f);
   }
+}
+
+// The loop passes over components on hidden objects without looking at them; whatever may show
+// such an object again (showing it or any ancestor, a new parent) has it stepping at once, even
+// within the same step when the change comes from a component earlier in the list.
+TEST_F(SceneTest, ComponentsUnderHiddenObjectsStepAgainTheMomentTheyAreShown) {
+  loop.RegisterScene("Game", [](Scene& s) {
+    s.CreateObject("shower")->AddComponent<Shower>();
+    GameObject* panel = s.CreateObject("panel");
+    GameObject* row = s.CreateObject("row", panel);
+    s.CreateObject("slot", row)->AddComponent<Probe>("slot");
+    s.CreateObject("elsewhere");
+  });
+  loop.LoadScene("Game");
+  Scene& s = *loop.scene();
+  GameObject* panel = s.FindObject("panel");
+  GameObject* row = s.FindObject("row");
+  GameObject* slot = s.FindObject("slot");
+  auto* probe = slot->GetComponent<Probe>();
+  auto* shower = s.FindObject("shower")->GetComponent<Shower>();
+  auto steps = [&](int n) {
+    int before = probe->fixedSteps;
+    loop.RunFixedSteps(n);
+    return probe->fixedSteps - before;
+  };
+  ASSERT_EQ(steps(2), 2);
+
+  panel->SetActive(false);
+  EXPECT_EQ(steps(3), 0);
+  shower->target = panel;  // shown by a component that steps before the slot's
+  shower->armed = true;
+  EXPECT_EQ(steps(1), 1);
+
+  row->SetActive(false);  // a hidden parent between
+  EXPECT_EQ(steps(2), 0);
+  slot->SetParent(s.FindObject("elsewhere"));
+  EXPECT_EQ(steps(1), 1);
+
+  slot->SetActive(false);  // the object itself, with frames too
+  EXPECT_EQ(steps(2), 0);
+  int frames = probe->frames;
+  loop.Frame(1.0 / 60);
+  EXPECT_EQ(probe->frames, frames);
+  slot->SetActive(true);
+  loop.Frame(1.0 / 60);
+  EXPECT_EQ(probe->frames, frames + 1);
+  EXPECT_EQ(steps(1), 1);
+
+  // Destroyed while asleep: it leaves the lists (the sanitizer build sees nothing touch it again).
+  slot->SetActive(false);
+  EXPECT_EQ(steps(1), 0);
+  s.Destroy(slot);
+  loop.RunFixedSteps(2);
+  panel->SetActive(false);
+  panel->SetActive(true);
+  loop.RunFixedSteps(2);
+  EXPECT_EQ(s.FindObject("slot"), nullptr);
+}
+
+// Waits and delayed calls added after later ones still come due on time.
+TEST_F(SceneTest, AnEarlierWaitOrCallAddedLaterIsNotPassedOver) {
+  loop.RegisterScene("Game", [](Scene& s) { s.CreateObject("w")->AddComponent<Waiter>(); });
+  loop.LoadScene("Game");
+  auto* w = loop.scene()->FindObject("w")->GetComponent<Waiter>();
+  std::vector<std::string> calls;
+  w->Invoke(2.0, [&] { calls.push_back("late"); });
+  loop.RunFixedSteps(5);
+  w->Invoke(0.1, [&] { calls.push_back("early"); });
+  w->StartRoutine(w->Scaled());
+  loop.RunFixedSteps(5);
+  EXPECT_EQ(calls, (std::vector<std::string>{"early"}));
+  loop.RunFixedSteps(50);
+  EXPECT_EQ(w->events, (std::vector<std::string>{"scaled begin", "scaled end"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"early"}));
+  loop.RunFixedSteps(45);
+  EXPECT_EQ(calls, (std::vector<std::string>{"early", "late"}));
 }
 
 TEST_F(SceneTest, ScaledWaitsStopWhilePausedAndRealWaitsDoNot) {

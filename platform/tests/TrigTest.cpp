@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "platform/Random.h"
 #include "platform/Trig.h"
@@ -62,6 +65,29 @@ TEST(TrigTest, EdgesHaveTheirExactAnswers) {
   EXPECT_TRUE(std::isnan(Asin(1.0001f)));
   EXPECT_TRUE(std::isnan(Acos(-2)));
   EXPECT_TRUE(std::isnan(Atan2(nan, 1)));
+}
+
+// Euler turns take both at once; they must be the very bits of the two apart.
+TEST(TrigTest, SinCosGivesTheBitsOfSinAndCos) {
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  Random random(5);
+  std::vector<float> angles = {0.0f, -0.0f, 1e-30f, -1e-30f, 3.1415927f, -1.5707964f, 2e5f, -7e9f,
+                               std::numeric_limits<float>::quiet_NaN(), INFINITY, -INFINITY};
+  for (int i = 0; i < 2000; ++i) angles.push_back(random.Range(-400.0f, 400.0f));
+  for (float a : angles) {
+    float s, c;
+    SinCos(a, &s, &c);
+    if (std::isnan(Sin(a))) {
+      EXPECT_TRUE(std::isnan(s) && std::isnan(c)) << a;
+      continue;
+    }
+    EXPECT_EQ(bits(s), bits(Sin(a))) << a;
+    EXPECT_EQ(bits(c), bits(Cos(a))) << a;
+  }
 }
 
 }  // namespace

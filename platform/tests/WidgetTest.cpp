@@ -126,6 +126,27 @@ TEST_F(WidgetLayoutTest, ScreenRectFollowsAnchorsPivotsAndTheNearestWidgetAbove)
   ExpectRect(tag->GetComponent<Widget>()->ScreenRect(), {610, 1130, 100, 40}, "moved");
 }
 
+// The nearest widget above is remembered; a new parent, or a widget added to a plain parent
+// later, is still found.
+TEST_F(WidgetLayoutTest, ScreenRectFollowsANewParentAndAWidgetAddedAbove) {
+  GameObject* left = ui.AddPanel(canvas, "left", WidgetLayout::Anchored({0, 0}, {200, 200}, {100, 100}));
+  GameObject* right = ui.AddPanel(canvas, "right", WidgetLayout::Anchored({1, 0}, {200, 200}, {-100, 100}));
+  GameObject* box = ui.AddPanel(left, "box", WidgetLayout::Stretch(10));
+  Widget* w = box->GetComponent<Widget>();
+  ExpectRect(w->ScreenRect(), {110, 110, 180, 180}, "in left");
+  box->SetParent(right, false);
+  ExpectRect(w->ScreenRect(), {790, 110, 180, 180}, "in right");
+
+  GameObject* plain = scene.CreateObject("plain", right);
+  box->SetParent(plain, false);
+  ExpectRect(w->ScreenRect(), {790, 110, 180, 180}, "under a plain object in right");
+  Widget* added = plain->AddComponent<Widget>();
+  added->anchorMin = added->anchorMax = {0, 0};
+  added->pivot = {0, 0};
+  added->sizeDelta = {100, 100};
+  ExpectRect(w->ScreenRect(), {790, 110, 80, 80}, "in the widget added to it");
+}
+
 // A button that counts its clicks.
 struct Counted {
   Button* button;
