@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/GameObject.h"
 #include "platform/PhysicsWorld.h"
@@ -35,7 +36,25 @@ bool Collider::participates() const {
   return enabled() && o && !o->destroyed() && o->activeInHierarchy();
 }
 
-ColliderShape SphereCollider::WorldShape() const {
+bool Collider::SameBits(float a, float b) {
+  uint32_t x, y;
+  std::memcpy(&x, &a, sizeof x);
+  std::memcpy(&y, &b, sizeof y);
+  return x == y;
+}
+
+const ColliderShape& SphereCollider::WorldShape() const {
+  uint32_t stamp = gameObject()->transformStamp();
+  if (stamp != keptStamp_ || !SameBits(center, keptCenter_) || !SameBits(radius, keptRadius_)) {
+    keptShape_ = WorkOutShape();
+    keptStamp_ = stamp;
+    keptCenter_ = center;
+    keptRadius_ = radius;
+  }
+  return keptShape_;
+}
+
+ColliderShape SphereCollider::WorkOutShape() const {
   const GameObject* o = gameObject();
   Vec3 s = Abs(o->lossyScale());
   ColliderShape shape;
@@ -48,7 +67,18 @@ ColliderShape SphereCollider::WorldShape() const {
   return shape;
 }
 
-ColliderShape BoxCollider::WorldShape() const {
+const ColliderShape& BoxCollider::WorldShape() const {
+  uint32_t stamp = gameObject()->transformStamp();
+  if (stamp != keptStamp_ || !SameBits(center, keptCenter_) || !SameBits(size, keptSize_)) {
+    keptShape_ = WorkOutShape();
+    keptStamp_ = stamp;
+    keptCenter_ = center;
+    keptSize_ = size;
+  }
+  return keptShape_;
+}
+
+ColliderShape BoxCollider::WorkOutShape() const {
   const GameObject* o = gameObject();
   Quat q = o->rotation();
   ColliderShape shape;

@@ -41,8 +41,10 @@ class Collider : public Component {
   uint32_t layer = 1;
   uint32_t collidesWith = ~0u;
 
-  // Where the shape is now.
-  virtual ColliderShape WorldShape() const = 0;
+  // Where the shape is now. Worked out again only when the object's transform or the shape's own
+  // size or place on the object has changed since the last time: a tower part that stands still
+  // keeps its shape from step to step.
+  virtual const ColliderShape& WorldShape() const = 0;
   // Takes part in contacts and casts: enabled, on a shown object that is not being destroyed.
   bool participates() const;
 
@@ -55,6 +57,13 @@ class Collider : public Component {
   PhysicsWorld* world_ = nullptr;
   uint32_t slot_ = 0;    // position in the world's list
   uint32_t serial_ = 0;  // never reused, so a remembered contact cannot name a newcomer
+
+ protected:
+  // The shape as last worked out, and the object's transform stamp it was worked out at.
+  mutable ColliderShape keptShape_;
+  mutable uint32_t keptStamp_ = 0;
+  static bool SameBits(float a, float b);
+  static bool SameBits(Vec3 a, Vec3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
 };
 
 class SphereCollider : public Collider {
@@ -63,7 +72,12 @@ class SphereCollider : public Collider {
   float radius = 0.5f;  // scaled by the object's largest scale axis
 
   const char* ClassName() const override { return "SphereCollider"; }
-  ColliderShape WorldShape() const override;
+  const ColliderShape& WorldShape() const override;
+
+ private:
+  ColliderShape WorkOutShape() const;
+  mutable Vec3 keptCenter_;
+  mutable float keptRadius_ = 0;
 };
 
 class BoxCollider : public Collider {
@@ -72,7 +86,11 @@ class BoxCollider : public Collider {
   Vec3 size = Vec3::One();  // edge lengths in the object's own space
 
   const char* ClassName() const override { return "BoxCollider"; }
-  ColliderShape WorldShape() const override;
+  const ColliderShape& WorldShape() const override;
+
+ private:
+  ColliderShape WorkOutShape() const;
+  mutable Vec3 keptCenter_, keptSize_;
 };
 
 }  // namespace th

@@ -118,6 +118,16 @@ class GameObject : public Entity {
   // World point of a local point, and the reverse.
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
+  // A number that stays the same as long as the world transform does (this object's and every
+  // parent's): what is worked out from it, such as a collider's world shape, is kept with the
+  // number and worked out again only once the number differs.
+  uint32_t transformStamp() const {
+    if (!(kept_ & kStamp)) {
+      ++transformStamp_;
+      Keep(kStamp);
+    }
+    return transformStamp_;
+  }
 
   // Components.
   template <class T, class... Args>
@@ -173,7 +183,8 @@ class GameObject : public Entity {
   // only into the part of the tree where something is kept.
   // Shown-in-hierarchy is kept apart from the transform, so that a moving object does not make
   // everything under it look up its ancestors again.
-  enum Kept : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kTransform = 7, kActive = 8 };
+  // kStamp: the transform stamp handed out stands (a change drops it, so the next one is new).
+  enum Kept : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kStamp = 16, kTransform = 23, kActive = 8 };
   void Keep(Kept what) const {
     kept_ |= what;
     uint8_t below = what & kTransform ? kTransform : kActive;
@@ -209,6 +220,7 @@ class GameObject : public Entity {
   mutable Vec3 keptPosition_;
   mutable Quat keptRotation_;
   mutable Vec3 keptScale_;
+  mutable uint32_t transformStamp_ = 0;
   int rootIndex_ = -1;
 };
 

@@ -1,9 +1,12 @@
 // The physics world: trigger entries once per contact on both sides, contacts
 // that end and begin again, reports that take out other contacts, the shapes'
 // overlap tests, the sweep against a brute-force count, nearest ray and line
-// hits, and falling bodies.
+// hits, falling bodies, and shapes kept while nothing moves them.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -557,4 +560,60 @@ TEST_F(PhysicsTest, ACrowdThatTurnsFromOneAxisToAnotherMeetsLikeABruteForceCount
     before = std::move(now);
   }
   EXPECT_GT(before.size(), 50u) << "the crowd should be dense enough to mean something";
+}
+
+TEST_F(PhysicsTest, AKeptShapeFollowsEveryChangeToItsObjectItsParentsAndItsOwnSize) {
+  // A box and a sphere on one object two levels down. After each change their kept shapes must be
+  // what colliders that never kept one work out, to the bit.
+  GameObject* top = scene->CreateObject("top");
+  GameObject* middle = scene->CreateObject("middle", top);
+  GameObject* other = scene->CreateObject("other");
+  other->SetPosition({5, 0, 0});
+  GameObject* part = scene->CreateObject("part", middle);
+  part->SetLocalPosition({0, 1, 0});
+  auto* box = part->AddComponent<BoxCollider>();
+  auto* sphere = part->AddComponent<SphereCollider>();
+  auto sameShape = [](const ColliderShape& a, const ColliderShape& b) {
+    auto bits = [](Vec3 v) {
+      return std::array<uint32_t, 3>{std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y),
+                                     std::bit_cast<uint32_t>(v.z)};
+    };
+    return a.kind == b.kind && bits(a.center) == bits(b.center) &&
+           std::bit_cast<uint32_t>(a.radius) == std::bit_cast<uint32_t>(b.radius) &&
+           bits(a.axis[0]) == bits(b.axis[0]) && bits(a.axis[1]) == bits(b.axis[1]) &&
+           bits(a.axis[2]) == bits(b.axis[2]) && bits(a.halfSize) == bits(b.halfSize) &&
+           bits(a.boundsMin) == bits(b.boundsMin) && bits(a.boundsMax) == bits(b.boundsMax);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"nothing", [] {}},
+      {"the top moves", [&] { top->SetPosition({1, 2, 3}); }},
+      {"the middle turns", [&] { middle->SetLocalEulerAngles({0, 30, 10}); }},
+      {"the top scales", [&] { top->SetLocalScale({2, 1, 3}); }},
+      {"the part itself moves", [&] { part->SetLocalPosition({0, 2, 1}); }},
+      {"the part goes under another parent", [&] { part->SetParent(other, false); }},
+      {"the old parent moves (no effect)", [&] { middle->SetPosition({-4, 0, 0}); }},
+      {"the new parent turns", [&] { other->SetEulerAngles({45, 0, 0}); }},
+      {"hidden and shown", [&] { other->SetActive(false); other->SetActive(true); }},
+      {"the box's size and centre", [&] { box->size = {1, 2, 3}; box->center = {0, 0, 1}; }},
+      {"the sphere's radius", [&] { sphere->radius = 2; }},
+      {"the sphere's centre", [&] { sphere->center = {1, 0, 0}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    box->WorldShape();  // kept before the change
+    sphere->WorldShape();
+    c.change();
+    auto* freshBox = part->AddComponent<BoxCollider>();
+    freshBox->size = box->size;
+    freshBox->center = box->center;
+    auto* freshSphere = part->AddComponent<SphereCollider>();
+    freshSphere->radius = sphere->radius;
+    freshSphere->center = sphere->center;
+    // One read before the kept ones, one after: either may be the first to see the change.
+    EXPECT_TRUE(sameShape(freshBox->WorldShape(), box->WorldShape()));
+    EXPECT_TRUE(sameShape(sphere->WorldShape(), freshSphere->WorldShape()));
+  }
 }
