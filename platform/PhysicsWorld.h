@@ -18,7 +18,7 @@
 // pairs meet, and which of two shapes a test takes first (the one first along the most spread-out
 // axis), never depend on it. The step reads what it needs of each collider once, in the order
 // of the slots: a switched-off collider is passed over on a flag the collider keeps up to date,
-// without a visit. The last step's contacts are kept in a hash set, so a new contact is told from
+// without a visit, and one whose object has not moved hands over the shape it kept. The last step's contacts are kept in a hash set, so a new contact is told from
 // one that goes on without sorting them all; the new ones are told in the order of their
 // colliders' serials, never in the order the sweep came across them. Its buffers live as long as
 // the world, so a steady scene steps without allocating.
