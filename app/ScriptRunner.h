@@ -34,7 +34,7 @@ struct ScriptHost {
   // (fill, nofill) or the next shown advertisement (finish, abandon).
   std::function<void(ScriptCommand::AdAnswer)> ads;
   // Sets how long the next shown advertisements last (`ads seconds`); none: the command is refused.
-  std::function<void(double seconds)> adSeconds;
+  std::function<void(double seconds)> adSeconds = {};
   // The scene `load` and `reload` build.
   std::string sceneName = "Game";
   // The world's pointer, which a tap that misses every widget reaches; none: such taps do nothing.
