@@ -77,6 +77,35 @@ struct PhysicsTest : ::testing::Test {
 
 using Strings = std::vector<std::string>;
 
+// Counts the entries its object's collider hears.
+struct EntryCounter : Component {
+  int* reports = nullptr;
+  void OnTriggerEnter(Collider*) override { ++*reports; }
+};
+
+// The pairs of spheres that touch by a brute-force look at every pair: at least one a trigger,
+// each one's layer in the other's mask, centres no farther apart than the radii.
+std::set<std::pair<size_t, size_t>> TouchingPairs(const std::vector<SphereCollider*>& all) {
+  std::set<std::pair<size_t, size_t>> pairs;
+  for (size_t i = 0; i < all.size(); ++i) {
+    for (size_t j = i + 1; j < all.size(); ++j) {
+      const SphereCollider* a = all[i];
+      const SphereCollider* b = all[j];
+      if (!(a->isTrigger || b->isTrigger) || !(a->layer & b->collidesWith) || !(b->layer & a->collidesWith)) continue;
+      float r = a->radius + b->radius;
+      if ((a->gameObject()->position() - b->gameObject()->position()).SqrLength() <= r * r) pairs.insert({i, j});
+    }
+  }
+  return pairs;
+}
+
+// Pairs in `now` that were not in `before`: each is reported once to either side.
+size_t NewPairs(const std::set<std::pair<size_t, size_t>>& before, const std::set<std::pair<size_t, size_t>>& now) {
+  size_t entered = 0;
+  for (const auto& pair : now) entered += before.count(pair) ? 0 : 1;
+  return entered;
+}
+
 }  // namespace
 
 TEST_F(PhysicsTest, EntryIsReportedOnceToEveryComponentOfBothCollidersObjectsAndNotToParents) {
@@ -267,10 +296,6 @@ TEST_F(PhysicsTest, SweepFindsExactlyTheOverlapsABruteForceCountFinds) {
   Random random(7);
   std::vector<Ball> balls;
   int reports = 0;
-  struct Counter : Component {
-    int* reports = nullptr;
-    void OnTriggerEnter(Collider*) override { ++*reports; }
-  };
   GameObject* range = Sphere("range", {0, 0, 0}, 20, true);  // the gun's range reaches many
   balls.push_back({range, range->GetComponent<SphereCollider>()});
   for (int i = 0; i < 400; ++i) {
@@ -278,7 +303,7 @@ TEST_F(PhysicsTest, SweepFindsExactlyTheOverlapsABruteForceCountFinds) {
     GameObject* o = Sphere("ball", p, random.Range(0.3f, 3.0f), random.Range(0, 3) == 0);
     balls.push_back({o, o->GetComponent<SphereCollider>()});
   }
-  for (Ball& b : balls) b.object->AddComponent<Counter>()->reports = &reports;
+  for (Ball& b : balls) b.object->AddComponent<EntryCounter>()->reports = &reports;
 
   std::set<std::pair<size_t, size_t>> before;
   for (int step = 0; step < 30; ++step) {
@@ -443,10 +468,6 @@ TEST_F(PhysicsTest, SweepKeepsToLayersAndMissesNothingAcrossItsBandsLikeABruteFo
   Random random(3);
   std::vector<SphereCollider*> all;
   int reports = 0;
-  struct Counter : Component {
-    int* reports = nullptr;
-    void OnTriggerEnter(Collider*) override { ++*reports; }
-  };
   for (int i = 0; i < 600; ++i) {
     bool big = i < 6;
     Vec3 p{random.Range(-80.0f, 80.0f), random.Range(-1.0f, 1.0f), random.Range(-80.0f, 80.0f)};
@@ -454,7 +475,7 @@ TEST_F(PhysicsTest, SweepKeepsToLayersAndMissesNothingAcrossItsBandsLikeABruteFo
     auto* c = o->GetComponent<SphereCollider>();
     c->layer = layers[random.Range(0, 4)];
     c->collidesWith = masks[random.Range(0, 5)];
-    o->AddComponent<Counter>()->reports = &reports;
+    o->AddComponent<EntryCounter>()->reports = &reports;
     all.push_back(c);
   }
   std::set<std::pair<size_t, size_t>> before;
@@ -465,18 +486,8 @@ TEST_F(PhysicsTest, SweepKeepsToLayersAndMissesNothingAcrossItsBandsLikeABruteFo
     }
     reports = 0;
     Step();
-    std::set<std::pair<size_t, size_t>> now;
-    for (size_t i = 0; i < all.size(); ++i) {
-      for (size_t j = i + 1; j < all.size(); ++j) {
-        const SphereCollider* a = all[i];
-        const SphereCollider* b = all[j];
-        if (!(a->isTrigger || b->isTrigger) || !(a->layer & b->collidesWith) || !(b->layer & a->collidesWith)) continue;
-        float r = a->radius + b->radius;
-        if ((a->gameObject()->position() - b->gameObject()->position()).SqrLength() <= r * r) now.insert({i, j});
-      }
-    }
-    size_t entered = 0;
-    for (const auto& pair : now) entered += before.count(pair) ? 0 : 1;
+    std::set<std::pair<size_t, size_t>> now = TouchingPairs(all);
+    size_t entered = NewPairs(before, now);
     ASSERT_EQ(world().ContactCount(), now.size()) << "step " << step;
     ASSERT_EQ(reports, static_cast<int>(2 * entered)) << "step " << step;
     before = std::move(now);
@@ -522,14 +533,10 @@ TEST_F(PhysicsTest, ACrowdThatTurnsFromOneAxisToAnotherMeetsLikeABruteForceCount
   std::vector<SphereCollider*> all;
   std::vector<Vec3> homes;
   int reports = 0;
-  struct Counter : Component {
-    int* reports = nullptr;
-    void OnTriggerEnter(Collider*) override { ++*reports; }
-  };
   for (int i = 0; i < 300; ++i) {
     homes.push_back({random.Range(-1.0f, 1.0f), random.Range(-0.5f, 0.5f), random.Range(-1.0f, 1.0f)});
     GameObject* o = Sphere("s", {}, i == 0 ? 15.0f : random.Range(0.3f, 1.5f), i == 0 || random.Range(0, 3) == 0);
-    o->AddComponent<Counter>()->reports = &reports;
+    o->AddComponent<EntryCounter>()->reports = &reports;
     all.push_back(o->GetComponent<SphereCollider>());
   }
   std::set<std::pair<size_t, size_t>> before;
@@ -543,18 +550,8 @@ TEST_F(PhysicsTest, ACrowdThatTurnsFromOneAxisToAnotherMeetsLikeABruteForceCount
     }
     reports = 0;
     Step();
-    std::set<std::pair<size_t, size_t>> now;
-    for (size_t i = 0; i < all.size(); ++i) {
-      for (size_t j = i + 1; j < all.size(); ++j) {
-        const SphereCollider* a = all[i];
-        const SphereCollider* b = all[j];
-        if (!(a->isTrigger || b->isTrigger)) continue;
-        float r = a->radius + b->radius;
-        if ((a->gameObject()->position() - b->gameObject()->position()).SqrLength() <= r * r) now.insert({i, j});
-      }
-    }
-    size_t entered = 0;
-    for (const auto& pair : now) entered += before.count(pair) ? 0 : 1;
+    std::set<std::pair<size_t, size_t>> now = TouchingPairs(all);
+    size_t entered = NewPairs(before, now);
     ASSERT_EQ(world().ContactCount(), now.size()) << "step " << step;
     ASSERT_EQ(reports, static_cast<int>(2 * entered)) << "step " << step;
     before = std::move(now);
