@@ -114,7 +114,11 @@ bool InputLog::ok() const { return static_cast<bool>(out_); }
 
 void InputLog::FlushFrames() {
   if (framesPending_ == 0) return;
-  out_ << runFrame_ << ' ' << runStep_ << " frames " << framesPending_ << ' ' << FormatDouble(frameLength_) << '\n';
+  if (!SameDouble(frameLength_, writtenLength_)) {
+    writtenLength_ = frameLength_;
+    writtenLengthText_ = FormatDouble(frameLength_);
+  }
+  out_ << runFrame_ << ' ' << runStep_ << " frames " << framesPending_ << ' ' << writtenLengthText_ << '\n';
   framesPending_ = 0;
 }
 

@@ -132,6 +132,10 @@ class InputLog {
   // A run of frames of one length, written when something else comes.
   int64_t framesPending_ = 0;
   double frameLength_ = 0;
+  // The text of the frame length last written: a session's frames mostly share one length, and
+  // finding a double's shortest text takes many conversions.
+  double writtenLength_ = 0;
+  std::string writtenLengthText_ = "0";
   int64_t runFrame_ = 0, runStep_ = 0;
   int depth_ = 0;
   bool ended_ = false;
