@@ -91,15 +91,36 @@ Vec3 GameObject::WorkOutLossyScale() const {
 }
 
 Vec3 GameObject::TransformPoint(Vec3 local) const {
-  Vec3 p = localPosition_ + localRotation_ * Scale(localScale_, local);
-  return parent_ ? parent_->TransformPoint(p) : p;
+  // Each level's own transform, from this object up to the root: a loop, not a call per level,
+  // so that callers can take it in whole.
+  Vec3 p = local;
+  for (const GameObject* o = this; o; o = o->parent_) {
+    p = o->localPosition_ + o->localRotation_ * Scale(o->localScale_, p);
+  }
+  return p;
 }
 
 Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
-  Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-  Vec3 v = localRotation_.Inverse() * (p - localPosition_);
-  return {localScale_.x != 0 ? v.x / localScale_.x : 0, localScale_.y != 0 ? v.y / localScale_.y : 0,
-          localScale_.z != 0 ? v.z / localScale_.z : 0};
+  // Each level's own transform undone, from the root down to this object. The levels are gathered
+  // first (an object sits a few levels deep); a deeper one asks its parent.
+  constexpr int kGathered = 16;
+  const GameObject* levels[kGathered];
+  int n = 0;
+  Vec3 p = world;
+  for (const GameObject* o = this; o; o = o->parent_) {
+    if (n == kGathered) {
+      p = o->InverseTransformPoint(world);
+      break;
+    }
+    levels[n++] = o;
+  }
+  while (n > 0) {
+    const GameObject* o = levels[--n];
+    Vec3 v = o->localRotation_.Inverse() * (p - o->localPosition_);
+    const Vec3& s = o->localScale_;
+    p = {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
+  }
+  return p;
 }
 
 void GameObject::SetPosition(Vec3 world) {

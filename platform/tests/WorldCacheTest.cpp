@@ -30,6 +30,12 @@ Quat Rotation(const GameObject* o) {
 Vec3 LossyScale(const GameObject* o) {
   return o->parent() ? Scale(LossyScale(o->parent()), o->localScale()) : o->localScale();
 }
+Vec3 InverseTransform(const GameObject* o, Vec3 world) {
+  Vec3 p = o->parent() ? InverseTransform(o->parent(), world) : world;
+  Vec3 v = o->localRotation().Inverse() * (p - o->localPosition());
+  Vec3 s = o->localScale();
+  return {s.x != 0 ? v.x / s.x : 0, s.y != 0 ? v.y / s.y : 0, s.z != 0 ? v.z / s.z : 0};
+}
 bool Shown(const GameObject* o) { return o->activeSelf() && (!o->parent() || Shown(o->parent())); }
 
 TEST(WorldCacheTest, KeptWorldValuesFollowEveryChangeAbove) {
@@ -78,6 +84,32 @@ TEST(WorldCacheTest, KeptWorldValuesFollowEveryChangeAbove) {
       ASSERT_TRUE(Same(nodes[i]->lossyScale(), LossyScale(nodes[i]))) << "change " << change << " node " << i;
       ASSERT_EQ(nodes[i]->activeInHierarchy(), Shown(nodes[i])) << "change " << change << " node " << i;
     }
+  }
+}
+
+// Points to and from the world at every depth of a deep chain (deeper than the levels a
+// conversion gathers before it asks the parent), a zero scale among them, read bit for bit
+// against the conversion worked out level by level.
+TEST(WorldCacheTest, PointsToAndFromTheWorldAtAnyDepth) {
+  GameLoop loop;
+  loop.RegisterScene("Tree", [](Scene&) {});
+  loop.LoadScene("Tree");
+  Scene& scene = *loop.scene();
+  Random random(9);
+  auto vec = [&] { return Vec3{random.Range(-2.0f, 2.0f), random.Range(-2.0f, 2.0f), random.Range(-2.0f, 2.0f)}; };
+  std::vector<GameObject*> chain{scene.CreateObject("root")};
+  for (int depth = 1; depth < 40; ++depth) chain.push_back(scene.CreateObject("n", chain.back()));
+  for (GameObject* o : chain) {
+    o->SetLocalPosition(vec());
+    o->SetLocalRotation(Quat::Euler(vec() * 60.0f));
+    o->SetLocalScale(Vec3{random.Range(0.8f, 1.25f), random.Range(0.8f, 1.25f), random.Range(0.8f, 1.25f)});
+  }
+  chain[25]->SetLocalScale({1, 0, 1});
+  for (size_t depth = 0; depth < chain.size(); ++depth) {
+    Vec3 point = vec();
+    EXPECT_TRUE(Same(chain[depth]->TransformPoint(point), Transform(chain[depth], point))) << "depth " << depth;
+    EXPECT_TRUE(Same(chain[depth]->InverseTransformPoint(point), InverseTransform(chain[depth], point)))
+        << "depth " << depth;
   }
 }
 
