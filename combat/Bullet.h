@@ -7,7 +7,7 @@
 
 namespace th {
 
-class Bullet : public Component {
+class Bullet final : public Component {
  public:
   Bullet() : Component(kFixedStep) {}
 

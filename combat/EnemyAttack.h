@@ -14,7 +14,7 @@ class GameManager;
 class EnemyHealth;
 class EnemyMove;
 
-class EnemyAttack : public Component {
+class EnemyAttack final : public Component {
  public:
   EnemyAttack() : Component(kFixedStep) {}
 

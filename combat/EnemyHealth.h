@@ -21,7 +21,7 @@ class GameManager;
 class EnemyAttack;
 class EnemyMove;
 
-class EnemyHealth : public Component {
+class EnemyHealth final : public Component {
  public:
   Ref<PlayerShoot> ps;
   Ref<GameManager> gm;

@@ -14,7 +14,7 @@ class EnemyHealth;
 class EnemyAttack;
 class PlayerShoot;
 
-class EnemyMove : public Component {
+class EnemyMove final : public Component {
  public:
   EnemyMove() : Component(kFixedStep) {}
 

@@ -15,7 +15,7 @@ namespace th {
 class UpgradeManager;
 class UIManager;
 
-class PlayerHealth : public Component {
+class PlayerHealth final : public Component {
  public:
   PlayerHealth() : Component(kFixedStep) {}
 

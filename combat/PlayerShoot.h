@@ -18,7 +18,7 @@ class UpgradeManager;
 
 class EnemyHealth;
 
-class PlayerShoot : public Component {
+class PlayerShoot final : public Component {
  public:
   PlayerShoot();
 

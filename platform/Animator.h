@@ -9,7 +9,7 @@
 
 namespace th {
 
-class Animator : public Component {
+class Animator final : public Component {
  public:
   float speed = 1.0f;
 

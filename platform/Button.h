@@ -8,7 +8,7 @@
 
 namespace th {
 
-class Button : public Component {
+class Button final : public Component {
  public:
   bool interactable = true;
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -140,7 +142,14 @@ class GameObject : public Entity {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if constexpr (std::is_final_v<T>) {
+        // A kind nothing derives from is the component's own kind or none: one comparison, where
+        // a cast would walk the kinds the component derives from.
+        Component* component = c.get();
+        if (typeid(*component) == typeid(T)) return static_cast<T*>(component);
+      } else if (auto* t = dynamic_cast<T*>(c.get())) {
+        return t;
+      }
     }
     return nullptr;
   }

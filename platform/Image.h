@@ -8,7 +8,7 @@
 
 namespace th {
 
-class Image : public Component {
+class Image final : public Component {
  public:
   std::string sprite;
   Color color = Color::White();

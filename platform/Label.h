@@ -10,7 +10,7 @@
 
 namespace th {
 
-class Label : public Component {
+class Label final : public Component {
  public:
   std::string text;
   Color color = Color::White();

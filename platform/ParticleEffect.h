@@ -4,7 +4,7 @@
 
 namespace th {
 
-class ParticleEffect : public Component {
+class ParticleEffect final : public Component {
  public:
   float duration = 1.0f;  // seconds the burst lasts, for the front-end
 

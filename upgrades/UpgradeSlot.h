@@ -14,7 +14,7 @@
 
 namespace th {
 
-class UpgradeSlot : public PointerHandler {
+class UpgradeSlot final : public PointerHandler {
  public:
   // Seconds between two repeats while held.
   static constexpr float kRepeatInterval = 0.5f;
