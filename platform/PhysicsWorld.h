@@ -14,7 +14,8 @@
 // that only look for the tower costs the crowd nothing. Across the sweep the world is cut into
 // bands a few colliders wide, each swept on its own, so a collider meets only what is near it and
 // the search stays linear in the number of colliders at a given crowding. The sweep keeps its axis
-// until another is clearly more spread out, so its order carries over from step to step; which
+// until another is clearly more spread out, so its order carries over from step to step (a big
+// crowd, whose colliders pass each other all the time, is put in order afresh by a radix sort); which
 // pairs meet, and which of two shapes a test takes first (the one first along the most spread-out
 // axis), never depend on it. The step reads what it needs of each collider once, in the order
 // of the slots: a switched-off collider is passed over on a flag the collider keeps up to date,
