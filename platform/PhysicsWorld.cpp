@@ -450,21 +450,20 @@ void PhysicsWorld::SetBounds(Proxy& p, const ColliderShape& s, const int axes[3]
 }
 
 void PhysicsWorld::SortCrowdAlong(const int axes[3]) {
-  // Three stable passes of 11, 11 and 10 bits over the gathered colliders, which come in the order
-  // of their slots: equal starts stay in slot order, the same order the sweep's comparison gives.
-  constexpr int kBits = 11, kDigits = 1 << kBits;
+  // Four stable passes of 8 bits (their counts are few enough to clear at every step) over the
+  // gathered colliders, which come in the order of their slots: equal starts stay in slot order,
+  // the same order the sweep's comparison gives.
+  constexpr int kBits = 8, kDigits = 1 << kBits, kPasses = 32 / kBits;
   size_t n = stubs_.size();
   radix_.resize(n);
   radixOut_.resize(n);
-  uint32_t counts[3][kDigits] = {};
+  uint32_t counts[kPasses][kDigits] = {};
   for (uint32_t i = 0; i < n; ++i) {
     uint32_t key = OrderBits(Axis(shapes_[stubs_[i].shape].boundsMin, axes[0]));
     radix_[i] = {key, i};
-    ++counts[0][key & (kDigits - 1)];
-    ++counts[1][(key >> kBits) & (kDigits - 1)];
-    ++counts[2][key >> (2 * kBits)];
+    for (int pass = 0; pass < kPasses; ++pass) ++counts[pass][(key >> (pass * kBits)) & (kDigits - 1)];
   }
-  for (int pass = 0; pass < 3; ++pass) {
+  for (int pass = 0; pass < kPasses; ++pass) {
     int shift = pass * kBits;
     uint32_t* count = counts[pass];
     // A pass whose digit is the same for every collider leaves the order as it is.
