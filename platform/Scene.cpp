@@ -212,6 +212,8 @@ void Scene::Frame(double realDt) {
 void Scene::Destroy(GameObject* object) {
   if (!object || object->destroyPending_) return;
   object->destroyPending_ = true;
+  PhysicsWorld& world = object->scene().physics();
+  if (world.reporting()) world.StandingMayChange(*object, false);
   destroyQueue_.push_back(object);
 }
 
@@ -226,6 +228,8 @@ void Scene::Destroy(GameObject* object, double seconds) {
 void Scene::MarkDestroyed(GameObject* o, std::vector<GameObject*>& all) {
   all.push_back(o);
   o->destroyPending_ = true;
+  PhysicsWorld& world = o->scene().physics();
+  if (world.reporting()) world.StandingMayChange(*o, false);
   for (GameObject* c : o->children()) MarkDestroyed(c, all);
 }
 
