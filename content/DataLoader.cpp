@@ -217,7 +217,7 @@ class DuplicateKeyCheck {
   struct Frame {
     bool array;
     size_t index = 0;  // an array's element being read
-    std::string key;   // an object's member being read
+    std::string key = {};  // an object's member being read
     std::set<std::string> keys = {};
   };
 

@@ -288,6 +288,48 @@ bool PhysicsWorld::Gather(uint32_t slot) {
   return true;
 }
 
+namespace {
+
+// Sorts `v` by where its members begin along the sweep, ties by slot: one order, however it is
+// reached. The first `returning` are in the last step's order: an insertion sort finishes such a
+// nearly sorted list in about one pass, and a list far from sorted (the first step, a new sweep
+// axis) is sorted afresh once the moves pass a budget. The newcomers after them are put in their
+// places one by one when they are a shot or two, else sorted apart and merged in.
+template <class T>
+void SortAlongSweep(std::vector<T>& v, size_t returning, std::vector<T>& merged) {
+  auto before = [](const T& a, const T& b) { return a.lo < b.lo || (a.lo == b.lo && a.slot < b.slot); };
+  auto mid = v.begin() + static_cast<std::ptrdiff_t>(returning);
+  size_t budget = 8 * returning + 64, moves = 0;
+  for (size_t i = 1; i < returning; ++i) {
+    if (!before(v[i], v[i - 1])) continue;
+    T p = v[i];
+    size_t j = i;
+    for (; j > 0 && before(p, v[j - 1]) && moves <= budget; --j, ++moves) v[j] = v[j - 1];
+    v[j] = p;
+    if (moves > budget) {
+      std::sort(v.begin(), mid, before);
+      break;
+    }
+  }
+  if (mid == v.end()) return;
+  constexpr size_t kFewNewcomers = 8;
+  if (static_cast<size_t>(v.end() - mid) <= kFewNewcomers) {
+    for (auto it = mid; it != v.end(); ++it) {
+      T p = *it;
+      auto at = std::upper_bound(v.begin(), it, p, before);
+      std::move_backward(at, it, it + 1);
+      *at = p;
+    }
+    return;
+  }
+  std::sort(mid, v.end(), before);
+  merged.resize(v.size());
+  std::merge(v.begin(), mid, mid, v.end(), merged.begin(), before);
+  v.swap(merged);
+}
+
+}  // namespace
+
 void PhysicsWorld::FindContacts() {
   // The shapes of everything taking part, and how spread out they are along each axis, in the
   // order of the slots (the colliders were mostly made one after another, so they are read in
@@ -317,20 +359,7 @@ void PhysicsWorld::FindContacts() {
       sumSq[a] += static_cast<double>(m[a]) * m[a];
     }
   }
-  // In the last step's sweep order first (it changes little from one step to the next, so
-  // sorting it again costs little), then the colliders that have come since.
-  proxies_.clear();
-  auto take = [this](uint32_t slot) {
-    if (gathered_[slot] != step_ || takenAt_[slot] == step_) return;
-    takenAt_[slot] = step_;
-    proxies_.push_back(stubs_[stubOf_[slot]]);
-  };
-  for (uint32_t slot : order_) {
-    if (slot < count) take(slot);
-  }
-  size_t returning = proxies_.size();
-  for (const Proxy& p : stubs_) take(p.slot);
-  size_t valid = proxies_.size();
+  size_t valid = stubs_.size();
 
   // Of two colliders whose shapes are tested, the one first along the most spread-out axis (ties
   // by slot) is the first one in the test.
@@ -349,20 +378,34 @@ void PhysicsWorld::FindContacts() {
   int axis = sweepAxis_;
   int axis1 = (axis + 1) % 3, axis2 = (axis + 2) % 3;
   if (spread[axis2] > spread[axis1]) std::swap(axis1, axis2);
-  for (Proxy& p : proxies_) {
-    const ColliderShape& s = shapes_[p.shape];
-    p.lo = Axis(s.boundsMin, axis);
-    p.hi = Axis(s.boundsMax, axis);
-    p.lo1 = Axis(s.boundsMin, axis1);
-    p.hi1 = Axis(s.boundsMax, axis1);
-    p.lo2 = Axis(s.boundsMin, axis2);
-    p.hi2 = Axis(s.boundsMax, axis2);
+  const int axes[3] = {axis, axis1, axis2};
+  if (valid >= kRadixFrom) {
+    // A big crowd jostles: each collider passes many others at every step, so the last step's
+    // order is little help. Its colliders are put in order by a radix sort of where they begin.
+    SortCrowdAlong(axes);
+    orderAxis_ = -1;
+  } else {
+    // In the last step's sweep order first (it changes little from one step to the next, so
+    // sorting it again costs little), then the colliders that have come since.
+    proxies_.clear();
+    auto take = [this](uint32_t slot) {
+      if (gathered_[slot] != step_ || takenAt_[slot] == step_) return;
+      takenAt_[slot] = step_;
+      proxies_.push_back(stubs_[stubOf_[slot]]);
+    };
+    if (orderAxis_ == axis) {  // an order along another axis is no help: sorted afresh
+      for (uint32_t slot : order_) {
+        if (slot < count) take(slot);
+      }
+    }
+    size_t returning = proxies_.size();
+    for (const Proxy& p : stubs_) take(p.slot);
+    for (Proxy& p : proxies_) SetBounds(p, shapes_[p.shape], axes);
+    SortAlongSweep(proxies_, returning, merged_);
+    orderAxis_ = axis;
+    order_.clear();
+    for (const Proxy& p : proxies_) order_.push_back(p.slot);
   }
-  // An order along another axis is no help: sorted afresh.
-  SortProxies(axis == orderAxis_ ? returning : 0);
-  orderAxis_ = axis;
-  order_.clear();
-  for (const Proxy& p : proxies_) order_.push_back(p.slot);
   // The bands only decide where a pair is tested, never whether: those across each axis are
   // chosen afresh when the crowd has grown or shrunk by an eighth since, not at every step.
   size_t crowd = proxies_.size();
@@ -417,62 +460,64 @@ void PhysicsWorld::FindContacts() {
   }
 }
 
-namespace {
-
-// Sorts `v` by where its members begin along the sweep, ties by slot: one order, however it is
-// reached. The first `returning` are in the last step's order: an insertion sort finishes such a
-// nearly sorted list in about one pass, and a list far from sorted (the first step, a new sweep
-// axis) is sorted afresh once the moves pass a budget. The newcomers after them are put in their
-// places one by one when they are a shot or two, else sorted apart and merged in.
-template <class T>
-void SortAlongSweep(std::vector<T>& v, size_t returning, std::vector<T>& merged) {
-  auto before = [](const T& a, const T& b) { return a.lo < b.lo || (a.lo == b.lo && a.slot < b.slot); };
-  auto mid = v.begin() + static_cast<std::ptrdiff_t>(returning);
-  size_t budget = 8 * returning + 64, moves = 0;
-  for (size_t i = 1; i < returning; ++i) {
-    if (!before(v[i], v[i - 1])) continue;
-    T p = v[i];
-    size_t j = i;
-    for (; j > 0 && before(p, v[j - 1]) && moves <= budget; --j, ++moves) v[j] = v[j - 1];
-    v[j] = p;
-    if (moves > budget) {
-      std::sort(v.begin(), mid, before);
-      break;
-    }
-  }
-  if (mid == v.end()) return;
-  constexpr size_t kFewNewcomers = 8;
-  if (static_cast<size_t>(v.end() - mid) <= kFewNewcomers) {
-    for (auto it = mid; it != v.end(); ++it) {
-      T p = *it;
-      auto at = std::upper_bound(v.begin(), it, p, before);
-      std::move_backward(at, it, it + 1);
-      *at = p;
-    }
-    return;
-  }
-  std::sort(mid, v.end(), before);
-  merged.resize(v.size());
-  std::merge(v.begin(), mid, mid, v.end(), merged.begin(), before);
-  v.swap(merged);
+// The place of a number in an unsigned order: a negative number's bits turned over, a positive
+// one's sign bit set. -0 goes where 0 does, so that the two tie and the slot decides.
+static uint32_t OrderBits(float v) {
+  if (v == 0) v = 0;
+  uint32_t bits = std::bit_cast<uint32_t>(v);
+  return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
 }
 
-}  // namespace
+void PhysicsWorld::SetBounds(Proxy& p, const ColliderShape& s, const int axes[3]) {
+  p.lo = Axis(s.boundsMin, axes[0]);
+  p.hi = Axis(s.boundsMax, axes[0]);
+  p.lo1 = Axis(s.boundsMin, axes[1]);
+  p.hi1 = Axis(s.boundsMax, axes[1]);
+  p.lo2 = Axis(s.boundsMin, axes[2]);
+  p.hi2 = Axis(s.boundsMax, axes[2]);
+}
 
-void PhysicsWorld::SortProxies(size_t returning) {
-  // A small world sorts its proxies as they are. In a big crowd that jostles, each one passes many
-  // others at every step: there small keys are sorted instead, and the proxies follow them once.
-  constexpr size_t kByKeysFrom = 512;
-  if (proxies_.size() < kByKeysFrom) {
-    SortAlongSweep(proxies_, returning, merged_);
-    return;
+void PhysicsWorld::SortCrowdAlong(const int axes[3]) {
+  // Three stable passes of 11, 11 and 10 bits over the gathered colliders, which come in the order
+  // of their slots: equal starts stay in slot order, the same order the sweep's comparison gives.
+  constexpr int kBits = 11, kDigits = 1 << kBits;
+  size_t n = stubs_.size();
+  radix_.resize(n);
+  radixOut_.resize(n);
+  uint32_t counts[3][kDigits] = {};
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t key = OrderBits(Axis(shapes_[stubs_[i].shape].boundsMin, axes[0]));
+    radix_[i] = {key, i};
+    ++counts[0][key & (kDigits - 1)];
+    ++counts[1][(key >> kBits) & (kDigits - 1)];
+    ++counts[2][key >> (2 * kBits)];
   }
-  keys_.clear();
-  for (uint32_t i = 0; i < proxies_.size(); ++i) keys_.push_back({proxies_[i].lo, proxies_[i].slot, i});
-  SortAlongSweep(keys_, returning, mergedKeys_);
-  merged_.resize(proxies_.size());
-  for (size_t i = 0; i < keys_.size(); ++i) merged_[i] = proxies_[keys_[i].proxy];
-  proxies_.swap(merged_);
+  for (int pass = 0; pass < 3; ++pass) {
+    int shift = pass * kBits;
+    uint32_t* count = counts[pass];
+    // A pass whose digit is the same for every collider leaves the order as it is.
+    if (count[(radix_[0].key >> shift) & (kDigits - 1)] == n) continue;
+    uint32_t at = 0;
+    for (int d = 0; d < kDigits; ++d) {
+      uint32_t c = count[d];
+      count[d] = at;
+      at += c;
+    }
+    for (const RadixEntry& e : radix_) radixOut_[count[(e.key >> shift) & (kDigits - 1)]++] = e;
+    radix_.swap(radixOut_);
+  }
+  proxies_.clear();
+  for (const RadixEntry& e : radix_) {
+    proxies_.push_back(stubs_[e.stub]);
+    SetBounds(proxies_.back(), shapes_[proxies_.back().shape], axes);
+  }
+#ifndef NDEBUG
+  for (size_t i = 1; i < proxies_.size(); ++i) {
+    const Proxy& a = proxies_[i - 1];
+    const Proxy& b = proxies_[i];
+    assert(a.lo < b.lo || (a.lo == b.lo && a.slot < b.slot));
+  }
+#endif
 }
 
 void PhysicsWorld::ChooseBands(Bands& chosen) {

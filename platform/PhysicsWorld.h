@@ -14,7 +14,8 @@
 // that only look for the tower costs the crowd nothing. Across the sweep the world is cut into
 // bands a few colliders wide, each swept on its own, so a collider meets only what is near it and
 // the search stays linear in the number of colliders at a given crowding. The sweep keeps its axis
-// until another is clearly more spread out, so its order carries over from step to step; which
+// until another is clearly more spread out, so its order carries over from step to step (a big
+// crowd, whose colliders pass each other all the time, is put in order afresh by a radix sort); which
 // pairs meet, and which of two shapes a test takes first (the one first along the most spread-out
 // axis), never depend on it. The step reads what it needs of each collider once, in the order
 // of the slots: a switched-off collider is passed over on a flag the collider keeps up to date,
@@ -130,7 +131,11 @@ class PhysicsWorld {
       return b >= count - 1 ? count - 1 : static_cast<int>(b);
     }
   };
-  void SortProxies(size_t returning);
+  // A proxy's bounds along the sweep's axis and the two across it (axes[0], [1], [2]).
+  static void SetBounds(Proxy& p, const ColliderShape& s, const int axes[3]);
+  // Puts the gathered colliders of a big crowd in the sweep's order along axes[0], as proxies.
+  void SortCrowdAlong(const int axes[3]);
+  static constexpr size_t kRadixFrom = 512;  // colliders taking part
   void ChooseBands(Bands& chosen);
   void SweepAgainst(ActiveList& active, int layerBit, int band, const Proxy& p);
   void TestPair(const Proxy& a, const Proxy& b);
@@ -167,12 +172,12 @@ class PhysicsWorld {
   std::vector<ColliderShape> shapes_;  // of the colliders taking part, in the order of their slots
   std::vector<Proxy> proxies_;
   std::vector<Proxy> merged_;    // the sort's merge buffer
-  // A proxy's place in the sweep, sorted in its stead in a big world.
-  struct SortKey {
-    float lo;
-    uint32_t slot, proxy;
+  // A gathered collider's start along the sweep as an unsigned number, sorted in its stead in a
+  // big crowd.
+  struct RadixEntry {
+    uint32_t key, stub;
   };
-  std::vector<SortKey> keys_, mergedKeys_;
+  std::vector<RadixEntry> radix_, radixOut_;
   std::vector<uint32_t> order_;  // slots in the last step's sweep order
   int orderAxis_ = -1;           // the axis of that sweep
   int sweepAxis_ = -1;           // the axis the sweep runs along

@@ -663,3 +663,34 @@ TEST_F(PhysicsTest, AKeptShapeFollowsEveryChangeToItsObjectItsParentsAndItsOwnSi
     EXPECT_TRUE(sameShape(sphere->WorldShape(), freshSphere->WorldShape()));
   }
 }
+
+TEST_F(PhysicsTest, ABigCrowdOnAGridWithManyEqualStartsMeetsLikeABruteForceCount) {
+  // A crowd big enough for the sweep's radix sort, standing on a grid, so that a whole column of
+  // colliders begins at exactly the same place along the sweep (the grid is longest along x, so the
+  // sweep runs along it) and their order falls to their slots. Half the crowd steps one cell over
+  // each step and back.
+  std::vector<SphereCollider*> all;
+  int reports = 0;
+  for (int x = -24; x < 24; ++x) {
+    for (int z = -6; z < 6; ++z) {
+      GameObject* o = Sphere("s", {static_cast<float>(x), 0, static_cast<float>(z)}, 0.5f, (x + z) % 3 == 0);
+      o->AddComponent<EntryCounter>()->reports = &reports;
+      all.push_back(o->GetComponent<SphereCollider>());
+    }
+  }
+  ASSERT_GE(all.size(), 512u);
+  std::set<std::pair<size_t, size_t>> before;
+  for (int step = 0; step < 6; ++step) {
+    for (size_t i = 0; i < all.size(); i += 2) {
+      GameObject* o = all[i]->gameObject();
+      o->SetPosition(o->position() + Vec3{step % 2 ? -1.0f : 1.0f, 0, 0});
+    }
+    reports = 0;
+    Step();
+    std::set<std::pair<size_t, size_t>> now = TouchingPairs(all);
+    ASSERT_EQ(world().ContactCount(), now.size()) << "step " << step;
+    ASSERT_EQ(reports, static_cast<int>(2 * NewPairs(before, now))) << "step " << step;
+    before = std::move(now);
+  }
+  EXPECT_GT(before.size(), 500u);
+}

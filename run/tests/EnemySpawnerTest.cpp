@@ -61,7 +61,9 @@ TEST_F(EnemySpawnerTest, AWaveOfThreeFightersAndABossSpawnsExactlyThoseOnTheCloc
     engine.loop.RunFixedSteps(1);
     if (gm().enemySpawnedThisWave != before) {
       spawnSteps.push_back(step);
-      if (step > 1) EXPECT_FLOAT_EQ(fillBefore, 0.25f * before) << "the bar fills a quarter per spawn";
+      if (step > 1) {
+        EXPECT_FLOAT_EQ(fillBefore, 0.25f * before) << "the bar fills a quarter per spawn";
+      }
     }
   }
   EXPECT_EQ(spawnSteps, (std::vector<int>{1, 114, 227, 340}));

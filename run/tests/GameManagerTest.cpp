@@ -255,7 +255,9 @@ TEST_F(GameManagerTest, MapsUnlockOneAfterAnotherByTheWavesOfTheMapBefore) {
     }
     EXPECT_EQ(ui().newMapUnlockedPopup->activeSelf(), c.expect >= 0);
     EXPECT_EQ(gm().mapUnlocked, c.unlockedThisRun || c.expect >= 0);
-    if (c.expect == 1) EXPECT_EQ(engine.save.GetInt("canShowMapTutKey"), 1);
+    if (c.expect == 1) {
+      EXPECT_EQ(engine.save.GetInt("canShowMapTutKey"), 1);
+    }
   }
 }
 

@@ -119,7 +119,9 @@ TEST(UIManagerReviveTest, ARevivePressedAtAnyNumberOfTheCountdownWithAThreeSecon
     rig.tower().TakeDamage(rig.tower().maxHeatlh + 50);
     Ref<GameObject> countdown = rig.ui().panelLastChance->FindByPath({0, 3});
     rig.Advance(pressedAfter);
-    if (pressedAfter > 4) ASSERT_EQ(ScreenRig::Text(countdown), "1");
+    if (pressedAfter > 4) {
+      ASSERT_EQ(ScreenRig::Text(countdown), "1");
+    }
     rig.ui().BtnLastChanceCallback();
     rig.Advance(3);
     EXPECT_TRUE(ScreenRig::Shown(rig.ui().panelLastChance)) << "still up behind the advertisement";
