@@ -284,7 +284,10 @@ bool PhysicsWorld::Gather(uint32_t slot) {
   }
   gathered_[slot] = step_;
   stubOf_[slot] = index;
-  stubs_.push_back({0, 0, 0, 0, 0, 0, slot, serials_[slot], index, c->isTrigger, c->layer, c->collidesWith, 0, 0});
+  // Its bounds along x, y and z while the shape is at hand; turned to the sweep's axes once they are
+  // chosen.
+  stubs_.push_back({s.boundsMin.x, s.boundsMax.x, s.boundsMin.y, s.boundsMax.y, s.boundsMin.z, s.boundsMax.z, slot,
+                    serials_[slot], index, c->isTrigger, c->layer, c->collidesWith, 0, 0});
   return true;
 }
 
@@ -400,7 +403,7 @@ void PhysicsWorld::FindContacts() {
     }
     size_t returning = proxies_.size();
     for (const Proxy& p : stubs_) take(p.slot);
-    for (Proxy& p : proxies_) SetBounds(p, shapes_[p.shape], axes);
+    for (Proxy& p : proxies_) TurnBounds(p, axes);
     SortAlongSweep(proxies_, returning, merged_);
     orderAxis_ = axis;
     order_.clear();
@@ -468,31 +471,32 @@ static uint32_t OrderBits(float v) {
   return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
 }
 
-void PhysicsWorld::SetBounds(Proxy& p, const ColliderShape& s, const int axes[3]) {
-  p.lo = Axis(s.boundsMin, axes[0]);
-  p.hi = Axis(s.boundsMax, axes[0]);
-  p.lo1 = Axis(s.boundsMin, axes[1]);
-  p.hi1 = Axis(s.boundsMax, axes[1]);
-  p.lo2 = Axis(s.boundsMin, axes[2]);
-  p.hi2 = Axis(s.boundsMax, axes[2]);
+void PhysicsWorld::TurnBounds(Proxy& p, const int axes[3]) {
+  const float lo[3] = {p.lo, p.lo1, p.lo2}, hi[3] = {p.hi, p.hi1, p.hi2};
+  p.lo = lo[axes[0]];
+  p.hi = hi[axes[0]];
+  p.lo1 = lo[axes[1]];
+  p.hi1 = hi[axes[1]];
+  p.lo2 = lo[axes[2]];
+  p.hi2 = hi[axes[2]];
 }
 
 void PhysicsWorld::SortCrowdAlong(const int axes[3]) {
-  // Three stable passes of 11, 11 and 10 bits over the gathered colliders, which come in the order
-  // of their slots: equal starts stay in slot order, the same order the sweep's comparison gives.
-  constexpr int kBits = 11, kDigits = 1 << kBits;
+  // Four stable passes of 8 bits (their counts are few enough to clear at every step) over the
+  // gathered colliders, which come in the order of their slots: equal starts stay in slot order,
+  // the same order the sweep's comparison gives.
+  constexpr int kBits = 8, kDigits = 1 << kBits, kPasses = 32 / kBits;
   size_t n = stubs_.size();
   radix_.resize(n);
   radixOut_.resize(n);
-  uint32_t counts[3][kDigits] = {};
+  uint32_t counts[kPasses][kDigits] = {};
   for (uint32_t i = 0; i < n; ++i) {
-    uint32_t key = OrderBits(Axis(shapes_[stubs_[i].shape].boundsMin, axes[0]));
+    const Proxy& stub = stubs_[i];
+    uint32_t key = OrderBits(axes[0] == 0 ? stub.lo : (axes[0] == 1 ? stub.lo1 : stub.lo2));
     radix_[i] = {key, i};
-    ++counts[0][key & (kDigits - 1)];
-    ++counts[1][(key >> kBits) & (kDigits - 1)];
-    ++counts[2][key >> (2 * kBits)];
+    for (int pass = 0; pass < kPasses; ++pass) ++counts[pass][(key >> (pass * kBits)) & (kDigits - 1)];
   }
-  for (int pass = 0; pass < 3; ++pass) {
+  for (int pass = 0; pass < kPasses; ++pass) {
     int shift = pass * kBits;
     uint32_t* count = counts[pass];
     // A pass whose digit is the same for every collider leaves the order as it is.
@@ -509,7 +513,7 @@ void PhysicsWorld::SortCrowdAlong(const int axes[3]) {
   proxies_.clear();
   for (const RadixEntry& e : radix_) {
     proxies_.push_back(stubs_[e.stub]);
-    SetBounds(proxies_.back(), shapes_[proxies_.back().shape], axes);
+    TurnBounds(proxies_.back(), axes);
   }
 #ifndef NDEBUG
   for (size_t i = 1; i < proxies_.size(); ++i) {

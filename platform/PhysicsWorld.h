@@ -95,8 +95,8 @@ class PhysicsWorld {
   // A collider's bounds, its extent along the sweep axis first, kept together so
   // that the sweep rejects most candidates without touching the shapes.
   struct Proxy {
-    float lo, hi;              // along the sweep axis
-    float lo1, hi1, lo2, hi2;  // along the other two
+    float lo, hi;              // along the sweep axis (as gathered: along x)
+    float lo1, hi1, lo2, hi2;  // along the other two (as gathered: y and z)
     uint32_t slot, serial;
     uint32_t shape;  // in this step's shapes
     bool trigger;
@@ -131,8 +131,9 @@ class PhysicsWorld {
       return b >= count - 1 ? count - 1 : static_cast<int>(b);
     }
   };
-  // A proxy's bounds along the sweep's axis and the two across it (axes[0], [1], [2]).
-  static void SetBounds(Proxy& p, const ColliderShape& s, const int axes[3]);
+  // Turns a gathered proxy's bounds, along x, y and z, to the sweep's axis and the two across it
+  // (axes[0], [1], [2]).
+  static void TurnBounds(Proxy& p, const int axes[3]);
   // Puts the gathered colliders of a big crowd in the sweep's order along axes[0], as proxies.
   void SortCrowdAlong(const int axes[3]);
   static constexpr size_t kRadixFrom = 512;  // colliders taking part

@@ -25,7 +25,15 @@ inline bool Scene::HiddenOnly(const Component* c) {
 template <class Call>
 void Scene::StepAll(StepperList& list, Call call) {
   size_t n = list.size();
+  // In a big battle the components and their objects lie all over memory, beyond the cache: each
+  // is asked for a few steps ahead of its turn, its object once the component itself has come.
+  constexpr size_t kFetchAheadFrom = 1024, kComponentAhead = 8, kObjectAhead = 4;
+  bool fetchAhead = n >= kFetchAheadFrom;
   for (size_t i = 0; i < n; ++i) {
+    if (fetchAhead && i + kComponentAhead < n) {
+      __builtin_prefetch(list[i + kComponentAhead].component);
+      if (const GameObject* o = list[i + kObjectAhead].component->object_) __builtin_prefetch(o);
+    }
     if (list[i].asleep) continue;
     Component* c = list[i].component;
     if (Steps(c)) {
