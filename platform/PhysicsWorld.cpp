@@ -200,7 +200,7 @@ void PhysicsWorld::StandingMayChange(const GameObject& object, bool withDescenda
   // Rare (a report that destroys, hides or moves something), so the object's components are
   // simply looked through for colliders.
   for (const auto& component : object.components()) {
-    const auto* collider = dynamic_cast<const Collider*>(component.get());
+    const Collider* collider = component->AsCollider();
     if (collider && collider->world_ == this) PutInDoubt(collider->slot_);
   }
   if (!withDescendants) return;
