@@ -24,8 +24,8 @@
 // colliders' serials, never in the order the sweep came across them. Its buffers live as long as
 // the world, so a steady scene steps without allocating.
 //
-// A report may take a collider out of play (switch it off, hide or destroy its object or an
-// object above it, move it under a hidden parent, remove it): its contacts then end with the step.
+// A report may take a collider out of play (switch it off, hide its object or one above it, move
+// it under a hidden parent, destroy its object, remove it): its contacts then end with the step.
 // While the reports run, the world is told of every such change and puts the colliders it may
 // concern in doubt; afterwards only the contacts of a collider in doubt are looked at again, and
 // the rest carry over as they are, without a visit to the colliders' objects.

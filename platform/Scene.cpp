@@ -220,6 +220,8 @@ void Scene::Frame(double realDt) {
 void Scene::Destroy(GameObject* object) {
   if (!object || object->destroyPending_) return;
   object->destroyPending_ = true;
+  // Only the object itself counts as destroyed until the destroys are carried out, so only its own
+  // colliders are in doubt.
   PhysicsWorld& world = object->scene().physics();
   if (world.reporting()) world.StandingMayChange(*object, false);
   destroyQueue_.push_back(object);
