@@ -636,9 +636,9 @@ void PhysicsWorld::ForgetBrokenContacts() {
   // destroyed has ended, so the pair enters afresh if it overlaps again once the collider is back.
   // Only the contacts of colliders the reports may have taken out are looked at again: the others
   // were found among the colliders taking part, and nothing has changed them since.
-  previous_.Clear();
+  previous_.Clear(contacts_.size());
   if (!anyInDoubt_) {
-    for (const Contact& c : contacts_) previous_.Insert(c.key);
+    for (const Contact& c : contacts_) previous_.InsertInRoom(c.key);
   } else {
     // A collider is in many contacts (the gun's range with every enemy in reach): each is looked at once.
     if (verdictStep_.size() < colliders_.size()) {
@@ -651,7 +651,7 @@ void PhysicsWorld::ForgetBrokenContacts() {
                        StillTakesPart(c.slotB, static_cast<uint32_t>(c.key)))) {
         continue;
       }
-      previous_.Insert(c.key);
+      previous_.InsertInRoom(c.key);
     }
   }
 #ifndef NDEBUG
