@@ -44,12 +44,17 @@ void EnemyAttack::FixedUpdate() {
   }
 }
 
+Animator* EnemyAttack::ModelAnimator() {
+  if (!animator_) animator_ = gameObject()->GetComponentInChildren<Animator>(true);
+  return animator_.get();
+}
+
 void EnemyAttack::AttackPlayer() {
   switch (enemyType) {
     case EnemyType::melee:
     case EnemyType::specialMelee:
     case EnemyType::boss: {
-      if (auto* anim = gameObject()->GetComponentInChildren<Animator>(true)) anim->SetTrigger("attack");
+      if (Animator* anim = ModelAnimator()) anim->SetTrigger("attack");
       CardManager* cm = CardManager::instance.get();
       bool shielded = cm && cm->ankhShielded && cm->wingShielded;
       if (!gm) return;
@@ -70,7 +75,7 @@ void EnemyAttack::AttackPlayer() {
 }
 
 void EnemyAttack::Shoot() {
-  if (auto* anim = gameObject()->GetComponentInChildren<Animator>(true)) anim->SetTrigger("fire");
+  if (Animator* anim = ModelAnimator()) anim->SetTrigger("fire");
   FireProjectile();
 }
 

@@ -10,6 +10,7 @@
 
 namespace th {
 
+class Animator;
 class GameManager;
 class EnemyHealth;
 class EnemyMove;
@@ -39,9 +40,13 @@ class EnemyAttack : public Component {
 
  private:
   void FireProjectile();
+  // The animator of the enemy's model, looked up at its first blow or shot and kept: a big battle
+  // has hundreds of enemies striking, each searching its whole model again otherwise.
+  Animator* ModelAnimator();
   // This enemy's other parts, looked up once.
   Ref<EnemyHealth> health_;
   Ref<EnemyMove> move_;
+  Ref<Animator> animator_;
 };
 
 }  // namespace th

@@ -46,7 +46,9 @@ bool EnemyMove::Alive() const { return eh && eh->health > 0; }
 bool EnemyMove::IsBoss() const { return ea && ea->enemyType == EnemyType::boss; }
 
 void EnemyMove::FixedUpdate() {
-  if (!Alive() || canAttack || eh->stunned) return;
+  // An enemy at its attack position (most of a big battle) is passed over on its own flag, before
+  // its health is read.
+  if (canAttack || !Alive() || eh->stunned) return;
   if (!gm || gm->isGameOver) return;
   Move();
 }

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/GameObject.h"
@@ -467,7 +468,8 @@ void PhysicsWorld::FindContacts() {
 // one's sign bit set. -0 goes where 0 does, so that the two tie and the slot decides.
 static uint32_t OrderBits(float v) {
   if (v == 0) v = 0;
-  uint32_t bits = std::bit_cast<uint32_t>(v);
+  uint32_t bits;
+  std::memcpy(&bits, &v, sizeof bits);  // the WebAssembly toolchain's library has no std::bit_cast
   return (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
 }
 
