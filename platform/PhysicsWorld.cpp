@@ -666,12 +666,15 @@ void PhysicsWorld::CheckCarriedOver() const {
   auto stillTakesPart = [this](uint32_t slot, uint32_t serial) {
     return slot < serials_.size() && serials_[slot] == serial && TakesPart(slot);
   };
+  size_t goingOn = 0;
   for (const Contact& c : contacts_) {
     bool goesOn = stillTakesPart(c.slotA, static_cast<uint32_t>(c.key >> 32)) &&
                   stillTakesPart(c.slotB, static_cast<uint32_t>(c.key));
     assert(previous_.Contains(c.key) == goesOn && "a report took a collider out of play without telling the world");
-    (void)goesOn;
+    goingOn += goesOn ? 1 : 0;
   }
+  assert(previous_.size() == goingOn && "a contact was carried over twice");
+  (void)goingOn;
 }
 #endif
 
