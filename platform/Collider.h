@@ -47,6 +47,7 @@ class Collider : public Component {
   virtual const ColliderShape& WorldShape() const = 0;
   // Takes part in contacts and casts: enabled, on a shown object that is not being destroyed.
   bool participates() const;
+  const Collider* AsCollider() const override { return this; }
 
   void Awake() override;
   void OnDestroy() override;

@@ -52,6 +52,9 @@ class Component : public Entity {
   virtual int StartOrder() const { return 0; }
   // The class name, as scenario scripts and reports name it.
   virtual const char* ClassName() const { return "Component"; }
+  // The component as a collider, when it is one: the physics world looks an object's colliders
+  // up this way, more cheaply than by a cast.
+  virtual const Collider* AsCollider() const { return nullptr; }
 
   // Timed routines and delayed calls owned by this component.
   RoutineId StartRoutine(Routine routine);

@@ -4,12 +4,14 @@
 
 namespace th {
 
-void ContactSet::Clear() {
+void ContactSet::Clear(size_t room) {
   size_ = 0;
-  if (++filling_ != 0) return;
-  // After four billion fillings the count comes round: forget the old marks for good.
-  for (Slot& s : slots_) s.filling = 0;
-  filling_ = 1;
+  if (++filling_ == 0) {
+    // After four billion fillings the count comes round: forget the old marks for good.
+    for (Slot& s : slots_) s.filling = 0;
+    filling_ = 1;
+  }
+  while (room * 2 > slots_.size()) Grow();
 }
 
 bool ContactSet::Contains(uint64_t key) const {
@@ -20,15 +22,6 @@ bool ContactSet::Contains(uint64_t key) const {
     if (s.filling != filling_) return false;
     if (s.key == key) return true;
   }
-}
-
-void ContactSet::Insert(uint64_t key) {
-  if ((size_ + 1) * 2 > slots_.size()) Grow();  // at most half full: probes stay short
-  size_t mask = slots_.size() - 1;
-  size_t i = Home(key);
-  while (slots_[i].filling == filling_) i = (i + 1) & mask;
-  slots_[i] = {key, filling_};
-  ++size_;
 }
 
 void ContactSet::Grow() {

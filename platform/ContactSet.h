@@ -11,9 +11,15 @@ namespace th {
 
 class ContactSet {
  public:
-  void Clear();
+  // Empties the set, with room for `room` keys that come without growing.
+  void Clear(size_t room = 0);
   // Adds a key that is not in the set yet.
-  void Insert(uint64_t key);
+  void Insert(uint64_t key) {
+    if ((size_ + 1) * 2 > slots_.size()) Grow();  // at most half full: probes stay short
+    Place(key);
+  }
+  // Adds a key that is not in the set yet, while there is room made for it by Clear.
+  void InsertInRoom(uint64_t key) { Place(key); }
   bool Contains(uint64_t key) const;
   size_t size() const { return size_; }
 
@@ -27,6 +33,13 @@ class ContactSet {
     return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
   }
   void Grow();
+  void Place(uint64_t key) {
+    size_t mask = slots_.size() - 1;
+    size_t i = Home(key);
+    while (slots_[i].filling == filling_) i = (i + 1) & mask;
+    slots_[i] = {key, filling_};
+    ++size_;
+  }
 
   std::vector<Slot> slots_;
   int shift_ = 64;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/PhysicsWorld.h"
 #include "platform/Scene.h"
 
 namespace th {
@@ -19,6 +20,11 @@ bool GameObject::WorkOutActiveInHierarchy() const {
 void GameObject::WakeSleepers() {
   hasSleepers_ = false;
   scene_->WakeSleepers();
+}
+
+void GameObject::StandingMayChange() const {
+  PhysicsWorld& world = scene_->physics();
+  if (world.reporting()) world.StandingMayChange(*this, true);
 }
 
 GameObject* GameObject::GetChild(int index) const {
@@ -63,6 +69,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   } else {
     scene_->AddRoot(this);
   }
+  StandingMayChange();
   if (worldPositionStays) {
     SetPosition(worldPos);
     SetRotation(worldRot);

@@ -55,6 +55,7 @@ class GameObject : public Entity {
     if (on == active_) return;
     active_ = on;
     Invalidate(kTransform | kActive);
+    StandingMayChange();
   }
   bool destroyed() const { return destroyPending_; }
 
@@ -185,6 +186,9 @@ class GameObject : public Entity {
   Vec3 WorkOutLossyScale() const;
   // The object may be shown again: the scene's sleeping components look again.
   void WakeSleepers();
+  // Whether the colliders here and below take part may have changed (shown, hidden, a new parent):
+  // the physics world hears of it while it is reporting contacts.
+  void StandingMayChange() const;
 
   // The world values an object under a parent works out from its ancestors are kept until a
   // change above or at it (a move, a turn, a scale, shown or hidden, a new parent) drops them.

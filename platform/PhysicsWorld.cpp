@@ -145,16 +145,25 @@ void PhysicsWorld::Add(Collider* collider) {
   serials_.push_back(collider->serial_);
   switchedOn_.push_back(collider->enabled());
   objects_.push_back(collider->gameObject());
+  if (reporting_) PutInDoubt(collider->slot_);
 }
 
 void PhysicsWorld::SwitchedOnOrOff(Collider* collider) {
   uint32_t slot = collider->slot_;
-  if (slot < colliders_.size() && colliders_[slot] == collider) switchedOn_[slot] = collider->enabled();
+  if (slot < colliders_.size() && colliders_[slot] == collider) {
+    switchedOn_[slot] = collider->enabled();
+    if (reporting_) PutInDoubt(slot);
+  }
 }
 
 void PhysicsWorld::Remove(Collider* collider) {
   uint32_t slot = collider->slot_;
   if (slot < colliders_.size() && colliders_[slot] == collider) {
+    // The last collider moves into the slot: the contacts found under either slot are in doubt.
+    if (reporting_) {
+      PutInDoubt(slot);
+      PutInDoubt(static_cast<uint32_t>(colliders_.size() - 1));
+    }
     colliders_[slot] = colliders_.back();
     colliders_[slot]->slot_ = slot;
     colliders_.pop_back();
@@ -186,6 +195,24 @@ void PhysicsWorld::Remove(Rigidbody* body) {
 
 Collider* PhysicsWorld::Resolve(uint32_t slot, uint32_t serial) const {
   return slot < serials_.size() && serials_[slot] == serial ? colliders_[slot] : nullptr;
+}
+
+void PhysicsWorld::StandingMayChange(const GameObject& object, bool withDescendants) {
+  // Rare (a report that destroys, hides or moves something), so the object's components are
+  // simply looked through for colliders.
+  for (const auto& component : object.components()) {
+    const Collider* collider = component->AsCollider();
+    if (collider && collider->world_ == this) PutInDoubt(collider->slot_);
+  }
+  if (!withDescendants) return;
+  for (const GameObject* child : object.children()) StandingMayChange(*child, true);
+}
+
+void PhysicsWorld::PutInDoubt(uint32_t slot) {
+  // Slots past those of the step's contacts hold newcomers, which are in none of them.
+  if (slot >= inDoubtAt_.size()) return;
+  inDoubtAt_[slot] = step_;
+  anyInDoubt_ = true;
 }
 
 bool PhysicsWorld::TakesPart(uint32_t slot) const {
@@ -319,6 +346,7 @@ void PhysicsWorld::FindContacts() {
     takenAt_.resize(count, 0);
     stubOf_.resize(count, 0);
   }
+  if (inDoubtAt_.size() < count) inDoubtAt_.resize(count, 0);
   ++step_;
   stubs_.clear();
   constexpr uint32_t kAhead = 6;
@@ -575,7 +603,6 @@ void PhysicsWorld::ReportEntries() {
   // New contacts: not among the previous step's, told in the order of their keys, so the order
   // never depends on how the sweep came across them.
   entries_.clear();
-  reported_ = false;
   for (const Contact& c : contacts_) {
     if (!previous_.Contains(c.key)) entries_.push_back(c);
   }
@@ -583,6 +610,8 @@ void PhysicsWorld::ReportEntries() {
   // A report may destroy objects (deferred), hide them, disable colliders or
   // create new ones: a contact whose collider an earlier report took out is not
   // reported at all, and one that has begun is told to both sides.
+  anyInDoubt_ = false;
+  reporting_ = true;
   for (const Contact& c : entries_) {
     uint32_t serialA = static_cast<uint32_t>(c.key >> 32);
     uint32_t serialB = static_cast<uint32_t>(c.key);
@@ -593,8 +622,8 @@ void PhysicsWorld::ReportEntries() {
     a = Resolve(c.slotA, serialA);
     b = Resolve(c.slotB, serialB);
     if (a && b) Report(b, a);
-    reported_ = true;
   }
+  reporting_ = false;
 }
 
 void PhysicsWorld::Report(Collider* self, Collider* other) {
@@ -607,31 +636,47 @@ void PhysicsWorld::Report(Collider* self, Collider* other) {
 void PhysicsWorld::ForgetBrokenContacts() {
   // The contacts the next step goes on from. One whose collider a report disabled, hid or
   // destroyed has ended, so the pair enters afresh if it overlaps again once the collider is back.
-  previous_.Clear();
-  if (!reported_) {  // nothing has changed since the contacts were found among the colliders taking part
-    for (const Contact& c : contacts_) previous_.Insert(c.key);
-    return;
-  }
-  // A collider is in many contacts (the gun's range with every enemy in reach): each is looked at once.
-  if (verdictStep_.size() < colliders_.size()) {
-    verdictStep_.resize(colliders_.size(), 0);
-    verdict_.resize(colliders_.size(), 0);
-  }
-  constexpr size_t kAhead = 8;
-  bool fetchAhead = colliders_.size() >= kFetchAheadFrom;
-  for (size_t i = 0; i < contacts_.size(); ++i) {
-    if (fetchAhead && i + kAhead < contacts_.size()) {
-      for (uint32_t slot : {contacts_[i + kAhead].slotA, contacts_[i + kAhead].slotB}) {
-        if (slot < objects_.size() && verdictStep_[slot] != step_) PrefetchObject(slot);
+  // Only the contacts of colliders the reports may have taken out are looked at again: the others
+  // were found among the colliders taking part, and nothing has changed them since.
+  previous_.Clear(contacts_.size());
+  if (!anyInDoubt_) {
+    for (const Contact& c : contacts_) previous_.InsertInRoom(c.key);
+  } else {
+    // A collider is in many contacts (the gun's range with every enemy in reach): each is looked at once.
+    if (verdictStep_.size() < colliders_.size()) {
+      verdictStep_.resize(colliders_.size(), 0);
+      verdict_.resize(colliders_.size(), 0);
+    }
+    for (const Contact& c : contacts_) {
+      bool inDoubt = InDoubt(c.slotA) || InDoubt(c.slotB);
+      if (inDoubt && !(StillTakesPart(c.slotA, static_cast<uint32_t>(c.key >> 32)) &&
+                       StillTakesPart(c.slotB, static_cast<uint32_t>(c.key)))) {
+        continue;
       }
-    }
-    const Contact& c = contacts_[i];
-    if (StillTakesPart(c.slotA, static_cast<uint32_t>(c.key >> 32)) &&
-        StillTakesPart(c.slotB, static_cast<uint32_t>(c.key))) {
-      previous_.Insert(c.key);
+      previous_.InsertInRoom(c.key);
     }
   }
+#ifndef NDEBUG
+  CheckCarriedOver();
+#endif
 }
+
+#ifndef NDEBUG
+void PhysicsWorld::CheckCarriedOver() const {
+  auto stillTakesPart = [this](uint32_t slot, uint32_t serial) {
+    return slot < serials_.size() && serials_[slot] == serial && TakesPart(slot);
+  };
+  size_t goingOn = 0;
+  for (const Contact& c : contacts_) {
+    bool goesOn = stillTakesPart(c.slotA, static_cast<uint32_t>(c.key >> 32)) &&
+                  stillTakesPart(c.slotB, static_cast<uint32_t>(c.key));
+    assert(previous_.Contains(c.key) == goesOn && "a report took a collider out of play without telling the world");
+    goingOn += goesOn ? 1 : 0;
+  }
+  assert(previous_.size() == goingOn && "a contact was carried over twice");
+  (void)goingOn;
+}
+#endif
 
 bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, RaycastHit* hit, bool includeTriggers) const {
   Ray r{ray.origin, ray.direction.Normalized()};

@@ -23,6 +23,12 @@
 // one that goes on without sorting them all; the new ones are told in the order of their
 // colliders' serials, never in the order the sweep came across them. Its buffers live as long as
 // the world, so a steady scene steps without allocating.
+//
+// A report may take a collider out of play (switch it off, hide its object or one above it, move
+// it under a hidden parent, destroy its object, remove it): its contacts then end with the step.
+// While the reports run, the world is told of every such change and puts the colliders it may
+// concern in doubt; afterwards only the contacts of a collider in doubt are looked at again, and
+// the rest carry over as they are, without a visit to the colliders' objects.
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -77,6 +83,13 @@ class PhysicsWorld {
   void SwitchedOnOrOff(Collider* collider);
   void Add(Rigidbody* body);
   void Remove(Rigidbody* body);
+
+  // Contacts are being reported: what can take a collider out of play is to be told to the world.
+  bool reporting() const { return reporting_; }
+  // Told by objects and their scene while contacts are being reported: whether the object's
+  // colliders take part may have changed (it was destroyed), or also its descendants' (it was
+  // shown, hidden or moved under another parent).
+  void StandingMayChange(const GameObject& object, bool withDescendants);
 
  private:
   // A collider's bounds, its extent along the sweep axis first, kept together so
@@ -135,6 +148,14 @@ class PhysicsWorld {
   // per collider in a step's last pass over its contacts.
   bool StillTakesPart(uint32_t slot, uint32_t serial);
   bool TakesPart(uint32_t slot) const;
+  // A report may have changed whether the collider in `slot` takes part, or which collider the
+  // slot holds: its contacts are looked at again after the reports.
+  void PutInDoubt(uint32_t slot);
+  bool InDoubt(uint32_t slot) const { return inDoubtAt_[slot] == step_; }
+#ifndef NDEBUG
+  // Checks the contacts carried over against a look at every one of them.
+  void CheckCarriedOver() const;
+#endif
   static constexpr size_t kFetchAheadFrom = 1024;  // colliders
   void Prefetch(uint32_t slot) const;
   void PrefetchObject(uint32_t slot) const;
@@ -177,7 +198,11 @@ class PhysicsWorld {
   std::vector<Contact> contacts_;   // this step, in the sweep's order
   ContactSet previous_;             // the keys of the step before
   std::vector<Contact> entries_;    // the new ones of this step, sorted by key
-  bool reported_ = false;           // some of them were told this step
+  bool reporting_ = false;          // they are being told
+  // By slot (as the slots were when the contacts were found): the step in whose reports the slot
+  // was put in doubt.
+  std::vector<uint32_t> inDoubtAt_;
+  bool anyInDoubt_ = false;         // in this step's reports
 };
 
 }  // namespace th

@@ -220,6 +220,10 @@ void Scene::Frame(double realDt) {
 void Scene::Destroy(GameObject* object) {
   if (!object || object->destroyPending_) return;
   object->destroyPending_ = true;
+  // Only the object itself counts as destroyed until the destroys are carried out, so only its own
+  // colliders are in doubt.
+  PhysicsWorld& world = object->scene().physics();
+  if (world.reporting()) world.StandingMayChange(*object, false);
   destroyQueue_.push_back(object);
 }
 
@@ -234,6 +238,8 @@ void Scene::Destroy(GameObject* object, double seconds) {
 void Scene::MarkDestroyed(GameObject* o, std::vector<GameObject*>& all) {
   all.push_back(o);
   o->destroyPending_ = true;
+  PhysicsWorld& world = o->scene().physics();
+  if (world.reporting()) world.StandingMayChange(*o, false);
   for (GameObject* c : o->children()) MarkDestroyed(c, all);
 }
 

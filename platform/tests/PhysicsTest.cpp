@@ -240,6 +240,55 @@ TEST_F(PhysicsTest, AReportThatTakesOutTheOtherColliderEndsItsOtherContactsInThe
   }
 }
 
+TEST_F(PhysicsTest, AContactGoesOnUnlessAReportElsewhereTookOneOfItsCollidersOutOfPlay) {
+  // The range and the enemy are in contact; then a mine far off goes off, and its report does
+  // something to the enemy. Where that took the enemy out of play, the contact has ended: it is no
+  // longer counted, and once the enemy is back a later overlap is a new entry.
+  struct Case {
+    const char* name;
+    std::function<void(GameObject*)> change;
+    std::function<void(GameObject*)> bringBack;  // before the next step; none when nothing is to mend
+    bool ends;
+  } cases[] = {
+      {"object hidden", [](GameObject* e) { e->SetActive(false); }, [](GameObject* e) { e->SetActive(true); }, true},
+      {"parent hidden", [](GameObject* e) { e->parent()->SetActive(false); },
+       [](GameObject* e) { e->parent()->SetActive(true); }, true},
+      {"collider disabled", [](GameObject* e) { e->GetComponent<Collider>()->SetEnabled(false); },
+       [](GameObject* e) { e->GetComponent<Collider>()->SetEnabled(true); }, true},
+      {"object destroyed", [](GameObject* e) { e->scene().Destroy(e); }, nullptr, true},
+      {"moved under a hidden parent", [](GameObject* e) { e->SetParent(e->scene().FindObject("hidden")); },
+       [](GameObject* e) { e->SetParent(e->scene().FindObject("holder")); }, true},
+      {"hidden and shown again", [](GameObject* e) {
+         e->SetActive(false);
+         e->SetActive(true);
+       }, nullptr, false},
+      {"collider switched off and on", [](GameObject* e) {
+         e->GetComponent<Collider>()->SetEnabled(false);
+         e->GetComponent<Collider>()->SetEnabled(true);
+       }, nullptr, false},
+      {"moved under a shown parent", [](GameObject* e) { e->SetParent(e->scene().FindObject("shown")); }, nullptr,
+       false},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    scene->CreateObject("hidden")->SetActive(false);
+    scene->CreateObject("shown");
+    Entries* range = Listen(Sphere("range", {0, 0, 0}, 2, true));
+    GameObject* enemy = Box("enemy", {1, 0, 0}, {1, 1, 1}, false, scene->CreateObject("holder"));
+    GameObject* mine = Sphere("mine", {20, 0, 0}, 0.5f, true);
+    Box("walker", {30, 0, 0}, {1, 1, 1}, false);
+    Listen(mine)->onEnter = [&](Collider*) { c.change(enemy); };
+    Step(2);
+    ASSERT_EQ(range->seen.size(), 1u) << c.name;
+    mine->SetPosition({30, 0, 0});
+    Step();
+    EXPECT_EQ(world().ContactCount(), c.ends ? 1u : 2u) << c.name << ": the mine's contact, and the range's if it goes on";
+    if (c.bringBack) c.bringBack(enemy);
+    Step(2);
+    EXPECT_EQ(range->seen.size(), c.ends && c.bringBack ? 2u : 1u) << c.name;
+  }
+}
+
 TEST_F(PhysicsTest, ShapesOverlapAsTheyLieInTheWorld) {
   struct Case {
     const char* name;
