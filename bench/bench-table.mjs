@@ -10,7 +10,9 @@
 // With --before DIR (a build of an earlier version: its th_bench, thunderhold and, if there, its
 // WebAssembly core with the bot, thunderhold_tools or, earlier, thunderhold_web) the same figures of that build are measured in the same run, so the
 // two columns compare on the same machine at the same moment. Each figure is the best of a few
-// tries: the machine's other work only ever slows a try down.
+// tries (the machine's other work only ever slows a try down), and the tries are taken in rounds,
+// one of each build natively and in WebAssembly in turn, so that a busy spell of the machine falls
+// on every column alike instead of on one of them.
 //
 //   node --no-experimental-fetch bench/bench-table.mjs [--native build/release] [--wasm build/wasm]
 //        [--dist web/dist] [--before DIR] [--tries N]
@@ -34,11 +36,11 @@ const SIZES = [10, 100, 1000];
 // --- native -------------------------------------------------------------------
 
 // Google Benchmark's JSON: seconds per iteration, counters and label of each benchmark by name.
-function runBenchmarks(program, filter) {
+function runBenchmarks(program, filter, repetitions) {
   const scratch = mkdtempSync(path.join(os.tmpdir(), 'th-bench-table-'));
   const out = path.join(scratch, 'figures.json');
   const run = spawnSync(program, [`--benchmark_filter=${filter}`, `--benchmark_out=${out}`,
-                                  '--benchmark_out_format=json', `--benchmark_repetitions=${options.tries}`],
+                                  '--benchmark_out_format=json', `--benchmark_repetitions=${repetitions}`],
                         { encoding: 'utf8', maxBuffer: 64 << 20 });
   if (run.status !== 0) throw new Error(`${program} failed (status ${run.status}): ${run.stderr}`);
   const figures = JSON.parse(readFileSync(out, 'utf8'));
@@ -57,7 +59,7 @@ function runBenchmarks(program, filter) {
 function nativeFigures(dir, current) {
   const program = path.join(dir, 'th_bench');
   if (!existsSync(program)) return null;
-  const b = runBenchmarks(program, current ? 'BM_FixedStep|BM_SimSession' : 'BM_FixedStep');
+  const b = runBenchmarks(program, current ? 'BM_FixedStep|BM_SimSession' : 'BM_FixedStep', 1);
   const f = { step: {}, contacts: {} };
   for (const n of SIZES) {
     const r = b[`BM_FixedStep/${n}`];
@@ -83,7 +85,7 @@ function nativeFigures(dir, current) {
 function nativeSession(program) {
   if (!existsSync(program)) return null;
   let best = null;
-  for (let k = 0; k < options.tries; ++k) {
+  {
     const scratch = mkdtempSync(path.join(os.tmpdir(), 'th-bench-table-'));
     const run = spawnSync(program, ['sim', '--runs', '3', '--seed', '1', '--save-dir', scratch,
                                     '--record', path.join(scratch, 'session.log')], { encoding: 'utf8' });
@@ -99,19 +101,28 @@ function nativeSession(program) {
 
 // --- WebAssembly ------------------------------------------------------------------
 
-async function wasmFigures(dir) {
+// Each build's core, made once and kept for the later rounds.
+const cores = new Map();
+
+// One try of each figure; the frame hand-over only in the first round, from a core that has not
+// been asked for a game yet.
+async function wasmFigures(dir, first) {
   // The tools core carries the bot; an earlier build had it in its only core.
   const module = ['thunderhold_tools.mjs', 'thunderhold_web.mjs'].map((f) => path.join(dir, f)).find(existsSync);
   if (!module) return null;
-  const { default: create } = await import(pathToFileURL(path.resolve(module)).href);
-  const core = await create({ print: () => {}, printErr: () => {} });
+  let core = cores.get(module);
+  if (!core) {
+    const { default: create } = await import(pathToFileURL(path.resolve(module)).href);
+    core = await create({ print: () => {}, printErr: () => {} });
+    cores.set(module, core);
+    // One session untimed first: the engine compiles the core's hot code again, optimised, while
+    // it runs, and the native program has no such start.
+    core.ccall('th_bench_sim', 'string', ['number', 'number'], [3, 1]);
+  }
   const f = { step: {}, contacts: {} };
   const now = () => Number(process.hrtime.bigint()) / 1e9;
 
-  // One session untimed first: the engine compiles the core's hot code again, optimised, while it
-  // runs, and the native program has no such start.
-  core.ccall('th_bench_sim', 'string', ['number', 'number'], [3, 1]);
-  for (let k = 0; k < options.tries; ++k) {
+  {
     const start = now();
     const text = core.ccall('th_bench_sim', 'string', ['number', 'number'], [3, 1]);
     const seconds = now() - start;
@@ -123,7 +134,7 @@ async function wasmFigures(dir) {
   if (typeof core._th_bench_step === 'function') {
     const steps = { 10: 2000, 100: 1000, 1000: 150 };
     for (const n of SIZES) {
-      for (let k = 0; k < Math.min(options.tries, n === 1000 ? 2 : options.tries); ++k) {
+      {
         const line = core.ccall('th_bench_step', 'string', ['number', 'number'], [n, steps[n]]);
         const us = Number(line.match(/step_us=([0-9.]+)/)[1]);
         if (!(f.step[n] <= us)) f.step[n] = us;
@@ -136,7 +147,7 @@ async function wasmFigures(dir) {
   // field filled as the browser suite does, then per frame a sixtieth of a second played and the
   // frame read: the binary frame (its text parsed, every model's floats touched, as
   // web/src/FrameReader.ts does) and, on the next frame, the JSON frame (th_frame and JSON.parse).
-  if (typeof core._th_script === 'function' && core.ccall('th_init', 'number', ['number'], [12]) === 0) {
+  if (first && typeof core._th_script === 'function' && core.ccall('th_init', 'number', ['number'], [12]) === 0) {
     const call = (name, ...args) => core.ccall(name, 'number', args.map(() => 'number'), args);
     call('th_advance', 2, 1 / 60);
     core.ccall('th_script', 'string', ['string'], ['press UIManager.btnStart\nadvance 6\n' +
@@ -206,10 +217,30 @@ async function firstLoad(distDir) {
 
 // --- the table ------------------------------------------------------------------------
 
-const before = options.before
-  ? { native: nativeFigures(options.before, false), wasm: await wasmFigures(options.before) }
-  : { native: null, wasm: null };
-const nowFigures = { native: nativeFigures(options.native, true), wasm: await wasmFigures(options.wasm) };
+// The better of two tries' figures: the least time, the highest rate; what does not vary is taken as is.
+function better(kept, f) {
+  if (!f || !kept) return kept ?? f;
+  for (const n of SIZES) {
+    if (f.step[n] !== undefined && !(kept.step[n] <= f.step[n])) kept.step[n] = f.step[n];
+    if (f.contacts[n] !== undefined) kept.contacts[n] = f.contacts[n];
+  }
+  if (f.botRate !== undefined && !(kept.botRate >= f.botRate)) kept.botRate = f.botRate;
+  for (const k of ['frameMs', 'jsonFrameMs']) if (f[k] !== undefined && !(kept[k] <= f[k])) kept[k] = f[k];
+  for (const k of ['frameBytes', 'binaryFrame']) if (f[k] !== undefined && kept[k] === undefined) kept[k] = f[k];
+  // A session that ends elsewhere in another try shows both digests, and so differs from the others.
+  if (f.digest && kept.digest !== f.digest) kept.digest = kept.digest ? `${kept.digest}|${f.digest}` : f.digest;
+  return kept;
+}
+
+const before = { native: null, wasm: null };
+const nowFigures = { native: null, wasm: null };
+for (let round = 0; round < options.tries; ++round) {
+  nowFigures.native = better(nowFigures.native, nativeFigures(options.native, true));
+  nowFigures.wasm = better(nowFigures.wasm, await wasmFigures(options.wasm, round === 0));
+  if (!options.before) continue;
+  before.native = better(before.native, nativeFigures(options.before, false));
+  before.wasm = better(before.wasm, await wasmFigures(options.before, round === 0));
+}
 const load = await firstLoad(options.dist);
 const browserNow = chromiumFigures(options.wasm, options.dist);
 
