@@ -106,6 +106,19 @@ size_t NewPairs(const std::set<std::pair<size_t, size_t>>& before, const std::se
   return entered;
 }
 
+// One step of a crowd of spheres checked against a brute-force look: the world holds exactly the
+// touching pairs as contacts, and each pair new since `before` was told to both sides. `before`
+// becomes this step's pairs. Called through ASSERT_NO_FATAL_FAILURE.
+void StepLikeABruteForceCount(PhysicsTest& test, const std::vector<SphereCollider*>& all, int& reports,
+                              std::set<std::pair<size_t, size_t>>& before, int step) {
+  reports = 0;
+  test.Step();
+  std::set<std::pair<size_t, size_t>> now = TouchingPairs(all);
+  ASSERT_EQ(test.world().ContactCount(), now.size()) << "step " << step;
+  ASSERT_EQ(reports, static_cast<int>(2 * NewPairs(before, now))) << "step " << step;
+  before = std::move(now);
+}
+
 }  // namespace
 
 TEST_F(PhysicsTest, EntryIsReportedOnceToEveryComponentOfBothCollidersObjectsAndNotToParents) {
@@ -533,13 +546,7 @@ TEST_F(PhysicsTest, SweepKeepsToLayersAndMissesNothingAcrossItsBandsLikeABruteFo
       GameObject* o = all[i]->gameObject();
       o->SetPosition(o->position() + Vec3{random.Range(-1.5f, 1.5f), 0, random.Range(-1.5f, 1.5f)});
     }
-    reports = 0;
-    Step();
-    std::set<std::pair<size_t, size_t>> now = TouchingPairs(all);
-    size_t entered = NewPairs(before, now);
-    ASSERT_EQ(world().ContactCount(), now.size()) << "step " << step;
-    ASSERT_EQ(reports, static_cast<int>(2 * entered)) << "step " << step;
-    before = std::move(now);
+    ASSERT_NO_FATAL_FAILURE(StepLikeABruteForceCount(*this, all, reports, before, step));
   }
   EXPECT_GT(before.size(), 50u) << "the scene should be crowded enough to mean something";
 }
@@ -597,13 +604,7 @@ TEST_F(PhysicsTest, ACrowdThatTurnsFromOneAxisToAnotherMeetsLikeABruteForceCount
       Vec3 jitter{random.Range(-0.3f, 0.3f), 0, random.Range(-0.3f, 0.3f)};
       all[i]->gameObject()->SetPosition(Scale(homes[i], stretch) + jitter);
     }
-    reports = 0;
-    Step();
-    std::set<std::pair<size_t, size_t>> now = TouchingPairs(all);
-    size_t entered = NewPairs(before, now);
-    ASSERT_EQ(world().ContactCount(), now.size()) << "step " << step;
-    ASSERT_EQ(reports, static_cast<int>(2 * entered)) << "step " << step;
-    before = std::move(now);
+    ASSERT_NO_FATAL_FAILURE(StepLikeABruteForceCount(*this, all, reports, before, step));
   }
   EXPECT_GT(before.size(), 50u) << "the crowd should be dense enough to mean something";
 }
@@ -685,12 +686,7 @@ TEST_F(PhysicsTest, ABigCrowdOnAGridWithManyEqualStartsMeetsLikeABruteForceCount
       GameObject* o = all[i]->gameObject();
       o->SetPosition(o->position() + Vec3{step % 2 ? -1.0f : 1.0f, 0, 0});
     }
-    reports = 0;
-    Step();
-    std::set<std::pair<size_t, size_t>> now = TouchingPairs(all);
-    ASSERT_EQ(world().ContactCount(), now.size()) << "step " << step;
-    ASSERT_EQ(reports, static_cast<int>(2 * NewPairs(before, now))) << "step " << step;
-    before = std::move(now);
+    ASSERT_NO_FATAL_FAILURE(StepLikeABruteForceCount(*this, all, reports, before, step));
   }
   EXPECT_GT(before.size(), 500u);
 }
