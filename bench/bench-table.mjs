@@ -56,10 +56,10 @@ function runBenchmarks(program, filter, repetitions) {
   return byName;
 }
 
-function nativeFigures(dir, current) {
+function nativeFigures(dir) {
   const program = path.join(dir, 'th_bench');
   if (!existsSync(program)) return null;
-  const b = runBenchmarks(program, current ? 'BM_FixedStep|BM_SimSession' : 'BM_FixedStep', 1);
+  const b = runBenchmarks(program, 'BM_FixedStep|BM_SimSession', 1);
   const f = { step: {}, contacts: {} };
   for (const n of SIZES) {
     const r = b[`BM_FixedStep/${n}`];
@@ -104,9 +104,9 @@ function nativeSession(program) {
 // Each build's core, made once and kept for the later rounds.
 const cores = new Map();
 
-// One try of each figure; the frame hand-over only in the first round, from a core that has not
-// been asked for a game yet.
-async function wasmFigures(dir, first) {
+// One try of each figure; the frame hand-over in the last round only (its figure is the middle of
+// a few hundred frames): it starts the core's game, after which the core measures nothing else.
+async function wasmFigures(dir, last) {
   // The tools core carries the bot; an earlier build had it in its only core.
   const module = ['thunderhold_tools.mjs', 'thunderhold_web.mjs'].map((f) => path.join(dir, f)).find(existsSync);
   if (!module) return null;
@@ -147,7 +147,7 @@ async function wasmFigures(dir, first) {
   // field filled as the browser suite does, then per frame a sixtieth of a second played and the
   // frame read: the binary frame (its text parsed, every model's floats touched, as
   // web/src/FrameReader.ts does) and, on the next frame, the JSON frame (th_frame and JSON.parse).
-  if (first && typeof core._th_script === 'function' && core.ccall('th_init', 'number', ['number'], [12]) === 0) {
+  if (last && typeof core._th_script === 'function' && core.ccall('th_init', 'number', ['number'], [12]) === 0) {
     const call = (name, ...args) => core.ccall(name, 'number', args.map(() => 'number'), args);
     call('th_advance', 2, 1 / 60);
     core.ccall('th_script', 'string', ['string'], ['press UIManager.btnStart\nadvance 6\n' +
@@ -221,8 +221,8 @@ async function firstLoad(distDir) {
 function better(kept, f) {
   if (!f || !kept) return kept ?? f;
   for (const n of SIZES) {
-    if (f.step[n] !== undefined && !(kept.step[n] <= f.step[n])) kept.step[n] = f.step[n];
-    if (f.contacts[n] !== undefined) kept.contacts[n] = f.contacts[n];
+    // The contacts after the fastest try's last step.
+    if (f.step[n] !== undefined && !(kept.step[n] <= f.step[n])) [kept.step[n], kept.contacts[n]] = [f.step[n], f.contacts[n]];
   }
   if (f.botRate !== undefined && !(kept.botRate >= f.botRate)) kept.botRate = f.botRate;
   for (const k of ['frameMs', 'jsonFrameMs']) if (f[k] !== undefined && !(kept[k] <= f[k])) kept[k] = f[k];
@@ -235,11 +235,11 @@ function better(kept, f) {
 const before = { native: null, wasm: null };
 const nowFigures = { native: null, wasm: null };
 for (let round = 0; round < options.tries; ++round) {
-  nowFigures.native = better(nowFigures.native, nativeFigures(options.native, true));
-  nowFigures.wasm = better(nowFigures.wasm, await wasmFigures(options.wasm, round === 0));
+  nowFigures.native = better(nowFigures.native, nativeFigures(options.native));
+  nowFigures.wasm = better(nowFigures.wasm, await wasmFigures(options.wasm, round === options.tries - 1));
   if (!options.before) continue;
-  before.native = better(before.native, nativeFigures(options.before, false));
-  before.wasm = better(before.wasm, await wasmFigures(options.before, round === 0));
+  before.native = better(before.native, nativeFigures(options.before));
+  before.wasm = better(before.wasm, await wasmFigures(options.before, round === options.tries - 1));
 }
 const load = await firstLoad(options.dist);
 const browserNow = chromiumFigures(options.wasm, options.dist);
