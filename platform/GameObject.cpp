@@ -22,9 +22,9 @@ void GameObject::WakeSleepers() {
   scene_->WakeSleepers();
 }
 
-void GameObject::StandingMayChange() const {
+void GameObject::StandingMayChange(bool withDescendants) const {
   PhysicsWorld& world = scene_->physics();
-  if (world.reporting()) world.StandingMayChange(*this, true);
+  if (world.reporting()) world.StandingMayChange(*this, withDescendants);
 }
 
 GameObject* GameObject::GetChild(int index) const {

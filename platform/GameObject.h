@@ -186,9 +186,10 @@ class GameObject : public Entity {
   Vec3 WorkOutLossyScale() const;
   // The object may be shown again: the scene's sleeping components look again.
   void WakeSleepers();
-  // Whether the colliders here and below take part may have changed (shown, hidden, a new parent):
-  // the physics world hears of it while it is reporting contacts.
-  void StandingMayChange() const;
+  // The colliders here, and below too when the change reaches them (shown, hidden, a new parent;
+  // not a destroy, which marks this object alone), may have started or stopped taking part: the
+  // physics world hears of it while it is reporting contacts.
+  void StandingMayChange(bool withDescendants = true) const;
 
   // The world values an object under a parent works out from its ancestors are kept until a
   // change above or at it (a move, a turn, a scale, shown or hidden, a new parent) drops them.

@@ -222,8 +222,7 @@ void Scene::Destroy(GameObject* object) {
   object->destroyPending_ = true;
   // Only the object itself counts as destroyed until the destroys are carried out, so only its own
   // colliders are in doubt.
-  PhysicsWorld& world = object->scene().physics();
-  if (world.reporting()) world.StandingMayChange(*object, false);
+  object->StandingMayChange(false);
   destroyQueue_.push_back(object);
 }
 
@@ -238,8 +237,7 @@ void Scene::Destroy(GameObject* object, double seconds) {
 void Scene::MarkDestroyed(GameObject* o, std::vector<GameObject*>& all) {
   all.push_back(o);
   o->destroyPending_ = true;
-  PhysicsWorld& world = o->scene().physics();
-  if (world.reporting()) world.StandingMayChange(*o, false);
+  o->StandingMayChange(false);
   for (GameObject* c : o->children()) MarkDestroyed(c, all);
 }
 
