@@ -114,7 +114,7 @@ bool InputLog::ok() const { return static_cast<bool>(out_); }
 
 void InputLog::FlushFrames() {
   if (framesPending_ == 0) return;
-  if (!SameDouble(frameLength_, writtenLength_)) {
+  if (writtenLengthText_.empty() || !SameDouble(frameLength_, writtenLength_)) {
     writtenLength_ = frameLength_;
     writtenLengthText_ = FormatDouble(frameLength_);
   }

@@ -133,9 +133,9 @@ class InputLog {
   int64_t framesPending_ = 0;
   double frameLength_ = 0;
   // The text of the frame length last written: a session's frames mostly share one length, and
-  // finding a double's shortest text takes many conversions.
+  // finding a double's shortest text takes many conversions. Empty until one is written.
   double writtenLength_ = 0;
-  std::string writtenLengthText_ = "0";
+  std::string writtenLengthText_;
   int64_t runFrame_ = 0, runStep_ = 0;
   int depth_ = 0;
   bool ended_ = false;
