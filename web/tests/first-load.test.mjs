@@ -76,3 +76,24 @@ test('a first visit downloads the page and the lean core compressed, and a secon
   assert.ok(reloaded.every((n) => n === 0), `hashed files from the cache: ${reloaded.join(', ')} bytes`);
   await context.close();
 });
+
+test('a browser that gives no WebGL is told so, with what to try', async () => {
+  // As Firefox without a GL driver does: every WebGL context is refused.
+  const context = await newContext(host.browser);
+  await context.addInitScript(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+      return /webgl/.test(type) ? null : getContext.call(this, type, ...rest);
+    };
+  });
+  const game = new GamePage(await context.newPage());
+  await game.page.goto(`${host.base}?manual=1&seed=5`);
+  const boot = game.page.locator('#boot.error');
+  await boot.waitFor({ timeout: 30000 });
+  const text = await boot.innerText();
+  assert.match(text, /WebGL/);
+  assert.match(text, /硬件加速/, 'it says to turn hardware acceleration on');
+  assert.match(text, /换一个浏览器/, 'or to try another browser');
+  assert.doesNotMatch(text, /THREE|Error creating/, 'not the renderer\'s own words');
+  await context.close();
+});
