@@ -15,6 +15,9 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 import { startServer } from '../serve.mjs';
+import { savedValue } from './save-text.mjs';
+
+export { savedValue };
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const artifacts = path.resolve(here, '../../artifacts/browser');
@@ -273,14 +276,3 @@ export class GamePage {
   }
 }
 
-// The value of one key in a save's text (see platform/SaveFileFormat.h): "I key value crc" for an
-// integer, "F key bits value crc" for a float (read from its bits). Null when the key is not there.
-export function savedValue(text, key) {
-  for (const line of text.split('\n')) {
-    const f = line.split(' ');
-    if (f[1] !== key) continue;
-    if (f[0] === 'I') return Number(f[2]);
-    if (f[0] === 'F') return new Float32Array(new Uint32Array([parseInt(f[2], 16)]).buffer)[0];
-  }
-  return null;
-}
