@@ -86,3 +86,183 @@ describe('axe finds nothing on any screen', () => {
     });
   }
 });
+
+// The keyboard only: the focused element's widget name (or the page element's class).
+const focusedName = (g) => g.page.evaluate(() => {
+  const a = document.activeElement;
+  return a?.dataset?.name ?? a?.className ?? '';
+});
+
+test('the keyboard alone plays the first run from home to the game over and back home', async () => {
+  const context = await newContext(env.browser, { viewport: { width: 1280, height: 800 } });
+  const g = await GamePage.open(context, env.base, '', { tools: false });
+  await g.advance(1);
+  const key = async (k, seconds = 1 / 30) => {
+    await g.page.keyboard.press(k);
+    return g.advance(seconds);
+  };
+  const tabTo = async (name, back = false) => {
+    for (let i = 0; i < 60; i++) {
+      if ((await focusedName(g)) === name) return;
+      await key(back ? 'Shift+Tab' : 'Tab', 0);
+    }
+    assert.fail(`Tab never reaches ${name}`);
+  };
+  // Advertisements come and go by key too: the reward once watched, else Esc.
+  const playTo = async (until, what, maxSeconds = 900) => {
+    for (let t = 0; t < maxSeconds; t += 1) {
+      const f = await g.advance(1);
+      if (until(f)) return f;
+      if (f.ad) {
+        const watched = await g.page.locator('.ad-claim').isVisible();
+        assert.match(await focusedName(g), watched ? /ad-claim/ : /ad-close|ad-claim/, 'focus is on the advertisement');
+        await key(watched ? 'Enter' : 'Escape', 0.1);
+      }
+    }
+    assert.fail(`${what}: not within ${maxSeconds} s`);
+  };
+
+  await tabTo('btnStart');
+  await key('Enter', 2.5);
+  let f = await g.frame();
+  assert.ok(shown(f, 'panelGame'), 'Enter on 开始战斗 starts the run');
+
+  // The top speed, by the speed button's own focus.
+  await tabTo('btnTimeUp');
+  for (let i = 0; i < 3; i++) await key('Space');
+  assert.equal((await g.frame()).speed, 5.25);
+
+  // A tab of the upgrade panel by arrows, then an item bought by holding Enter: the hold keeps buying.
+  await tabTo('btnOpenAtk');
+  await key('ArrowRight');
+  assert.equal(await focusedName(g), 'btnOpenDef', 'the arrow moves along the tabs');
+  await key('ArrowLeft');
+  await key('Enter');
+  await playTo(() => true, 'a moment', 30);
+  await g.advance(20);
+  const level = () => g.page.evaluate(() => {
+    const el = document.activeElement;
+    const row = el?.parentElement?.parentElement;
+    return row?.querySelector('.w[data-name="value"] .txt')?.textContent ?? '';
+  });
+  await tabTo('btnBuy');
+  const before = await level();
+  await g.page.keyboard.down('Enter');
+  await g.advance(3);
+  await g.page.keyboard.up('Enter');
+  await g.advance(0.1);
+  assert.notEqual(await level(), before, 'holding Enter on the buy button buys');
+
+  // The tower falls: focus is on 复活 in the last-chance dialog.
+  f = await playTo((fr) => shown(fr, 'panelLastChance'), 'the last chance');
+  await g.advance(0.1);
+  assert.equal(await focusedName(g), 'btnLastChance');
+  await key('Enter', 0.2);
+  f = await g.frame();
+  if (f.ad) {
+    assert.match(await focusedName(g), /ad-close/);
+    await g.advance(f.ad.length + 0.2);
+    assert.match(await focusedName(g), /ad-claim/, 'the reward takes focus once the advertisement has played');
+    await key('Enter', 0.5);
+    assert.ok(!shown(await g.frame(), 'panelLastChance'), 'revived');
+  }
+  f = await playTo((fr) => shown(fr, 'panelGameover'), 'the game over');
+  await g.waitForWidget('btnNext', 5);
+  await g.advance(0.1);
+  await tabTo('btnNext');
+  await key('Enter', 1.5);
+  f = await g.frame();
+  assert.ok(shown(f, 'btnStart') && !shown(f, 'panelGameover'), 'back home');
+  await context.close();
+});
+
+// Every text drawn over the scene, measured as a player's eye meets it: each text hidden, the
+// pixels behind its glyphs sampled from a screenshot, and the text's colour held against them.
+// 4.5:1 (3:1 for text 24 CSS px bold and larger), met by nine in ten of the pixels behind it.
+async function textContrasts(g) {
+  const texts = await g.page.evaluate(() => {
+    const out = [];
+    for (const t of document.querySelectorAll('#widgets .w > .txt')) {
+      const el = t.parentElement;
+      if (el.closest('[inert]') || el.getClientRects().length === 0 || !t.textContent.trim()) continue;
+      const range = document.createRange();
+      let g = null;
+      const walk = document.createTreeWalker(t, NodeFilter.SHOW_TEXT);
+      for (let node = walk.nextNode(); node; node = walk.nextNode()) {
+        if (!node.textContent.trim()) continue;
+        range.selectNodeContents(node);
+        for (const r of range.getClientRects()) {
+          if (r.width === 0) continue;
+          g = g ? { l: Math.min(g.l, r.left), t: Math.min(g.t, r.top), r: Math.max(g.r, r.right), b: Math.max(g.b, r.bottom) }
+            : { l: r.left, t: r.top, r: r.right, b: r.bottom };
+        }
+      }
+      // The part in view: inside every list above it and inside the window.
+      for (let p = el.parentElement; p && g; p = p.parentElement) {
+        if (!p.classList.contains('clip')) continue;
+        const c = p.getBoundingClientRect();
+        g = { l: Math.max(g.l, c.left), t: Math.max(g.t, c.top), r: Math.min(g.r, c.right), b: Math.min(g.b, c.bottom) };
+      }
+      if (!g) continue;
+      g = { l: Math.max(0, g.l), t: Math.max(0, g.t), r: Math.min(innerWidth, g.r), b: Math.min(innerHeight, g.b) };
+      if (g.r - g.l < 2 || g.b - g.t < 2) continue;
+      const span = t.querySelector('.runs > span');
+      const scale = t.getBoundingClientRect().height / t.offsetHeight;
+      const px = parseFloat(getComputedStyle(t).fontSize) * scale;
+      out.push({ name: el.dataset.name, text: t.textContent.trim(), color: getComputedStyle(span ?? t).color, px, box: g });
+    }
+    return out;
+  });
+  const hide = await g.page.addStyleTag({
+    content: '.w > .txt, .w > .txt * { color: transparent !important; -webkit-text-stroke-color: transparent !important; text-shadow: none !important; }',
+  });
+  // CSS animations run on the wall clock: their end, as a player sees them once settled.
+  const shot = (await g.page.screenshot({ animations: 'disabled' })).toString('base64');
+  await hide.evaluate((el) => el.remove());
+  return g.page.evaluate(async ([png, list]) => {
+    const img = await createImageBitmap(await (await fetch(`data:image/png;base64,${png}`)).blob());
+    const c = new OffscreenCanvas(img.width, img.height);
+    const cx = c.getContext('2d');
+    cx.drawImage(img, 0, 0);
+    const k = img.width / innerWidth;
+    const lum = (r, g, b) => {
+      const f = (v) => (v / 255 <= 0.04045 ? v / 255 / 12.92 : ((v / 255 + 0.055) / 1.055) ** 2.4);
+      return 0.2126 * f(r) + 0.7152 * f(g) + 0.0722 * f(b);
+    };
+    return list.map((t) => {
+      const [r, gr, b] = t.color.match(/[\d.]+/g).map(Number);
+      const fg = lum(r, gr, b);
+      const x = Math.floor(t.box.l * k);
+      const y = Math.floor(t.box.t * k);
+      const d = cx.getImageData(x, y, Math.max(1, Math.floor((t.box.r - t.box.l) * k)), Math.max(1, Math.floor((t.box.b - t.box.t) * k))).data;
+      const ratios = [];
+      for (let i = 0; i < d.length; i += 4) {
+        const bg = lum(d[i], d[i + 1], d[i + 2]);
+        ratios.push((Math.max(fg, bg) + 0.05) / (Math.min(fg, bg) + 0.05));
+      }
+      ratios.sort((p, q) => p - q);
+      const ratio = ratios[Math.floor(ratios.length * 0.1)];
+      return { ...t, ratio, needs: t.px >= 24 ? 3 : 4.5 };
+    });
+  }, [shot, texts]);
+}
+
+test('every text over the scene reads against what is behind it, on home and in a run', async () => {
+  const context = await newContext(env.browser, { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  const g = await GamePage.open(context, env.base, '', { tools: false });
+  await g.advance(1.5);
+  const low = [];
+  const measure = async (screen) => {
+    for (const t of await textContrasts(g)) {
+      const line = `${screen} ${t.name} "${t.text.slice(0, 12)}" ${t.ratio.toFixed(2)}:1 (needs ${t.needs}, ${t.px.toFixed(1)} px)`;
+      if (t.ratio < t.needs) low.push(line);
+      else console.log(`# ${line}`);
+    }
+  };
+  await measure('home');
+  await g.click('btnStart');
+  await g.advance(6);
+  await measure('run');
+  assert.deepEqual(low, [], 'texts below their contrast');
+  await context.close();
+});

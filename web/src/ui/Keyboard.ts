@@ -143,14 +143,24 @@ export class Keyboard {
     return true;
   }
 
-  // An arrow key within a tab bar or a list's grid: the nearest control that way.
+  // An arrow key within a tab bar (the home tabs, or a row of toggled tabs side by side) or a
+  // list's grid: the nearest control that way.
   private arrow(el: HTMLElement, step: { x: number; y: number }): boolean {
-    const group = el.closest<HTMLElement>('[role="tablist"]') ?? el.parentElement?.closest<HTMLElement>('.w.clip');
-    if (!group) return false;
+    const bar = el.closest<HTMLElement>('[role="tablist"]');
+    const list = bar ? null : el.parentElement?.closest<HTMLElement>('.w.clip');
+    let others: HTMLElement[];
+    if (bar || list) {
+      others = Array.from((bar ?? list)!.querySelectorAll<HTMLElement>('[tabindex="0"]'));
+    } else if (el.hasAttribute('aria-pressed')) {
+      others = Array.from(el.parentElement?.children ?? []).filter(
+        (o): o is HTMLElement => o instanceof HTMLElement && o.hasAttribute('aria-pressed'));
+    } else {
+      return false;
+    }
     const here = centre(el.getBoundingClientRect());
     let best: HTMLElement | null = null;
     let bestD = Infinity;
-    for (const o of group.querySelectorAll<HTMLElement>('[tabindex="0"]')) {
+    for (const o of others) {
       if (o === el || o.getClientRects().length === 0) continue;
       const c = centre(o.getBoundingClientRect());
       const dx = c.x - here.x;
@@ -165,7 +175,7 @@ export class Keyboard {
       }
     }
     best?.focus();
-    return best !== null || group.getAttribute('role') === 'tablist';
+    return best !== null || !!bar;
   }
 
   // A focused item of a list that lies (partly) outside the list's view is scrolled into it.

@@ -53,6 +53,8 @@ interface Node {
 export class Widgets {
   private readonly nodes = new Map<number, Node>();
   private frameNo = 0;
+  // New texts: whether they lie over a picture is known once they are in the tree.
+  private placed: Node[] = [];
   observer: WidgetObserver | null = null;
 
   constructor(private readonly root: HTMLElement) {}
@@ -68,6 +70,13 @@ export class Widgets {
       this.apply(n, w);
     }
     if (f.order) this.arrange(f.order);
+    for (const n of this.placed) {
+      // A text straight over the battle, with no picture of its own below it, reads on a plate.
+      n.el.classList.toggle('bare', !this.overPicture(n.el));
+      n.fitKey = '';
+      this.sizeText(n);
+    }
+    this.placed.length = 0;
     if (this.observer) {
       for (const w of f.widgets) {
         const n = this.nodes.get(w.id);
@@ -261,7 +270,7 @@ export class Widgets {
         const look = spriteLook(sprite);
         face.className = `face ${look.className}`;
         n.el.classList.toggle('icon-face', look.kind === 'icon');
-        const rgb = tint.slice(0, 7);
+        const rgb = (READABLE_TINT[tint] ?? tint).slice(0, 7);
         const alpha = parseInt(tint.slice(7, 9), 16) / 255;
         s.opacity = alpha >= 0.999 ? '' : String(alpha);
         if (look.kind === 'icon') {
@@ -304,8 +313,6 @@ export class Widgets {
       n.text = document.createElement('div');
       n.text.className = 'txt';
       n.el.insertBefore(n.text, n.kids);
-      // A text straight over the battle, with no picture of its own below it, reads on a plate.
-      n.el.classList.toggle('bare', !this.overPicture(n.el));
     }
     const style = `${lbl.fs}|${lbl.al}`;
     let resize = false;
@@ -321,6 +328,7 @@ export class Widgets {
       const first = n.textKey === '';
       n.textKey = key;
       fillSpans(n.text, lbl.sp);
+      if (first) this.placed.push(n);
       resize = true;
       this.observer?.text(n.el, n.text.textContent ?? '', first);
     }
@@ -370,6 +378,9 @@ function spansKey(spans: Span[]): string {
   for (const s of spans) k += `${s[0]}\u0001${s[1]}\u0002`;
   return k;
 }
+
+// The core's pure green under white text (a reached milestone) reads as a deeper green.
+const READABLE_TINT: Record<string, string> = { '#00ff00ff': '#1a7a32ff' };
 
 // The core's pure red reads too dark on the game's blue panels: the same red, lighter.
 const READABLE: Record<string, string> = { '#ff0000ff': '#ff6b6bff' };
