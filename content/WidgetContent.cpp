@@ -237,7 +237,7 @@ GameObject* BuildSettings(Screens& s, GameObject* parent, const std::string& nam
   haptic = s.IconButton(box, name == "panelSettingsHome" ? "btnHapticToggleHome" : "btnHapticToggle",
                         L::Anchored({0.5f, 1}, {220, 220}, {170, -170}), "btn_round", "icon_haptic_on", "震动");
   if (endBattle) {
-    *endBattle = s.TextButton(box, "btnEndBattle", L::Anchored({0.5f, 0}, {560, 130}, {0, 220}), "btn_red",
+    *endBattle = s.TextButton(box, "btnEndBattle", L::Anchored({0.5f, 0}, {560, 140}, {0, 220}), "btn_red",
                               "结束战斗");
   } else {
     // The save as a file, to carry the progress to another device. The browser page does the
@@ -246,7 +246,7 @@ GameObject* BuildSettings(Screens& s, GameObject* parent, const std::string& nam
     s.TextButton(box, "btnImportSave", L::Anchored({0.5f, 0}, {340, 150}, {185, 220}), "btn_blue", "导入存档");
   }
   close = s.TextButton(box, name == "panelSettingsHome" ? "btnCloseSettingsHome" : "btnCloseSettings",
-                       L::Anchored({0.5f, 0}, {560, 130}, {0, 60}), "btn_blue", "关闭");
+                       L::Anchored({0.5f, 0}, {560, 140}, {0, 60}), "btn_blue", "关闭");
   return panel;
 }
 

@@ -8,6 +8,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { artifacts, GamePage, launch, newContext, shown } from './helpers.mjs';
+import { layoutFaults, probe } from './layout-probe.mjs';
 
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const TAGS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'];
@@ -265,4 +266,204 @@ test('every text over the scene reads against what is behind it, on home and in 
   await measure('run');
   assert.deepEqual(low, [], 'texts below their contrast');
   await context.close();
+});
+
+// What the live region has said so far.
+const said = (g) => g.page.evaluate(() => Array.from(document.querySelectorAll('[role="status"][aria-live="polite"] p'))
+  .map((p) => p.textContent));
+
+test('controls carry their names and states, and a refused control says why', async () => {
+  const context = await newContext(env.browser, { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  const g = await GamePage.open(context, env.base, '', { tools: false });
+  await g.advance(1.5);
+  const access = (name) => g.page.evaluate((n) => {
+    const w = window.thunderhold.widget(n);
+    const el = w && window.thunderhold.element(w.id);
+    if (!el) return null;
+    const a = (k) => el.getAttribute(k);
+    return { role: a('role'), name: a('aria-label'), pressed: a('aria-pressed'), selected: a('aria-selected'),
+      disabled: a('aria-disabled'), tabindex: a('tabindex') };
+  }, name);
+  const cases = [
+    ['btnOpenSettingsHome', { role: 'button', name: '设置' }],
+    ['btnMapLeft', { role: 'button', name: '上一张地图', disabled: 'true' }],
+    ['btnMapRight', { role: 'button', name: '下一张地图' }],
+    ['btnStart', { role: 'button', name: '开始战斗' }],
+    ['btnHome', { role: 'tab', name: '主页', selected: 'true' }],
+    ['btnWorkshop', { role: 'tab', name: '工坊', selected: 'false' }],
+    ['txtThunderAmountHome', { role: 'group', name: '雷电' }],
+    ['txtGemAmountHome', { role: 'group', name: '宝石' }],
+  ];
+  for (const [name, want] of cases) {
+    const got = await access(name);
+    for (const [k, v] of Object.entries(want)) assert.equal(got?.[k], v, `${name} ${k}`);
+  }
+  // The next map is locked: the start button says so.
+  await g.click('btnMapRight');
+  assert.equal((await access('btnStart')).name, '开始战斗，地图未解锁');
+  await g.click('btnMapLeft');
+  // The workshop: an item the thunder does not reach says so.
+  await g.click('btnWorkshop');
+  const refused = await g.page.evaluate(() => Array.from(document.querySelectorAll('[aria-disabled="true"]'))
+    .map((el) => el.getAttribute('aria-label')));
+  assert.ok(refused.some((n) => /^暴击率 5%，300 雷电，雷电不足$/.test(n)), refused.join(' | '));
+  await g.click('btnHome');
+  await g.click('btnStart');
+  await g.advance(2.5);
+  const run = [
+    ['txtCoinAmount', { role: 'group', name: '金币' }], ['txtThunderAmount', { role: 'group', name: '雷电' }],
+    ['txtGemAmount', { role: 'group', name: '宝石' }], ['txtHealthAmount', { role: 'group', name: '生命' }],
+    ['btnTimeUp', { name: '加速' }], ['btnTimeDown', { name: '减速' }], ['btnPause', { name: '暂停' }],
+    ['btnOpenSettings', { name: '设置' }], ['btnOpenAtk', { pressed: 'true' }], ['btnOpenDef', { pressed: 'false' }],
+  ];
+  for (const [name, want] of run) {
+    const got = await access(name);
+    for (const [k, v] of Object.entries(want)) assert.equal(got?.[k], v, `${name} ${k}`);
+  }
+  await g.click('btnPause');
+  assert.equal((await access('btnPause')).name, '继续');
+  // The home screen behind the run is gone; the game's speed and the banner are read last.
+  assert.equal(await g.page.evaluate(() => document.querySelector('#banner').compareDocumentPosition(
+    document.querySelector('#widgets')) & Node.DOCUMENT_POSITION_PRECEDING), 2);
+  await context.close();
+});
+
+test('Esc closes the settings and gives focus back; the live region follows the wave, a purchase and the end of a run', async () => {
+  const context = await newContext(env.browser, { viewport: { width: 1280, height: 800 } });
+  const g = await GamePage.open(context, env.base, '', { tools: false });
+  await g.advance(1.5);
+  await g.page.keyboard.press('Tab');
+  assert.equal(await focusedName(g), 'btnOpenSettingsHome', 'the first control is the top row\'s settings');
+  await g.page.keyboard.press('Enter');
+  await g.advance(0.3);
+  assert.equal(await g.page.evaluate(() => document.activeElement.closest('[role="dialog"]')?.getAttribute('aria-label')),
+    '设置', 'focus is in the settings dialog');
+  assert.ok(await g.page.evaluate(() => document.querySelector('.w[data-name="tabBar"]').closest('[inert]') !== null),
+    'the screen behind is inert');
+  // Tab stays inside the dialog.
+  for (let i = 0; i < 12; i++) {
+    await g.page.keyboard.press('Tab');
+    assert.ok(await g.page.evaluate(() => !!document.activeElement.closest('[role="dialog"]')), 'Tab stays in the dialog');
+  }
+  await g.page.keyboard.press('Escape');
+  await g.advance(0.3);
+  const f = await g.frame();
+  assert.ok(!shown(f, 'panelSettingsHome'), 'Esc closes the settings');
+  assert.equal(await focusedName(g), 'btnOpenSettingsHome', 'focus goes back to the settings button');
+
+  await g.click('btnStart');
+  await g.advance(2.5);
+  await g.click('btnBuy');
+  await g.advance(0.2);
+  const bought = await said(g);
+  assert.ok(bought.some((l) => /^射击速度 [\d.]+$/.test(l)), `a purchase: ${bought}`);
+  for (let i = 0; i < 3; i++) await g.click('btnTimeUp');
+  await g.playUntil((fr) => shown(fr, 'panelLastChance'), { maxSeconds: 900, chunk: 2, what: 'the last chance' });
+  await g.advance(1.2);
+  const lines = await said(g);
+  assert.ok(lines.some((l) => /^波次\d+$/.test(l)), `a wave: ${lines}`);
+  assert.ok(lines.some((l) => /^还剩 \d 秒$/.test(l)), `the countdown: ${lines}`);
+  await g.waitForGone('panelLastChance', 10);
+  await g.waitForWidget('panelGameover', 10);
+  assert.ok((await said(g)).includes('游戏结束'));
+  await context.close();
+});
+
+test('the advertisement card fits every window from 360x640 to 1920x1080', async () => {
+  const context = await newContext(env.browser, { viewport: { width: 360, height: 640 } });
+  const g = await GamePage.open(context, env.base, '', { tools: false });
+  await g.advance(1.5);
+  await g.click('btnStart');
+  await g.advance(2.5);
+  await g.click('btnAd');
+  await g.advance(0.2);
+  assert.ok((await g.frame()).ad, 'an advertisement shows');
+  for (const [w, h] of [[360, 640], [390, 844], [820, 1180], [1280, 800], [1366, 768], [1920, 1080]]) {
+    await g.page.setViewportSize({ width: w, height: h });
+    await g.advance(0.1);
+    const fit = await g.page.evaluate(() => {
+      const game = document.getElementById('game').getBoundingClientRect();
+      const parts = ['.ad-card', '.ad-tag', '.ad-close', '.ad-count'].map((s) => [s, document.querySelector(s).getBoundingClientRect()]);
+      return parts.filter(([, r]) => r.top < game.top - 0.5 || r.bottom > game.bottom + 0.5 || r.left < -0.5 || r.right > innerWidth + 0.5)
+        .map(([s, r]) => `${s} ${Math.round(r.top)}–${Math.round(r.bottom)} of ${Math.round(game.bottom)}`);
+    });
+    assert.deepEqual(fit, [], `${w}x${h}`);
+  }
+  await g.advance(4);
+  await g.page.setViewportSize({ width: 1280, height: 800 });
+  await g.advance(0.1);
+  const claim = await g.page.evaluate(() => {
+    const r = document.querySelector('.ad-claim').getBoundingClientRect();
+    return r.bottom <= document.getElementById('game').getBoundingClientRect().bottom && r.height >= 44;
+  });
+  assert.ok(claim, 'the reward button stands whole above the banner');
+  await context.close();
+});
+
+// The infinite animations running now (the shine's sweep, the advertisement's pulse and the like).
+const loops = (g) => g.page.evaluate(() => document.getAnimations()
+  .filter((a) => a.playState === 'running' && a.effect?.getComputedTiming().iterations === Infinity).length);
+
+test('motion turned down: nothing loops and nothing vibrates, by the system\'s wish or by the settings switch', async () => {
+  const context = await newContext(env.browser, { viewport: { width: 390, height: 844 }, reducedMotion: 'reduce' });
+  const g = await GamePage.open(context, env.base, '', { tools: false });
+  await g.advance(1.5);
+  assert.ok(await g.page.evaluate(() => document.documentElement.classList.contains('calm')), 'the system\'s wish is followed');
+  await g.click('btnStart');
+  await g.advance(2.5);
+  assert.equal(await loops(g), 0, 'nothing loops');
+  await g.click('btnBuy');
+  await g.advance(1);
+  assert.deepEqual(await g.page.evaluate(() => window.vibrations), [], 'nothing vibrates');
+  // The switch in the battle's settings turns the motion back on.
+  await g.click('btnOpenSettings');
+  const motion = g.page.locator('.w[data-name="panelSettingsIG"] .vs-motion');
+  assert.equal(await motion.getAttribute('aria-checked'), 'true');
+  await motion.click();
+  assert.equal(await motion.getAttribute('aria-checked'), 'false');
+  await g.click('btnCloseSettings');
+  assert.ok(await loops(g) > 0, 'with the switch off the shine sweeps again');
+  await g.reload();
+  await g.advance(1.5);
+  assert.ok(!(await g.page.evaluate(() => document.documentElement.classList.contains('calm'))), 'the choice is kept');
+  await context.close();
+});
+
+test('larger text keeps within the phone-fit rules at 360x640, and the looks are kept as screenshots', async () => {
+  const looks = [
+    { name: 'large-text', options: {}, init: () => localStorage.setItem('thunderhold.textSize', '1') },
+    { name: 'extra-large-text', options: {}, init: () => localStorage.setItem('thunderhold.textSize', '2') },
+    { name: 'forced-colours', options: { forcedColors: 'active' } },
+    { name: 'reduced-motion', options: { reducedMotion: 'reduce' } },
+  ];
+  for (const look of looks) {
+    for (const viewport of [{ width: 360, height: 640 }, { width: 390, height: 844 }]) {
+      const context = await newContext(env.browser, { viewport, ...look.options });
+      if (look.init) await context.addInitScript(look.init);
+      const g = await GamePage.open(context, env.base, '', { tools: false });
+      await g.advance(1.5);
+      const tag = `${look.name}-${viewport.width}x${viewport.height}`;
+      const faults = [];
+      const keep = async (screen) => {
+        if (look.init) for (const f of layoutFaults(await probe(g.page))) faults.push(`${screen}: ${f}`);
+        await g.page.screenshot({ path: path.join(artifacts, `access-${tag}-${screen}.png`), animations: 'disabled' });
+      };
+      await keep('home');
+      await g.click('btnOpenSettingsHome');
+      await keep('settings');
+      await g.click('btnCloseSettingsHome');
+      await g.click('btnStart');
+      await g.advance(6);
+      await keep('run');
+      assert.deepEqual(faults, [], tag);
+      if (look.init) {
+        const grown = await g.page.evaluate(() => {
+          const t = document.querySelector('.w[data-name="txtWaveCount"] > .txt');
+          return parseFloat(t.style.fontSize);
+        });
+        assert.ok(grown > 56, `the wave's text grows (${grown} against 56)`);
+      }
+      await context.close();
+    }
+  }
 });

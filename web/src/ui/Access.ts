@@ -12,8 +12,8 @@ const SAY_ON_CHANGE: Record<string, (text: string) => string> = {
   txtWaveCount: (t) => t,
   countdown: (t) => `还剩 ${t} 秒`,
 };
-// Notices worth saying when they show.
-const SAY_ON_SHOW = new Set(['txtWaveNotify', 'bossComing', 'bossDefeated', 'newMapUnlockedPopup', 'adNotLoadedpopup']);
+// Notices worth saying when they show (the wave's own notice says what its counter says).
+const SAY_ON_SHOW = new Set(['bossComing', 'bossDefeated', 'newMapUnlockedPopup', 'adNotLoadedpopup']);
 const SAY_DIALOG: Record<string, string> = { panelGameover: '游戏结束', panelLastChance: '最后机会' };
 
 export class Access implements WidgetObserver {
@@ -76,7 +76,7 @@ export class Access implements WidgetObserver {
     const line = document.createElement('p');
     line.textContent = text;
     this.live.appendChild(line);
-    while (this.live.childElementCount > 3) this.live.firstElementChild!.remove();
+    while (this.live.childElementCount > 12) this.live.firstElementChild!.remove();
   }
 
   // The page's own cover (the advertisement) is over the game, or gone again.

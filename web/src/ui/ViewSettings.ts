@@ -76,12 +76,19 @@ export function onViewSettings(f: () => void): void {
 }
 
 function changed(): void {
-  document.documentElement.classList.toggle('calm', calm());
+  show();
   for (const f of listeners) f();
+}
+
+// The page's own texts follow the text size through --text-scale.
+function show(): void {
+  const root = document.documentElement;
+  root.classList.toggle('calm', calm());
+  root.style.setProperty('--text-scale', String(textScale()));
 }
 
 systemCalm?.addEventListener?.('change', changed);
 export function applyViewSettings(): void {
   readBrowserFontSize();
-  document.documentElement.classList.toggle('calm', calm());
+  show();
 }
