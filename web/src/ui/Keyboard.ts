@@ -85,6 +85,7 @@ export class Keyboard {
     }
     if (this.core.widgetPointer(0, Number(el.dataset.id))) {
       this.held = { el, key };
+      el.classList.add('pressed');
       this.refresh();
     }
   }
@@ -93,6 +94,7 @@ export class Keyboard {
     const h = this.held;
     this.held = null;
     if (!h) return;
+    h.el.classList.remove('pressed');
     this.core.widgetPointer(pressed ? 1 : 2, Number(h.el.dataset.id));
     this.refresh();
   }
