@@ -4,7 +4,7 @@
 // run, and coins buy an upgrade. Time is held (?manual=1): the test plays every stretch itself.
 //
 // `b` is the engine's driver: goto(url), reload(), run(fn, arg) (fn runs in the page and returns
-// a JSON value), tap(x, y, holdMs) (a touch tap, held that long) and problems() (the page errors
+// a JSON value; a driver may run it twice, so every fn here may be run again), tap(x, y, holdMs) (a touch tap, held that long) and problems() (the page errors
 // and console errors it has seen).
 import assert from 'node:assert/strict';
 
@@ -100,7 +100,7 @@ export async function playSmoke(b, base, note = () => {}) {
   assert.ok(await run(() => window.thunderhold.frame().ad !== null), 'no advertisement came up');
   await playUntil(() => run(() => !document.querySelector('.ad-claim').hidden), 40, 'the reward button', 0.5);
   await run(() => {
-    window.smokeFrames = setInterval(() => window.thunderhold.advance(1 / 30), 15);
+    window.smokeFrames ??= setInterval(() => window.thunderhold.advance(1 / 30), 15);
     return null;
   });
   const label = await run(() => {
@@ -113,6 +113,7 @@ export async function playSmoke(b, base, note = () => {}) {
   await tapAt(label.x, label.y, 250);
   await run(() => {
     clearInterval(window.smokeFrames);
+    window.smokeFrames = null;
     return null;
   });
   await advance(1 / 30);

@@ -58,9 +58,18 @@ class WebDriver {
     return out.value;
   }
 
-  // Runs fn(arg) in the page (arguments and result as JSON).
-  run(fn, arg) {
-    return this.send('POST', `${this.session}/execute/sync`, { script: `return (${fn})(arguments[0]);`, args: [arg ?? null] });
+  // Runs fn(arg) in the page (arguments and result as JSON). Now and then, on a busy machine,
+  // WebKitWebDriver loses a script's answer ("Could not parse script result"): the script is run
+  // once more.
+  async run(fn, arg) {
+    const call = () => this.send('POST', `${this.session}/execute/sync`,
+      { script: `return (${fn})(arguments[0]);`, args: [arg ?? null] });
+    try {
+      return await call();
+    } catch (e) {
+      if (!/Could not parse script result/.test(e.message)) throw e;
+      return call();
+    }
   }
 
   // A press of the touch source at a page point, held `holdMs`.
