@@ -4,12 +4,9 @@
 
 #include "combat/PlayerHealth.h"
 #include "combat/PlayerShoot.h"
-#include "combat/PlayerShootRadius.h"
 #include "platform/AdService.h"
-#include "platform/AutoRotate.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
-#include "platform/ParticleEffect.h"
 #include "platform/SaturatingMath.h"
 #include "platform/Scene.h"
 #include "platform/Tweens.h"
@@ -19,70 +16,13 @@
 #include "screens/UIManager.h"
 #include "services/AnalyticsService.h"
 #include "services/SoundManager.h"
+#include "upgrades/UpgradeEffects.h"
 #include "upgrades/UpgradeManager.h"
 #include "upgrades/UpgradeNumberFormat.h"
 #include "upgrades/UpgradeSlot.h"
 
 namespace th {
 namespace {
-
-// How an item's value label reads: a number format with an optional text before
-// and after it. Each item has one form at start-up and one after a purchase.
-enum class Fmt : uint8_t { Whole, Double, Float };
-struct LabelForm {
-  Fmt fmt;
-  const char* before;
-  const char* after;
-};
-struct ItemForms {
-  LabelForm atStart, afterPurchase;
-};
-
-constexpr ItemForms Same(LabelForm f) { return {f, f}; }
-constexpr LabelForm W(const char* after = "") { return {Fmt::Whole, "", after}; }
-constexpr LabelForm D(const char* after = "") { return {Fmt::Double, "", after}; }
-constexpr LabelForm F(const char* after = "") { return {Fmt::Float, "", after}; }
-constexpr LabelForm XD() { return {Fmt::Double, "x", ""}; }
-constexpr LabelForm XF() { return {Fmt::Float, "x", ""}; }
-
-constexpr ItemForms kAtkForms[] = {
-    Same(W()),        Same(F()),      Same(D("%")), {XF(), XD()},   Same(D("m")),   Same(D("%/m")),
-    Same(D("%")),     Same(D()),      Same(D("%")), Same(D("sec")), Same(D("%")),   Same(D()),
-};
-constexpr ItemForms kDefForms[] = {
-    Same(W()),          Same(F("/秒")),  Same(F("%")), Same(F()),      Same(W("%")), Same(F("%")),
-    Same(W("%")),       Same(F()),       Same(W()),    Same(F()),      {W(), F()},   Same(F("sec")),
-    {W("%"), F("%")},   Same(F("%")),    Same(W()),    {F("%"), W()},
-};
-constexpr ItemForms kUtilForms[] = {
-    Same(XD()),   Same(D()),    Same(XD()),   Same(D()),    Same(D("%")),
-    Same(D("%")), Same(D("%")), Same(D("%")), Same(D("%")), Same(D("%")),
-};
-
-template <size_t N>
-const ItemForms& FormsOf(const ItemForms (&table)[N], int i) {
-  // Items beyond the index table (extra assets) read as plain doubles.
-  static constexpr ItemForms kPlain = Same(D());
-  return i >= 0 && i < static_cast<int>(N) ? table[i] : kPlain;
-}
-
-std::string Written(const LabelForm& form, double v) {
-  std::string number;
-  switch (form.fmt) {
-    case Fmt::Whole: number = UpgradeNumberFormat::Whole(v); break;
-    case Fmt::Double: number = UpgradeNumberFormat::Double(v); break;
-    case Fmt::Float: number = UpgradeNumberFormat::Float(v); break;
-  }
-  return form.before + number + form.after;
-}
-
-// The fire interval the attack item 1 buys: the asset's start value is not used.
-float FireInterval(const UpgradeManager& u) {
-  float rate = static_cast<float>(1.75 - 0.5 * u.atkValueInc[1] * u.atkLevels[1]);
-  return rate > 0 ? rate : 0.25f;
-}
-
-int ListSize(const std::vector<double>& v) { return static_cast<int>(v.size()); }
 
 // A buy button's text label (its child 0).
 Label* ButtonLabel(const Ref<GameObject>& button) {
@@ -91,18 +31,10 @@ Label* ButtonLabel(const Ref<GameObject>& button) {
 }
 
 // An upgrade purchase's effect object at the tower, gone again after 2 s.
-[[maybe_unused]] void SpawnUpgradeFX(Scene& scene, const Template* fx, GameObject* at) {
+void SpawnUpgradeFX(Scene& scene, const Template* fx, GameObject* at) {
   if (!fx || !at) return;
   scene.Destroy(scene.Instantiate(*fx, at->position()), 2.0);
 }
-// A scene that gives the effect as a placed object instead of a template: play it at the tower.
-[[maybe_unused]] void SpawnUpgradeFX(Scene&, const Ref<GameObject>& fx, GameObject* at) {
-  if (!fx || !at) return;
-  fx->SetPosition(at->position());
-  fx->SetActive(true);
-  if (auto* p = fx->GetComponent<ParticleEffect>()) p->Play();
-}
-
 }  // namespace
 
 void UpgradePanelUI::Awake() { instance = this; }
@@ -186,33 +118,14 @@ void UpgradePanelUI::GetUpgradeStats() {
 
 void UpgradePanelUI::WriteStartLabels(Category c) {
   const UpgradeManager& u = *um;
-  const std::vector<std::string>& names = c == Category::Atk   ? u.atkNames
-                                          : c == Category::Def ? u.defNames
-                                                               : u.utilNames;
+  const int cat = static_cast<int>(c);
   const int groups = c == Category::Atk ? 6 : c == Category::Def ? 8 : 5;
-  for (int k = 0; k < 2 * groups && k < static_cast<int>(names.size()); ++k) {
+  for (int k = 0; k < 2 * groups && k < u.ItemCount(cat); ++k) {
     GameObject* row = RowOf(c, k);
     if (!row) continue;
-    SetText(row->GetChild(0), names[k]);
+    SetText(row->GetChild(0), u.Names(cat)[k]);
     SetText(PriceLabel(row), UpgradeNumberFormat::Double(PriceInGame(c, k)));
-    double shown = 0;
-    const ItemForms* forms = nullptr;
-    switch (c) {
-      case Category::Atk:
-        // The fire interval is shown as the rate it gives, not as the asset's value.
-        shown = k == 1 ? 1 + 2 * u.atkValueInc[1] * u.atkLevels[1] : u.AtkValue(k);
-        forms = &FormsOf(kAtkForms, k);
-        break;
-      case Category::Def:
-        shown = u.DefValue(k);
-        forms = &FormsOf(kDefForms, k);
-        break;
-      case Category::Util:
-        shown = u.UtilValue(k);
-        forms = &FormsOf(kUtilForms, k);
-        break;
-    }
-    SetText(ValueLabel(row), Written(forms->atStart, shown));
+    SetText(ValueLabel(row), u.Data(cat)[k].label.Written(u.ShownValue(cat, k)));
   }
 }
 
@@ -231,14 +144,11 @@ void UpgradePanelUI::GetUpgradeCostStatus() {
 }
 
 void UpgradePanelUI::RefreshCategory(Category c) {
-  const std::vector<double>& valueList = c == Category::Atk   ? um->atkValue
-                                         : c == Category::Def ? um->defValue
-                                                              : um->utilValue;
   std::vector<Ref<GameObject>>& buy = Buttons(c);
   std::vector<Ref<GameObject>>& adv = AdButtons(c);
   const Color unaffordable = c == Category::Atk ? kAtkUnaffordable : kUnaffordable;
   const double balance = gm->coinAmount;
-  for (int i = 0; i < static_cast<int>(buy.size()) && i < ListSize(valueList); ++i) {
+  for (int i = 0; i < static_cast<int>(buy.size()) && i < um->ItemCount(static_cast<int>(c)); ++i) {
     const bool affordable = PriceInGame(c, i) <= balance;
     const Ref<GameObject> adButton = i < static_cast<int>(adv.size()) ? adv[i] : Ref<GameObject>();
     if (Complete(c, i)) {
@@ -282,10 +192,7 @@ void UpgradePanelUI::UpgradeUtil(int i, bool free, bool ad) { Purchase(Category:
 
 void UpgradePanelUI::Purchase(Category c, int i, bool free, bool ad) {
   if (!um || !gm) return;
-  const std::vector<double>& valueList = c == Category::Atk   ? um->atkValue
-                                         : c == Category::Def ? um->defValue
-                                                              : um->utilValue;
-  if (i < 0 || i >= ListSize(valueList)) return;
+  if (i < 0 || i >= um->ItemCount(static_cast<int>(c))) return;
   // A complete item (six orbs, or a value at its cap): no coins, no advertisement, no free level.
   if (Complete(c, i)) {
     ShowMax(c, i);
@@ -369,170 +276,52 @@ void UpgradePanelUI::PurchaseFeedback() {
 void UpgradePanelUI::Upgrade(Category c, int i) {
   if (!um) return;
   UpgradeManager& u = *um;
-  const std::vector<double>& valueList = c == Category::Atk   ? u.atkValue
-                                         : c == Category::Def ? u.defValue
-                                                              : u.utilValue;
-  if (i < 0 || i >= ListSize(valueList)) return;
+  const int cat = static_cast<int>(c);
+  if (i < 0 || i >= u.ItemCount(cat)) return;
   PurchaseFeedback();
-  double shown = 0;
-  const ItemForms* forms = nullptr;
-  switch (c) {
-    case Category::Atk:
-      UpgradeManager::RaiseLevel(u.atkLevels[i]);
-      UpgradeManager::RaiseLevel(u.atkLevelsTemp[i]);
-      ApplyAtk(i);
-      shown = i == 1 ? 1 + 2 * u.atkValueInc[1] * u.atkLevels[1] : u.AtkValue(i);
-      forms = &FormsOf(kAtkForms, i);
-      break;
-    case Category::Def:
-      UpgradeManager::RaiseLevel(u.defLevels[i]);
-      UpgradeManager::RaiseLevel(u.defLevelsTemp[i]);
-      if (i == kOrbItem) {
-        BuyOrb();  // writes its own labels
-        return;
-      }
-      ApplyDef(i);
-      shown = u.DefValue(i);
-      forms = &FormsOf(kDefForms, i);
-      break;
-    case Category::Util:
-      UpgradeManager::RaiseLevel(u.utilLevels[i]);
-      UpgradeManager::RaiseLevel(u.utilLevelsTemp[i]);
-      ApplyUtil(i);
-      shown = u.UtilValue(i);
-      forms = &FormsOf(kUtilForms, i);
-      break;
+  UpgradeManager::RaiseLevel(u.Levels(cat)[i]);
+  UpgradeManager::RaiseLevel(u.LevelsTemp(cat)[i]);
+  const ItemEffect kind = u.EffectOf(cat, i);
+  if (kind == ItemEffect::Orbs) {
+    BuyOrb(i);  // writes its own labels
+    return;
   }
+  EffectTargets targets = EffectTargets::OfScene();
+  targets.gun = ps.get();
+  targets.tower = ph.get();
+  targets.run = gm.get();
+  targets.camera = scene().mainCamera();
+  targets.growth = &growth_;
+  UpgradeEffects::Apply(kind, targets, EffectMoment::RunPurchase);
   GameObject* row = RowOf(c, i);
-  SetText(ValueLabel(row), Written(forms->afterPurchase, shown));
+  SetText(ValueLabel(row), u.Data(cat)[i].labelAfterPurchase.Written(u.ShownValue(cat, i)));
   SetText(PriceLabel(row), UpgradeNumberFormat::Double(PriceInGame(c, i)));
   if (Complete(c, i)) ShowMax(c, i);
-  if (c == Category::Def && i == 0) RefreshHealthDisplay();
-  const bool statsShown = (c == Category::Atk && i == 0) || (c == Category::Def && i == 1) ||
-                          (c == Category::Util && (i == 2 || i == 4));
+  const bool statsShown = kind == ItemEffect::GunDamage || kind == ItemEffect::Regeneration ||
+                          kind == ItemEffect::ThunderBonus || kind == ItemEffect::FreeAtkChance;
   if (statsShown && UIManager::instance) UIManager::instance->GetPlayerEnemyStats();
-}
-
-void UpgradePanelUI::ApplyAtk(int i) {
-  const UpgradeManager& u = *um;
-  PlayerShoot* gun = ps.get();
-  switch (i) {
-    case 0:
-      if (gun) gun->damage = static_cast<float>(TruncateToInt(u.AtkValue(0)));
-      break;
-    case 1:
-      if (gun) gun->fireRate = FireInterval(u);
-      break;
-    case 2:
-      if (gun) gun->criticalChance = TruncateToInt(u.AtkValue(2));
-      break;
-    case 3:
-      if (gun) gun->criticalFactor = static_cast<float>(u.AtkValue(3));
-      break;
-    case 4:
-      GrowFieldOfView(fovGrowth_, 0.2f, 0.35f);
-      if (PlayerShootRadius* range = PlayerShootRadius::instance.get()) {
-        GrowScale(rangeGrowth_, range->gameObject(), 0.13f, 0.35f);
-      }
-      break;
-    case 6:
-      if (gun) gun->multishotChance = static_cast<float>(u.AtkValue(6));
-      break;
-    case 7:
-      if (gun) gun->multishotTargets = TruncateToInt(u.AtkValue(7));
-      break;
-    case 8:
-      if (gun) gun->rapidFireChance = static_cast<float>(u.AtkValue(8));
-      break;
-    case 9:
-      if (gun) gun->rapidFireDuration = static_cast<float>(u.AtkValue(9));
-      break;
-    case 10:
-      if (gun) gun->bounceshotChance = static_cast<float>(u.AtkValue(10));
-      break;
-    default: break;  // 5 and 11 act nowhere in play
-  }
-}
-
-void UpgradePanelUI::ApplyDef(int i) {
-  const UpgradeManager& u = *um;
-  GameManager& g = *gm;
-  PlayerHealth* tower = g.player ? g.player->GetComponent<PlayerHealth>() : nullptr;
-  switch (i) {
-    case 0:
-      if (ph) {
-        ph->maxHeatlh = static_cast<float>(TruncateToInt(u.DefValue(0)));
-        if (ph->currentHealth > ph->maxHeatlh) ph->currentHealth = ph->maxHeatlh;
-      }
-      break;
-    case 2:
-      if (tower) tower->defensePercent = static_cast<float>(u.DefValue(2));
-      break;
-    case 3:
-      if (tower) tower->absDefense = static_cast<float>(u.DefValue(3));
-      break;
-    case 4: SetShown(g.fence, true); break;
-    case 6:
-      SetShown(g.knockbackCircle, true);
-      g.knockbackChance = static_cast<float>(u.DefValue(6));
-      break;
-    case 7: g.knockbackDistance = static_cast<float>(2 + u.defValueInc[7] * u.defLevels[7]); break;
-    case 8:
-      if (g.orbParent) {
-        if (auto* spin = g.orbParent->GetComponent<AutoRotate>()) {
-          spin->degreesPerSecond = {0, static_cast<float>(2 + u.defValueInc[8] * u.defLevels[8]), 0};
-        }
-      }
-      break;
-    case 10: GrowScale(shockwaveGrowth_, g.shockwaveCircle.get(), 0.13f, 0.2f); break;
-    case 11: g.shockwaveFrequency = static_cast<float>(u.DefValue(11)); break;
-    case 12: g.mineChance = static_cast<float>(u.DefValue(12)); break;
-    case 15:
-      if (tower) tower->deathDefyChance = static_cast<float>(u.DefValue(15));
-      break;
-    default: break;  // 1 and 5 are read where they act; 13 and 14 act nowhere
-  }
-}
-
-void UpgradePanelUI::ApplyUtil(int i) {
-  const UpgradeManager& u = *um;
-  GameManager& g = *gm;
-  const float v = static_cast<float>(u.UtilValue(i));
-  switch (i) {
-    case 0: g.coinBonus = v; break;
-    case 1: g.waveBonus = static_cast<float>(TruncateToInt(u.UtilValue(1))); break;
-    case 2: g.thunderBonus = v; break;
-    case 3: g.waveThunderBonus = TruncateToInt(u.UtilValue(3)); break;
-    case 4: g.freeAtkChance = v; break;
-    case 5: g.freeDefChance = v; break;
-    case 6: g.freeUtilChance = v; break;
-    case 7: g.interestFactor = v; break;
-    case 8: g.firstaidFactor = v; break;
-    case 9: g.firstaidChance = v; break;
-    default: break;
-  }
 }
 
 // ---- Orbs ----
 
-bool UpgradePanelUI::OrbsFull() const { return gm && gm->orbCount >= kMaxOrbs; }
+bool UpgradePanelUI::OrbsFull() const { return gm && gm->orbCount >= SavedState::kMaxOrbs; }
 
-void UpgradePanelUI::BuyOrb() {
+void UpgradePanelUI::BuyOrb(int i) {
   GameManager& g = *gm;
-  if (g.orbCount < kMaxOrbs) {
-    if (g.orbCount < static_cast<int>(g.orbObjects.size())) SetShown(g.orbObjects[g.orbCount], true);
+  if (g.orbCount < SavedState::kMaxOrbs) {
+    if (g.orbCount >= 0 && g.orbCount < static_cast<int>(g.orbObjects.size())) SetShown(g.orbObjects[g.orbCount], true);
     ++g.orbCount;
     th::Save().SetInt(g.orbCountkey, g.orbCount);
-    GameObject* row = DefRow(kOrbItem);
-    SetText(ValueLabel(row), Written(FormsOf(kDefForms, kOrbItem).afterPurchase, um->DefValue(kOrbItem)));
-    SetText(PriceLabel(row), UpgradeNumberFormat::Double(PriceInGame(Category::Def, kOrbItem)));
-    if (g.orbCount < kMaxOrbs) return;
+    GameObject* row = DefRow(i);
+    SetText(ValueLabel(row), um->defData[i].labelAfterPurchase.Written(um->ShownValue(1, i)));
+    SetText(PriceLabel(row), UpgradeNumberFormat::Double(PriceInGame(Category::Def, i)));
+    if (g.orbCount < SavedState::kMaxOrbs) return;
   }
-  ShowOrbMax();
+  ShowMax(Category::Def, i);
 }
 
 bool UpgradePanelUI::Complete(Category c, int i) const {
-  if (c == Category::Def && i == kOrbItem && OrbsFull()) return true;
+  if (um && um->EffectOf(static_cast<int>(c), i) == ItemEffect::Orbs && OrbsFull()) return true;
   return um && um->AtLevelCap(static_cast<int>(c), i);
 }
 
@@ -552,48 +341,9 @@ void UpgradePanelUI::ShowMax(Category c, int i) {
   SetText(PriceLabel(RowOf(c, i)), "MAX");
 }
 
-// ---- Tower health display ----
-
-void UpgradePanelUI::RefreshHealthDisplay() {
-  PlayerHealth* tower = ph.get();
-  if (!tower) return;
-  if (Image* bar = ImageOf(tower->healthBar)) {
-    bar->fillAmount = tower->maxHeatlh != 0 ? tower->currentHealth / tower->maxHeatlh : 0;
-  }
-  if (UIManager* ui = UIManager::instance.get()) {
-    SetText(ui->txtHealthAmount, PlayerHealth::HealthText(tower->currentHealth, tower->maxHeatlh));
-  }
-}
-
-// ---- Growth animations ----
-
-void UpgradePanelUI::GrowScale(Growth& g, GameObject* object, float step, float duration) {
-  if (!object) return;
-  Vec3 from = g.tween.IsActive() ? g.target : object->localScale();
-  g.tween.Kill();
-  g.target = from + Vec3{step, step, step};
-  g.tween = Tweens::Scale(object, g.target, duration);
-}
-
-void UpgradePanelUI::GrowFieldOfView(Growth& g, float step, float duration) {
-  Camera* cam = scene().mainCamera();
-  if (!cam) return;
-  float from = g.tween.IsActive() ? g.fovTarget : cam->fieldOfView;
-  g.tween.Kill();
-  g.fovTarget = from + step;
-  g.tween = Tweens::FieldOfView(cam, g.fovTarget, duration);
-}
-
 // ---- Lookups ----
 
-double UpgradePanelUI::PriceInGame(Category c, int i) const {
-  switch (c) {
-    case Category::Atk: return um->AtkPriceInGame(i);
-    case Category::Def: return um->DefPriceInGame(i);
-    case Category::Util: return um->UtilPriceInGame(i);
-  }
-  return 0;
-}
+double UpgradePanelUI::PriceInGame(Category c, int i) const { return um->PriceInGame(static_cast<int>(c), i); }
 
 std::vector<Ref<GameObject>>& UpgradePanelUI::Buttons(Category c) {
   return c == Category::Atk ? atkBtns : c == Category::Def ? defBtns : utilBtns;

@@ -39,6 +39,7 @@
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/Tween.h"
+#include "upgrades/UpgradeEffects.h"
 
 namespace th {
 
@@ -77,9 +78,6 @@ class UpgradePanelUI : public Component {
   static constexpr Color kAffordable{1, 1, 1, 1};
   static constexpr Color kAtkUnaffordable{0.54901963f, 0, 0, 1};
   static constexpr Color kUnaffordable{1, 0, 0, 1};
-  // The most orbs the tower can carry.
-  static constexpr int kMaxOrbs = 6;
-  static constexpr int kOrbItem = 9;
 
   const char* ClassName() const override { return "UpgradePanelUI"; }
   void Awake() override;
@@ -133,29 +131,13 @@ class UpgradePanelUI : public Component {
   std::vector<Ref<GameObject>>& AdButtons(Category c);
   GameObject* RowOf(Category c, int i) const;
 
-  // The per-item effects on the live battle objects.
-  void ApplyAtk(int i);
-  void ApplyDef(int i);
-  void ApplyUtil(int i);
-  void BuyOrb();
+  // The orb item adds one orb around the tower and saves the count.
+  void BuyOrb(int i);
   bool OrbsFull() const;
   // The item takes no more levels: the orb ring is full, or its value has reached its cap.
   bool Complete(Category c, int i) const;
   // A complete item's buy button stays in view, disabled, reading "MAX"; no advertisement for it.
   void ShowMax(Category c, int i);
-  void ShowOrbMax() { ShowMax(Category::Def, kOrbItem); }
-  void RefreshHealthDisplay();
-
-  // Grows an object's scale (or the camera's view) by a step over a time; a step
-  // bought while the previous one is still animating continues from that one's
-  // end, so every purchase adds its full step.
-  struct Growth {
-    Tween tween;
-    Vec3 target;
-    float fovTarget = 0;
-  };
-  void GrowScale(Growth& g, GameObject* object, float step, float duration);
-  void GrowFieldOfView(Growth& g, float step, float duration);
 
   std::array<const Ref<GameObject>*, 6> atkGroups() const;
   std::array<const Ref<GameObject>*, 8> defGroups() const;
@@ -167,7 +149,7 @@ class UpgradePanelUI : public Component {
     return group ? group->GetChild(i % 2) : nullptr;
   }
 
-  Growth rangeGrowth_, fovGrowth_, shockwaveGrowth_;
+  ReachGrowth growth_;
 };
 
 }  // namespace th

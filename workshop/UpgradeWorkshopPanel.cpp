@@ -4,9 +4,7 @@
 
 #include "combat/PlayerHealth.h"
 #include "combat/PlayerShoot.h"
-#include "combat/PlayerShootRadius.h"
 #include "platform/AdService.h"
-#include "platform/AutoRotate.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/ParticleEffect.h"
@@ -23,66 +21,12 @@
 #include "screens/UIManager.h"
 #include "services/AnalyticsService.h"
 #include "services/SoundManager.h"
+#include "upgrades/UpgradeEffects.h"
 #include "upgrades/UpgradeManager.h"
 #include "upgrades/UpgradeNumberFormat.h"
 
 namespace th {
 namespace {
-
-// How an item's value label reads: a number format with an optional text before
-// and after it. Each item has one form at start-up and one after a purchase.
-enum class Fmt : uint8_t { Whole, Double, Float };
-struct LabelForm {
-  Fmt fmt;
-  const char* before;
-  const char* after;
-};
-struct ItemForms {
-  LabelForm atStart, afterPurchase;
-};
-
-constexpr ItemForms Same(LabelForm f) { return {f, f}; }
-constexpr LabelForm W(const char* after = "") { return {Fmt::Whole, "", after}; }
-constexpr LabelForm D(const char* after = "") { return {Fmt::Double, "", after}; }
-constexpr LabelForm F(const char* after = "") { return {Fmt::Float, "", after}; }
-constexpr LabelForm XD() { return {Fmt::Double, "x", ""}; }
-constexpr LabelForm XF() { return {Fmt::Float, "x", ""}; }
-
-constexpr ItemForms kAtkForms[] = {
-    Same(W()),    Same(F()), Same(D("%")), {XF(), XD()},   Same(D("m")), Same(D("%/m")),
-    Same(D("%")), Same(D()), Same(D("%")), Same(D("sec")), Same(D("%")), Same(D()),
-};
-constexpr ItemForms kDefForms[] = {
-    Same(W()),        Same(F("/秒")), Same(F("%")), Same(F()), Same(W("%")), Same(F("%")),
-    Same(W("%")),     Same(F()),      Same(W()),    Same(F()), {W(), F()},   Same(F("sec")),
-    {W("%"), F("%")}, Same(F("%")),   Same(W()),    {F("%"), W()},
-};
-constexpr ItemForms kUtilForms[] = {
-    Same(XD()),   Same(D()),    Same(XD()),   Same(D()),    Same(D("%")),
-    Same(D("%")), Same(D("%")), Same(D("%")), Same(D("%")), Same(D("%")),
-};
-
-template <size_t N>
-const ItemForms& FormsOf(const ItemForms (&table)[N], int i) {
-  // Items beyond the index table (extra assets) read as plain doubles.
-  static constexpr ItemForms kPlain = Same(D());
-  return i >= 0 && i < static_cast<int>(N) ? table[i] : kPlain;
-}
-
-// The label forms of item i of a category (0 attack, 1 defence, 2 utility).
-const ItemForms& FormsOf(int category, int i) {
-  return category == 0 ? FormsOf(kAtkForms, i) : category == 1 ? FormsOf(kDefForms, i) : FormsOf(kUtilForms, i);
-}
-
-std::string Written(const LabelForm& form, double v) {
-  std::string number;
-  switch (form.fmt) {
-    case Fmt::Whole: number = UpgradeNumberFormat::Whole(v); break;
-    case Fmt::Double: number = UpgradeNumberFormat::Double(v); break;
-    case Fmt::Float: number = UpgradeNumberFormat::Float(v); break;
-  }
-  return form.before + number + form.after;
-}
 
 // Per category: the title, the groups shown before any step, the steps in all,
 // the advertisement placement and the colour of an unaffordable price.
@@ -186,7 +130,7 @@ void UpgradeWorkshopPanel::WriteStartLabels(Category c) {
     GameObject* row = RowOf(c, n);
     if (!row) continue;
     SetText(row->GetChild(0), (*items.names)[n]);
-    SetText(ValueLabel(row), Written(FormsOf(static_cast<int>(c), n).atStart, DisplayValue(c, n)));
+    SetText(ValueLabel(row), um->Data(static_cast<int>(c))[n].label.Written(DisplayValue(c, n)));
     SetText(CostLabel(row), UpgradeNumberFormat::Double(Cost(c, n)));
   }
 }
@@ -513,152 +457,47 @@ void UpgradeWorkshopPanel::Purchase(Category c, int i) {
   GetUpgradeCostStatus();
 
   GameObject* row = RowOf(c, i);
-  if (c == Category::Def && i == kOrbItem) {
-    BuyOrb();  // writes its own labels
+  const ItemEffect kind = um->EffectOf(static_cast<int>(c), i);
+  if (kind == ItemEffect::Orbs) {
+    BuyOrb(i);  // writes its own labels
   } else {
-    switch (c) {
-      case Category::Atk: ApplyAtk(i); break;
-      case Category::Def: ApplyDef(i); break;
-      case Category::Util: ApplyUtil(i); break;
-    }
-    SetText(ValueLabel(row), Written(FormsOf(static_cast<int>(c), i).afterPurchase, DisplayValue(c, i)));
+    EffectTargets targets = EffectTargets::OfScene();
+    targets.gun = ps.get();
+    targets.tower = ph.get();
+    targets.run = gm.get();
+    targets.camera = scene().mainCamera();
+    targets.growth = &growth_;
+    UpgradeEffects::Apply(kind, targets, EffectMoment::WorkshopPurchase);
+    SetText(ValueLabel(row), um->Data(static_cast<int>(c))[i].labelAfterPurchase.Written(DisplayValue(c, i)));
     SetText(CostLabel(row), UpgradeNumberFormat::Double(Cost(c, i)));
     if (Complete(c, i)) ShowMax(c, i);
-    if (c == Category::Def && i == 0) RefreshHealthDisplay();
-    const bool statsShown = (c == Category::Atk && i == 0) || (c == Category::Def && i == 1) ||
-                            (c == Category::Util && (i == 2 || i == 4));
+    const bool statsShown = kind == ItemEffect::GunDamage || kind == ItemEffect::Regeneration ||
+                            kind == ItemEffect::ThunderBonus || kind == ItemEffect::FreeAtkChance;
     if (statsShown && UIManager::instance) UIManager::instance->GetPlayerEnemyStats();
   }
   RefreshOffer(c);
 }
 
-void UpgradeWorkshopPanel::ApplyAtk(int i) {
-  const UpgradeManager& u = *um;
-  PlayerShoot* gun = ps.get();
-  const float v = static_cast<float>(u.AtkValue(i));
-  switch (i) {
-    case 0:
-      if (gun) gun->damage = static_cast<float>(TruncateToInt(u.AtkValue(0)));
-      break;
-    case 1:
-      if (gun) {
-        const float rate = static_cast<float>(1.75 - 0.5 * u.atkValueInc[1] * u.atkLevels[1]);
-        gun->fireRate = rate > 0 ? rate : 0.25f;
-      }
-      break;
-    case 2:
-      if (gun) gun->criticalChance = TruncateToInt(u.AtkValue(2));
-      break;
-    case 3:
-      if (gun) gun->criticalFactor = v;
-      break;
-    case 4:
-      GrowFieldOfView(fovGrowth_, 0.2f, 0.35f);
-      if (PlayerShootRadius* range = PlayerShootRadius::instance.get()) {
-        GrowScale(rangeGrowth_, range->gameObject(), PlayerShootRadius::kGrowthPerLevel, 0.35f);
-      }
-      break;
-    case 6:
-      if (gun) gun->multishotChance = v;
-      break;
-    case 7:
-      if (gun) gun->multishotTargets = TruncateToInt(u.AtkValue(7));
-      break;
-    case 8:
-      if (gun) gun->rapidFireChance = v;
-      break;
-    case 9:
-      if (gun) gun->rapidFireDuration = v;
-      break;
-    case 10:
-      if (gun) gun->bounceshotChance = v;
-      break;
-    default: break;  // 5 and 11 act nowhere in play
-  }
-}
-
-void UpgradeWorkshopPanel::ApplyDef(int i) {
-  const UpgradeManager& u = *um;
-  GameManager& g = *gm;
-  PlayerHealth* tower = ph.get();
-  const float v = static_cast<float>(u.DefValue(i));
-  switch (i) {
-    case 0:
-      if (tower) {
-        tower->maxHeatlh = static_cast<float>(TruncateToInt(u.DefValue(0)));
-        // The new level's whole bonus is added to the current health, up to the maximum.
-        tower->currentHealth += static_cast<float>(TruncateToInt(u.defValueInc[0] * u.defLevels[0]));
-        if (tower->currentHealth > tower->maxHeatlh) tower->currentHealth = tower->maxHeatlh;
-      }
-      break;
-    case 2:
-      if (tower) tower->defensePercent = v;
-      break;
-    case 3:
-      if (tower) tower->absDefense = v;
-      break;
-    case 4: SetShown(g.fence, true); break;
-    case 6:
-      SetShown(g.knockbackCircle, true);
-      g.knockbackChance = v;
-      break;
-    case 7: g.knockbackDistance = static_cast<float>(u.defValueInc[7] * u.defLevels[7] + 2); break;
-    case 8:
-      if (g.orbParent) {
-        if (auto* spin = g.orbParent->GetComponent<AutoRotate>()) {
-          spin->degreesPerSecond = {0, static_cast<float>(u.defValueInc[8] * u.defLevels[8] + 2), 0};
-        }
-      }
-      break;
-    case 10: GrowScale(shockwaveGrowth_, g.shockwaveCircle.get(), 0.13f, 0.2f); break;
-    case 11: g.shockwaveFrequency = v; break;
-    case 12: g.mineChance = v; break;
-    case 15:
-      if (tower) tower->deathDefyChance = v;
-      break;
-    default: break;  // 1 and 5 are read where they act; 13 and 14 act nowhere
-  }
-}
-
-void UpgradeWorkshopPanel::ApplyUtil(int i) {
-  const UpgradeManager& u = *um;
-  GameManager& g = *gm;
-  const float v = static_cast<float>(u.UtilValue(i));
-  switch (i) {
-    case 0: g.coinBonus = v; break;
-    case 1: g.waveBonus = static_cast<float>(TruncateToInt(u.UtilValue(1))); break;
-    case 2: g.thunderBonus = v; break;
-    case 3: g.waveThunderBonus = TruncateToInt(u.UtilValue(3)); break;
-    case 4: g.freeAtkChance = v; break;
-    case 5: g.freeDefChance = v; break;
-    case 6: g.freeUtilChance = v; break;
-    case 7: g.interestFactor = v; break;
-    case 8: g.firstaidFactor = v; break;
-    case 9: g.firstaidChance = v; break;
-    default: break;
-  }
-}
-
 // ---- Orbs ----
 
-bool UpgradeWorkshopPanel::OrbsFull() const { return gm && gm->orbCount >= kMaxOrbs; }
+bool UpgradeWorkshopPanel::OrbsFull() const { return gm && gm->orbCount >= SavedState::kMaxOrbs; }
 
-void UpgradeWorkshopPanel::BuyOrb() {
+void UpgradeWorkshopPanel::BuyOrb(int i) {
   GameManager& g = *gm;
-  if (g.orbCount < kMaxOrbs) {
+  if (g.orbCount < SavedState::kMaxOrbs) {
     if (Has(g.orbObjects, g.orbCount)) SetShown(g.orbObjects[g.orbCount], true);
     ++g.orbCount;
     th::Save().SetInt(g.orbCountkey, g.orbCount);
-    GameObject* row = DefRow(kOrbItem);
-    SetText(ValueLabel(row), Written(FormsOf(kDefForms, kOrbItem).afterPurchase, DisplayValue(Category::Def, kOrbItem)));
-    SetText(CostLabel(row), UpgradeNumberFormat::Double(Cost(Category::Def, kOrbItem)));
-    if (g.orbCount < kMaxOrbs) return;
+    GameObject* row = DefRow(i);
+    SetText(ValueLabel(row), um->defData[i].labelAfterPurchase.Written(DisplayValue(Category::Def, i)));
+    SetText(CostLabel(row), UpgradeNumberFormat::Double(Cost(Category::Def, i)));
+    if (g.orbCount < SavedState::kMaxOrbs) return;
   }
-  ShowOrbMax();
+  ShowMax(Category::Def, i);
 }
 
 bool UpgradeWorkshopPanel::Complete(Category c, int i) const {
-  if (c == Category::Def && i == kOrbItem && OrbsFull()) return true;
+  if (um && um->EffectOf(static_cast<int>(c), i) == ItemEffect::Orbs && OrbsFull()) return true;
   return um && um->AtLevelCap(static_cast<int>(c), i);
 }
 
@@ -669,38 +508,6 @@ void UpgradeWorkshopPanel::ShowMax(Category c, int i) {
     if (Label* l = ButtonLabel(buttons[i])) l->color = kAffordable;
   }
   SetText(CostLabel(RowOf(c, i)), "MAX");
-}
-
-// ---- Tower health display ----
-
-void UpgradeWorkshopPanel::RefreshHealthDisplay() {
-  PlayerHealth* tower = ph.get();
-  if (!tower) return;
-  if (Image* bar = ImageOf(tower->healthBar)) {
-    bar->fillAmount = tower->maxHeatlh != 0 ? tower->currentHealth / tower->maxHeatlh : 0;
-  }
-  if (UIManager* ui = UIManager::instance.get()) {
-    SetText(ui->txtHealthAmount, PlayerHealth::HealthText(tower->currentHealth, tower->maxHeatlh));
-  }
-}
-
-// ---- Growth animations ----
-
-void UpgradeWorkshopPanel::GrowScale(Growth& g, GameObject* object, float step, float duration) {
-  if (!object) return;
-  Vec3 from = g.tween.IsActive() ? g.target : object->localScale();
-  g.tween.Kill();
-  g.target = from + Vec3{step, step, step};
-  g.tween = Tweens::Scale(object, g.target, duration);
-}
-
-void UpgradeWorkshopPanel::GrowFieldOfView(Growth& g, float step, float duration) {
-  Camera* cam = scene().mainCamera();
-  if (!cam) return;
-  float from = g.tween.IsActive() ? g.fovTarget : cam->fieldOfView;
-  g.tween.Kill();
-  g.fovTarget = from + step;
-  g.tween = Tweens::FieldOfView(cam, g.fovTarget, duration);
 }
 
 // ---- Lookups ----
@@ -747,13 +554,7 @@ int UpgradeWorkshopPanel::ItemCount(Category c) const {
   return static_cast<int>(n);
 }
 
-double UpgradeWorkshopPanel::DisplayValue(Category c, int i) const {
-  const Items items = ItemsOf(c);
-  const int level = (*items.levels)[i];
-  // The fire interval is shown as the rate it gives, not as the asset's value.
-  if (c == Category::Atk && i == 1) return 1 + 2 * (*items.valueIncs)[1] * level;
-  return (*items.values)[i] + (*items.valueIncs)[i] * level;
-}
+double UpgradeWorkshopPanel::DisplayValue(Category c, int i) const { return um->ShownValue(static_cast<int>(c), i); }
 
 double UpgradeWorkshopPanel::Cost(Category c, int i) const {
   const Items items = ItemsOf(c);

@@ -62,6 +62,7 @@
 #include "platform/Routine.h"
 #include "platform/Template.h"
 #include "platform/Tween.h"
+#include "upgrades/UpgradeEffects.h"
 
 namespace th {
 
@@ -115,9 +116,6 @@ class UpgradeWorkshopPanel : public Component {
   static constexpr Color kAffordable{1, 1, 1, 1};
   static constexpr Color kAtkUnaffordable{0.54901963f, 0, 0, 1};
   static constexpr Color kUnaffordable{1, 0, 0, 1};
-  // The orb item and the most orbs the tower carries.
-  static constexpr int kOrbItem = 9;
-  static constexpr int kMaxOrbs = 6;
   // Seconds between the dissolve starting and the offer being replaced.
   static constexpr double kDissolveSeconds = 0.15;
 
@@ -231,27 +229,13 @@ class UpgradeWorkshopPanel : public Component {
   GameObject* FirstOfferPointer() const;
 
   void Purchase(Category c, int i);
-  void ApplyAtk(int i);
-  void ApplyDef(int i);
-  void ApplyUtil(int i);
-  void BuyOrb();
+  // The orb item adds one orb around the tower and saves the count.
+  void BuyOrb(int i);
   bool OrbsFull() const;
   // The item takes no more levels: the orb ring is full, or its value has reached its cap.
   bool Complete(Category c, int i) const;
   // A complete item's purchase button stays disabled and reads "MAX".
   void ShowMax(Category c, int i);
-  void ShowOrbMax() { ShowMax(Category::Def, kOrbItem); }
-  void RefreshHealthDisplay();
-
-  // Grows an object's scale (or the camera's view) by a step over a time; a step
-  // bought while the previous one still animates continues from that one's end.
-  struct Growth {
-    Tween tween;
-    Vec3 target;
-    float fovTarget = 0;
-  };
-  void GrowScale(Growth& g, GameObject* object, float step, float duration);
-  void GrowFieldOfView(Growth& g, float step, float duration);
 
   std::array<const Ref<GameObject>*, 6> atkGroups() const;
   std::array<const Ref<GameObject>*, 8> defGroups() const;
@@ -267,7 +251,7 @@ class UpgradeWorkshopPanel : public Component {
   std::array<Ref<GameObject>, 3> dissolving_;
   // The last new-item popup put up or in line; the next one waits for it.
   Ref<GameObject> lastAnnouncement_;
-  Growth rangeGrowth_, fovGrowth_, shockwaveGrowth_;
+  ReachGrowth growth_;
 };
 
 }  // namespace th

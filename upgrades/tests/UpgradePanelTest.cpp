@@ -24,6 +24,7 @@
 #include "run/GameManager.h"
 #include "screens/UIManager.h"
 #include "services/SoundManager.h"
+#include "upgrades/tests/ShippedItemKinds.h"
 #include "upgrades/UpgradeManager.h"
 #include "upgrades/UpgradeNumberFormat.h"
 #include "upgrades/UpgradePanelUI.h"
@@ -101,6 +102,7 @@ struct Rig {
     um->atkData = atk;
     um->defData = def;
     um->utilData = util;
+    th::testing::TakeShippedKinds(*um);
 
     GameManager* gm = s.CreateObject("run")->AddComponent<GameManager>();
     GameObject* player = s.CreateObject("player");
@@ -570,22 +572,22 @@ TEST(UpgradePanelTest, SixSavedOrbsShowMaxFromStartUp) {
 
 // ---- Effects on the live battle ----
 
-TEST(UpgradePanelTest, AFireRatePurchaseDuringABurstIsMultipliedByFourWhenTheBurstEnds) {
+TEST(UpgradePanelTest, AFireRatePurchaseDuringABurstKeepsTheBurstAndLeavesTheNewIntervalWhenItEnds) {
   Rig rig;
   rig.atk[1].valueIncrement = 0.5;
   rig.Load();
   PlayerShoot& gun = rig.gun();
   ASSERT_FLOAT_EQ(gun.fireRate, 1.75f);
   gun.rapidFireDuration = 1;
-  gun.fireRate *= 0.25f;
+  gun.fireRate = PlayerShoot::Quickened(gun.fireRate);
   gun.StartRoutine(gun.RapidFireOff());
   rig.engine.loop.RunFixedSteps(10);
 
   rig.Buy(kAtk, 1, /*free=*/true);
-  EXPECT_FLOAT_EQ(gun.fireRate, 1.5f) << "the purchase writes the computed interval over the burst's";
+  EXPECT_FLOAT_EQ(gun.fireRate, 0.375f) << "the burst still fires four times as often";
   rig.engine.loop.RunFixedSteps(45);
   EXPECT_FALSE(gun.rapidFireOn);
-  EXPECT_FLOAT_EQ(gun.fireRate, 6.0f);
+  EXPECT_FLOAT_EQ(gun.fireRate, 1.5f) << "after the burst, the interval the level gives";
 }
 
 TEST(UpgradePanelTest, EachPurchaseReachesTheLiveGunTowerAndRun) {

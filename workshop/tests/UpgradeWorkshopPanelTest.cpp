@@ -26,6 +26,7 @@
 #include "screens/TutorialManager.h"
 #include "screens/UIManager.h"
 #include "services/SoundManager.h"
+#include "upgrades/tests/ShippedItemKinds.h"
 #include "upgrades/UpgradeManager.h"
 #include "workshop/UpgradeWorkshopPanel.h"
 
@@ -155,6 +156,7 @@ struct Rig {
     um->atkData = atk;
     um->defData = def;
     um->utilData = util;
+    th::testing::TakeShippedKinds(*um);
 
     GameManager* gm = s.CreateObject("run")->AddComponent<GameManager>();
     GameObject* player = s.CreateObject("player");
