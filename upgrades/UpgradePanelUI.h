@@ -30,16 +30,14 @@
 //
 // The panel binds every button itself at start-up and attaches an UpgradeSlot
 // (hold to repeat) to each buy and advertisement button; the scene binds none.
-#include <array>
 #include <string>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/Entity.h"
 #include "platform/GameObject.h"
-#include "platform/Math.h"
-#include "platform/Tween.h"
-#include "upgrades/UpgradeEffects.h"
+#include "upgrades/ShopPages.h"
+#include "upgrades/UpgradeShop.h"
 
 namespace th {
 
@@ -51,6 +49,8 @@ class GameManager;
 class UpgradePanelUI : public Component {
  public:
   static inline Ref<UpgradePanelUI> instance;
+
+  UpgradePanelUI();
 
   Ref<UpgradeManager> um;
   Ref<PlayerShoot> ps;
@@ -74,11 +74,6 @@ class UpgradePanelUI : public Component {
 
   int upgradeIndex = 0;
 
-  // Text colours of a buy button's label.
-  static constexpr Color kAffordable{1, 1, 1, 1};
-  static constexpr Color kAtkUnaffordable{0.54901963f, 0, 0, 1};
-  static constexpr Color kUnaffordable{1, 0, 0, 1};
-
   const char* ClassName() const override { return "UpgradePanelUI"; }
   void Awake() override;
   void Start() override;
@@ -97,11 +92,11 @@ class UpgradePanelUI : public Component {
   void UpgradeUtil(int i, bool free, bool ad);
 
   // The item rows by category and index (nullptr when the scene lacks one); for the
-  // panel, the content checks and tests.
-  GameObject* AtkRow(int i) const { return Row(atkGroups(), i); }
-  GameObject* DefRow(int i) const { return Row(defGroups(), i); }
-  GameObject* UtilRow(int i) const { return Row(utilGroups(), i); }
-  static GameObject* ValueLabel(GameObject* row) { return row ? row->GetChild(1) : nullptr; }
+  // panel, the content checks, the bot and tests.
+  GameObject* AtkRow(int i) const { return pages_.Row(0, i); }
+  GameObject* DefRow(int i) const { return pages_.Row(1, i); }
+  GameObject* UtilRow(int i) const { return pages_.Row(2, i); }
+  static GameObject* ValueLabel(GameObject* row) { return ShopPages::ValueLabel(row); }
   static GameObject* PriceLabel(GameObject* row);
   // The effect steps and the advertisement completions (scripts reach them by name).
   void UpgradeAtk(int i);
@@ -112,44 +107,20 @@ class UpgradePanelUI : public Component {
   void OnFinishAdUpgradeUtilSkill(bool Success);
 
  private:
-  enum class Category { Atk, Def, Util };
-
-
-  // The steps the three categories share.
-  void Purchase(Category c, int i, bool free, bool ad);
-  void RequestAdUpgrade(Category c, int i);
-  void FinishAdUpgrade(Category c, bool success, const char* placement);
-  void Upgrade(Category c, int i);
-  void PurchaseFeedback();
-  void BindCategory(Category c);
-  void RefreshCategory(Category c);
-  void WriteStartLabels(Category c);
+  // Category 0 attack, 1 defence, 2 utility.
+  void Purchase(int c, int i, bool free, bool ad);
+  void RequestAdUpgrade(int c, int i);
+  void FinishAdUpgrade(int c, bool success, const char* placement);
+  // The effect step: one level, given or paid already.
+  void Upgrade(int c, int i, UpgradeShop::Payment pay);
+  void ShowOffer(int c, int i);
+  void BindCategory(int c);
   void OpenTab(int tab);
+  std::vector<Ref<GameObject>>& Buttons(int c);
+  std::vector<Ref<GameObject>>& AdButtons(int c);
 
-  double PriceInGame(Category c, int i) const;
-  std::vector<Ref<GameObject>>& Buttons(Category c);
-  std::vector<Ref<GameObject>>& AdButtons(Category c);
-  GameObject* RowOf(Category c, int i) const;
-
-  // The orb item adds one orb around the tower and saves the count.
-  void BuyOrb(int i);
-  bool OrbsFull() const;
-  // The item takes no more levels: the orb ring is full, or its value has reached its cap.
-  bool Complete(Category c, int i) const;
-  // A complete item's buy button stays in view, disabled, reading "MAX"; no advertisement for it.
-  void ShowMax(Category c, int i);
-
-  std::array<const Ref<GameObject>*, 6> atkGroups() const;
-  std::array<const Ref<GameObject>*, 8> defGroups() const;
-  std::array<const Ref<GameObject>*, 5> utilGroups() const;
-  template <size_t N>
-  static GameObject* Row(const std::array<const Ref<GameObject>*, N>& groups, int i) {
-    if (i < 0 || i / 2 >= static_cast<int>(N)) return nullptr;
-    GameObject* group = groups[i / 2]->get();
-    return group ? group->GetChild(i % 2) : nullptr;
-  }
-
-  ReachGrowth growth_;
+  UpgradeShop shop_{UpgradeShop::Payment::Coins};
+  ShopPages pages_;
 };
 
 }  // namespace th
