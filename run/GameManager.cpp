@@ -259,12 +259,14 @@ void GameManager::GiveThunder(float amount) {
   ingameThunderAmount = AddSaturating(ingameThunderAmount, amount, SavedState::kCurrencyCeiling);
   th::Save().SetFloat(thunderAmountKey, thunderAmount);
   RefreshThunderLabels();
+  if (onThunderChanged) onThunderChanged();
 }
 
 void GameManager::TakeThunder(float amount) {
   thunderAmount = AddSaturating(thunderAmount, -static_cast<double>(amount), SavedState::kCurrencyCeiling);
   th::Save().SetFloat(thunderAmountKey, thunderAmount);
   RefreshThunderLabels();
+  if (onThunderChanged) onThunderChanged();
 }
 
 void GameManager::GiveGem(int amount) {

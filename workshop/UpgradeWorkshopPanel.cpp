@@ -5,10 +5,8 @@
 #include "combat/PlayerHealth.h"
 #include "combat/PlayerShoot.h"
 #include "platform/AdService.h"
-#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/ParticleEffect.h"
-#include "platform/SaturatingMath.h"
 #include "platform/Scene.h"
 #include "platform/StoredRange.h"
 #include "platform/Tweens.h"
@@ -21,40 +19,28 @@
 #include "screens/UIManager.h"
 #include "services/AnalyticsService.h"
 #include "services/SoundManager.h"
-#include "upgrades/UpgradeEffects.h"
 #include "upgrades/UpgradeManager.h"
-#include "upgrades/UpgradeNumberFormat.h"
 
 namespace th {
 namespace {
 
-// Per category: the title, the groups shown before any step, the steps in all,
-// the advertisement placement and the colour of an unaffordable price.
+// Per category: the title, the groups shown before any step, the steps in all and the
+// advertisement placement.
 struct CategoryRules {
   const char* title;
   int groupsAtStart;
   int steps;
   const char* placement;
-  Color unaffordable;
 };
 constexpr CategoryRules kRules[] = {
-    {"攻击升级", 2, UpgradeManager::kAtkUnlockSteps, "OnFinishAdUnlockNewAtkSkills",
-     UpgradeWorkshopPanel::kAtkUnaffordable},
-    {"防御升级", 1, UpgradeManager::kDefUnlockSteps, "OnFinishAdUnlockNewDefSkills",
-     UpgradeWorkshopPanel::kUnaffordable},
-    {"公用设施升级", 1, UpgradeManager::kUtilUnlockSteps, "OnFinishAdUnlockNewUtilSkills",
-     UpgradeWorkshopPanel::kUnaffordable},
+    {"攻击升级", 2, UpgradeManager::kAtkUnlockSteps, "OnFinishAdUnlockNewAtkSkills"},
+    {"防御升级", 1, UpgradeManager::kDefUnlockSteps, "OnFinishAdUnlockNewDefSkills"},
+    {"公用设施升级", 1, UpgradeManager::kUtilUnlockSteps, "OnFinishAdUnlockNewUtilSkills"},
 };
 
 template <class T>
 bool Has(const std::vector<T>& v, int i) {
   return i >= 0 && i < static_cast<int>(v.size());
-}
-
-// A purchase button's text label (its child 0).
-Label* ButtonLabel(const Ref<GameObject>& button) {
-  GameObject* text = button ? button->GetChild(0) : nullptr;
-  return text ? text->GetComponent<Label>() : nullptr;
 }
 
 GameObject* ChildOf(GameObject* o, int i) { return o ? o->GetChild(i) : nullptr; }
@@ -66,6 +52,18 @@ void PurchaseVibration() {
 
 }  // namespace
 
+// The pages are the panel's own group fields, whatever the scene puts in them.
+UpgradeWorkshopPanel::UpgradeWorkshopPanel() {
+  pages_.SetCategory(0, {&atkItemParent1, &atkItemParent2, &atkItemParent3, &atkItemParent4, &atkItemParent5,
+                         &atkItemParent6},
+                     &atkBtns);
+  pages_.SetCategory(1, {&defItemParent1, &defItemParent2, &defItemParent3, &defItemParent4, &defItemParent5,
+                         &defItemParent6, &defItemParent7, &defItemParent8},
+                     &defBtns);
+  pages_.SetCategory(2, {&utilsItemParent1, &utilsItemParent2, &utilsItemParent3, &utilsItemParent4, &utilsItemParent5},
+                     &utilBtns);
+}
+
 void UpgradeWorkshopPanel::Awake() { instance = this; }
 
 void UpgradeWorkshopPanel::Start() {
@@ -74,6 +72,12 @@ void UpgradeWorkshopPanel::Start() {
   if (gm && gm->player) {
     ps = gm->player->GetComponent<PlayerShoot>();
     ph = gm->player->GetComponent<PlayerHealth>();
+  }
+  shop_.Attach(um.get(), gm.get());
+  if (gm) {
+    gm->onThunderChanged = [self = Ref<UpgradeWorkshopPanel>(this)] {
+      if (UpgradeWorkshopPanel* w = self.get()) w->RefreshForBalance();
+    };
   }
   Bind(btnOpenAtk, [this] { OpenAtk(); });
   Bind(btnOpenDef, [this] { OpenDef(); });
@@ -97,69 +101,40 @@ void UpgradeWorkshopPanel::OpenUtil() { OpenTab(Category::Util); }
 void UpgradeWorkshopPanel::OpenTab(Category c) {
   SoundManager::Play(&SoundManager::btnTapLight);
   SetText(txtUpgradeClass, kRules[static_cast<int>(c)].title);
-  const Ref<GameObject>* tabs[] = {&btnOpenAtk, &btnOpenDef, &btnOpenUtil};
-  const Ref<GameObject>* pages[] = {&parentAtk, &parentDef, &parentUtil};
-  for (int t = 0; t < 3; ++t) {
-    const bool chosen = t == static_cast<int>(c);
-    Tweens::ScaleY(tabs[t]->get(), chosen ? 1.15f : 1.0f, 0.1f);
-    SetShown(*pages[t], chosen);
-    if (GameObject* shineHolder = ChildOf(tabs[t]->get(), 0)) {
-      if (auto* shine = shineHolder->GetComponent<ShineEffect>()) shine->SetEnabled(chosen);
-    }
-  }
+  ShopPages::OpenTab({btnOpenAtk.get(), btnOpenDef.get(), btnOpenUtil.get()},
+                     {parentAtk.get(), parentDef.get(), parentUtil.get()}, static_cast<int>(c), 1.15f);
 }
 
-// ---- Labels ----
+// ---- Labels and buttons ----
 
 void UpgradeWorkshopPanel::GetUpgradeStats() {
-  if (!um) return;
-  WriteStartLabels(Category::Atk);
-  WriteStartLabels(Category::Def);
-  WriteStartLabels(Category::Util);
-  // Six orbs owned already, or an item at its cap: complete from the start.
-  for (Category c : {Category::Atk, Category::Def, Category::Util}) {
-    for (int i = 0; i < ItemCount(c); ++i) {
-      if (Complete(c, i)) ShowMax(c, i);
-    }
-  }
+  if (um) pages_.WriteStartLabels(*um, shop_);
 }
 
-void UpgradeWorkshopPanel::WriteStartLabels(Category c) {
-  const Items items = ItemsOf(c);
-  for (int n = 0; n < ItemCount(c); ++n) {
-    GameObject* row = RowOf(c, n);
-    if (!row) continue;
-    SetText(row->GetChild(0), (*items.names)[n]);
-    SetText(ValueLabel(row), um->Data(static_cast<int>(c))[n].label.Written(DisplayValue(c, n)));
-    SetText(CostLabel(row), UpgradeNumberFormat::Double(Cost(c, n)));
-  }
-}
-
-GameObject* UpgradeWorkshopPanel::CostLabel(GameObject* row) { return ChildOf(ChildOf(row, 2), 0); }
-
-// ---- Affordability ----
+GameObject* UpgradeWorkshopPanel::CostLabel(GameObject* row) { return ShopPages::PriceLabel(row); }
 
 void UpgradeWorkshopPanel::GetUpgradeCostStatus() {
-  if (!um || !gm) return;
-  RefreshCategory(Category::Atk);
-  RefreshCategory(Category::Def);
-  RefreshCategory(Category::Util);
+  if (!shop_.Ready()) return;
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < static_cast<int>(Buttons(static_cast<Category>(c)).size()) && shop_.Has(c, i); ++i) {
+      pages_.ShowOffer(shop_, c, i);
+    }
+  }
 }
 
-void UpgradeWorkshopPanel::RefreshCategory(Category c) {
-  std::vector<Ref<GameObject>>& buttons = Buttons(c);
-  const Color unaffordable = kRules[static_cast<int>(c)].unaffordable;
-  const double balance = gm->thunderAmount;
-  const int n = std::min(static_cast<int>(buttons.size()), ItemCount(c));
-  for (int i = 0; i < n; ++i) {
-    if (Complete(c, i)) {
-      ShowMax(c, i);
-      continue;
+void UpgradeWorkshopPanel::RefreshForBalance() {
+  GetUpgradeCostStatus();
+  for (Category c : {Category::Atk, Category::Def, Category::Util}) RefreshOffer(c);
+}
+
+bool UpgradeWorkshopPanel::AnyAffordable() const {
+  const std::vector<Ref<GameObject>>* buttons[] = {&atkBtns, &defBtns, &utilBtns};
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < static_cast<int>(buttons[c]->size()) && shop_.Has(c, i); ++i) {
+      if (shop_.OfferOf(c, i) == UpgradeShop::Offer::Affordable) return true;
     }
-    const bool affordable = Cost(c, i) <= balance;
-    if (Button* b = ButtonOf(buttons[i])) b->interactable = affordable;
-    if (Label* l = ButtonLabel(buttons[i])) l->color = affordable ? kAffordable : unaffordable;
   }
+  return false;
 }
 
 // ---- Hidden groups and the start-up offers ----
@@ -182,10 +157,7 @@ void UpgradeWorkshopPanel::GetUpgradeUnlockStatus() {
 }
 
 void UpgradeWorkshopPanel::HideLockedGroups(Category c) {
-  const int shown = kRules[static_cast<int>(c)].groupsAtStart + *ItemsOf(c).unlockCount;
-  const int groups = c == Category::Atk ? 6 : c == Category::Def ? 8 : 5;
-  // Only hides: the groups the count opens keep the visibility the scene gave them.
-  for (int g = shown + 1; g <= groups; ++g) SetShown(Group(c, g), false);
+  pages_.HideLockedGroups(static_cast<int>(c), *ItemsOf(c).unlockCount);
 }
 
 // The offer selling `step`, as the last child of the object holding the category's
@@ -432,82 +404,32 @@ void UpgradeWorkshopPanel::UpgradeDefense(int i) { Purchase(Category::Def, i); }
 void UpgradeWorkshopPanel::UpgradeUtil(int i) { Purchase(Category::Util, i); }
 
 void UpgradeWorkshopPanel::Purchase(Category c, int i) {
-  if (!um || !gm || i < 0 || i >= ItemCount(c)) return;
-  // Six orbs is all the tower carries, and an item at its cap gains nothing more: a complete item
-  // takes no more thunder and no more levels.
-  if (Complete(c, i)) {
-    ShowMax(c, i);
+  const int cat = static_cast<int>(c);
+  if (!shop_.Ready() || !shop_.Has(cat, i)) return;
+  // Six orbs is all the tower carries, an item at its cap gains nothing more, and no level goes
+  // past the ceiling: a complete item takes no more thunder and no more levels.
+  if (shop_.Complete(cat, i)) {
+    if (i < static_cast<int>(Buttons(c).size())) pages_.ShowOffer(shop_, cat, i);
     return;
   }
-  const double cost = Cost(c, i);
-  if (cost > gm->thunderAmount) return;
+  if (!shop_.CanBuy(cat, i, UpgradeShop::Payment::Thunder)) return;
   if (c == Category::Atk && TutorialManager::Level() == 2) {
     TutorialManager& t = *TutorialManager::instance;
     t.HidePrevTut(2);
     t.HidePrevTut(t.tutorialLevel - 1);
     SetShown(FirstOfferPointer(), true);
   }
-  PurchaseVibration();
-  SoundManager::Play(&SoundManager::upgradeSkill);
   if (ParticleEffect* fx = upgradeSkillFX.get()) fx->Play();
-  gm->TakeThunder(static_cast<float>(cost));
-  const Items items = ItemsOf(c);
-  const int level = UpgradeManager::RaiseLevel((*items.levels)[i]);
-  th::Save().SetInt(SavedState::Indexed(*items.levelKey, i), level);
+  shop_.Charge(cat, i, UpgradeShop::Payment::Thunder);
+  EffectTargets targets = EffectTargets::OfScene();
+  targets.gun = ps.get();
+  targets.tower = ph.get();
+  targets.run = gm.get();
+  targets.camera = scene().mainCamera();
+  shop_.Give(cat, i, UpgradeShop::Payment::Thunder, targets);
   GetUpgradeCostStatus();
-
-  GameObject* row = RowOf(c, i);
-  const ItemEffect kind = um->EffectOf(static_cast<int>(c), i);
-  if (kind == ItemEffect::Orbs) {
-    BuyOrb(i);  // writes its own labels
-  } else {
-    EffectTargets targets = EffectTargets::OfScene();
-    targets.gun = ps.get();
-    targets.tower = ph.get();
-    targets.run = gm.get();
-    targets.camera = scene().mainCamera();
-    targets.growth = &growth_;
-    UpgradeEffects::Apply(kind, targets, EffectMoment::WorkshopPurchase);
-    SetText(ValueLabel(row), um->Data(static_cast<int>(c))[i].labelAfterPurchase.Written(DisplayValue(c, i)));
-    SetText(CostLabel(row), UpgradeNumberFormat::Double(Cost(c, i)));
-    if (Complete(c, i)) ShowMax(c, i);
-    const bool statsShown = kind == ItemEffect::GunDamage || kind == ItemEffect::Regeneration ||
-                            kind == ItemEffect::ThunderBonus || kind == ItemEffect::FreeAtkChance;
-    if (statsShown && UIManager::instance) UIManager::instance->GetPlayerEnemyStats();
-  }
+  pages_.WriteBought(*um, shop_, cat, i);
   RefreshOffer(c);
-}
-
-// ---- Orbs ----
-
-bool UpgradeWorkshopPanel::OrbsFull() const { return gm && gm->orbCount >= SavedState::kMaxOrbs; }
-
-void UpgradeWorkshopPanel::BuyOrb(int i) {
-  GameManager& g = *gm;
-  if (g.orbCount < SavedState::kMaxOrbs) {
-    if (Has(g.orbObjects, g.orbCount)) SetShown(g.orbObjects[g.orbCount], true);
-    ++g.orbCount;
-    th::Save().SetInt(g.orbCountkey, g.orbCount);
-    GameObject* row = DefRow(i);
-    SetText(ValueLabel(row), um->defData[i].labelAfterPurchase.Written(DisplayValue(Category::Def, i)));
-    SetText(CostLabel(row), UpgradeNumberFormat::Double(Cost(Category::Def, i)));
-    if (g.orbCount < SavedState::kMaxOrbs) return;
-  }
-  ShowMax(Category::Def, i);
-}
-
-bool UpgradeWorkshopPanel::Complete(Category c, int i) const {
-  if (um && um->EffectOf(static_cast<int>(c), i) == ItemEffect::Orbs && OrbsFull()) return true;
-  return um && um->AtLevelCap(static_cast<int>(c), i);
-}
-
-void UpgradeWorkshopPanel::ShowMax(Category c, int i) {
-  std::vector<Ref<GameObject>>& buttons = Buttons(c);
-  if (Has(buttons, i)) {
-    if (Button* b = ButtonOf(buttons[i])) b->interactable = false;
-    if (Label* l = ButtonLabel(buttons[i])) l->color = kAffordable;
-  }
-  SetText(CostLabel(RowOf(c, i)), "MAX");
 }
 
 // ---- Lookups ----
@@ -528,65 +450,24 @@ UpgradeWorkshopPanel::Steps UpgradeWorkshopPanel::StepsOf(Category c) {
 
 UpgradeWorkshopPanel::Items UpgradeWorkshopPanel::ItemsOf(Category c) const {
   UpgradeManager& u = *um;
+  const int cat = static_cast<int>(c);
   switch (c) {
     case Category::Atk:
-      return {&u.atkLevels,      &u.atkNames,       &u.atkDesc,         &u.atkValue,
-              &u.atkValueInc,    &u.atkCostHome,    &u.atkCostInc,      &u.atkLevelKey,
-              &u.atkUnlockCount, &u.atkUnlockedKey, &u.atkItemParentStatus, &u.atkItemParentStatusKey};
+      return {&u.Names(cat), &u.Descs(cat), &u.atkUnlockCount, &u.atkUnlockedKey, &u.atkItemParentStatus,
+              &u.atkItemParentStatusKey};
     case Category::Def:
-      return {&u.defLevels,      &u.defNames,       &u.defDesc,         &u.defValue,
-              &u.defValueInc,    &u.defCostHome,    &u.defCostInc,      &u.defLevelKey,
-              &u.defUnlockCount, &u.defUnlockedKey, &u.defItemParentStatus, &u.defItemParentStatusKey};
+      return {&u.Names(cat), &u.Descs(cat), &u.defUnlockCount, &u.defUnlockedKey, &u.defItemParentStatus,
+              &u.defItemParentStatusKey};
     case Category::Util: break;
   }
-  return {&u.utilLevels,      &u.utilNames,       &u.utilDesc,         &u.utilValue,
-          &u.utilValueInc,    &u.utilCostHome,    &u.utilCostInc,      &u.utilLevelKey,
-          &u.utilUnlockCount, &u.utilUnlockedKey, &u.utilItemParentStatus, &u.utilItemParentStatusKey};
-}
-
-// Items every list of the category covers (they are index-aligned in a sound catalogue).
-int UpgradeWorkshopPanel::ItemCount(Category c) const {
-  if (!um) return 0;
-  const Items items = ItemsOf(c);
-  size_t n = items.levels->size();
-  n = std::min({n, items.names->size(), items.values->size(), items.valueIncs->size(), items.costsHome->size(),
-                items.costIncs->size()});
-  return static_cast<int>(n);
-}
-
-double UpgradeWorkshopPanel::DisplayValue(Category c, int i) const { return um->ShownValue(static_cast<int>(c), i); }
-
-double UpgradeWorkshopPanel::Cost(Category c, int i) const {
-  const Items items = ItemsOf(c);
-  return (*items.costsHome)[i] + (*items.costIncs)[i] * (*items.levels)[i];
+  return {&u.Names(cat), &u.Descs(cat), &u.utilUnlockCount, &u.utilUnlockedKey, &u.utilItemParentStatus,
+          &u.utilItemParentStatusKey};
 }
 
 std::vector<Ref<GameObject>>& UpgradeWorkshopPanel::Buttons(Category c) {
   return c == Category::Atk ? atkBtns : c == Category::Def ? defBtns : utilBtns;
 }
 
-GameObject* UpgradeWorkshopPanel::RowOf(Category c, int i) const {
-  return c == Category::Atk ? AtkRow(i) : c == Category::Def ? DefRow(i) : UtilRow(i);
-}
-
-GameObject* UpgradeWorkshopPanel::Group(Category c, int g) const {
-  switch (c) {
-    case Category::Atk: return g >= 1 && g <= 6 ? atkGroups()[g - 1]->get() : nullptr;
-    case Category::Def: return g >= 1 && g <= 8 ? defGroups()[g - 1]->get() : nullptr;
-    case Category::Util: break;
-  }
-  return g >= 1 && g <= 5 ? utilGroups()[g - 1]->get() : nullptr;
-}
-
-std::array<const Ref<GameObject>*, 6> UpgradeWorkshopPanel::atkGroups() const {
-  return {&atkItemParent1, &atkItemParent2, &atkItemParent3, &atkItemParent4, &atkItemParent5, &atkItemParent6};
-}
-std::array<const Ref<GameObject>*, 8> UpgradeWorkshopPanel::defGroups() const {
-  return {&defItemParent1, &defItemParent2, &defItemParent3, &defItemParent4,
-          &defItemParent5, &defItemParent6, &defItemParent7, &defItemParent8};
-}
-std::array<const Ref<GameObject>*, 5> UpgradeWorkshopPanel::utilGroups() const {
-  return {&utilsItemParent1, &utilsItemParent2, &utilsItemParent3, &utilsItemParent4, &utilsItemParent5};
-}
+GameObject* UpgradeWorkshopPanel::Group(Category c, int g) const { return pages_.Group(static_cast<int>(c), g); }
 
 }  // namespace th

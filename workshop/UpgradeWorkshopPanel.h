@@ -62,7 +62,8 @@
 #include "platform/Routine.h"
 #include "platform/Template.h"
 #include "platform/Tween.h"
-#include "upgrades/UpgradeEffects.h"
+#include "upgrades/ShopPages.h"
+#include "upgrades/UpgradeShop.h"
 
 namespace th {
 
@@ -75,6 +76,8 @@ class ParticleEffect;
 class UpgradeWorkshopPanel : public Component {
  public:
   static inline Ref<UpgradeWorkshopPanel> instance;
+
+  UpgradeWorkshopPanel();
 
   Ref<UpgradeManager> um;
   Ref<PlayerShoot> ps;
@@ -112,10 +115,6 @@ class UpgradeWorkshopPanel : public Component {
   int unlockUtilIndex = 0;
   Ref<GameObject> unlockUtilItemObject;
 
-  // Text colours of a purchase button's label.
-  static constexpr Color kAffordable{1, 1, 1, 1};
-  static constexpr Color kAtkUnaffordable{0.54901963f, 0, 0, 1};
-  static constexpr Color kUnaffordable{1, 0, 0, 1};
   // Seconds between the dissolve starting and the offer being replaced.
   static constexpr double kDissolveSeconds = 0.15;
 
@@ -155,15 +154,18 @@ class UpgradeWorkshopPanel : public Component {
   void UpgradeAttack(int i);
   void UpgradeDefense(int i);
   void UpgradeUtil(int i);
-  // Category 0 attack, 1 defence, 2 utility: the item takes no more levels (it reads "MAX").
-  bool ItemComplete(int category, int i) const { return Complete(static_cast<Category>(category), i); }
+  // After the thunder balance has changed outside the workshop: every purchase button and the
+  // unlock offers follow it.
+  void RefreshForBalance();
+  // Whether the balance buys some item's next level now.
+  bool AnyAffordable() const;
 
   // The item rows by category and index (nullptr when the scene lacks one); for the
   // panel, the content checks and tests.
-  GameObject* AtkRow(int i) const { return Row(atkGroups(), i); }
-  GameObject* DefRow(int i) const { return Row(defGroups(), i); }
-  GameObject* UtilRow(int i) const { return Row(utilGroups(), i); }
-  static GameObject* ValueLabel(GameObject* row) { return row ? row->GetChild(1) : nullptr; }
+  GameObject* AtkRow(int i) const { return pages_.Row(0, i); }
+  GameObject* DefRow(int i) const { return pages_.Row(1, i); }
+  GameObject* UtilRow(int i) const { return pages_.Row(2, i); }
+  static GameObject* ValueLabel(GameObject* row) { return ShopPages::ValueLabel(row); }
   static GameObject* CostLabel(GameObject* row);
   // The parts of an unlock offer (nullptr when missing).
   static GameObject* OfferTitle(GameObject* offer);
@@ -186,14 +188,8 @@ class UpgradeWorkshopPanel : public Component {
     Ref<GameObject>* offer;
   };
   struct Items {
-    std::vector<int>* levels;
-    std::vector<std::string>* names;
-    std::vector<std::string>* descs;
-    std::vector<double>* values;
-    std::vector<double>* valueIncs;
-    std::vector<int>* costsHome;
-    std::vector<double>* costIncs;
-    const std::string* levelKey;
+    const std::vector<std::string>* names;
+    const std::vector<std::string>* descs;
     int* unlockCount;
     const std::string* unlockedKey;
     std::vector<int>* stepStatus;
@@ -202,17 +198,9 @@ class UpgradeWorkshopPanel : public Component {
   Steps StepsOf(Category c);
   Items ItemsOf(Category c) const;
   std::vector<Ref<GameObject>>& Buttons(Category c);
-  GameObject* RowOf(Category c, int i) const;
   GameObject* Group(Category c, int g) const;  // g counted from 1
-  int ItemCount(Category c) const;
-
-  // Value V (as displayed) and workshop cost C of an item at its current level.
-  double DisplayValue(Category c, int i) const;
-  double Cost(Category c, int i) const;
 
   void OpenTab(Category c);
-  void WriteStartLabels(Category c);
-  void RefreshCategory(Category c);
   void HideLockedGroups(Category c);
   GameObject* BuildOffer(Category c, int step, bool afterUnlock);
   void CheckOffer(Category c, int i, GameObject* go);
@@ -229,29 +217,13 @@ class UpgradeWorkshopPanel : public Component {
   GameObject* FirstOfferPointer() const;
 
   void Purchase(Category c, int i);
-  // The orb item adds one orb around the tower and saves the count.
-  void BuyOrb(int i);
-  bool OrbsFull() const;
-  // The item takes no more levels: the orb ring is full, or its value has reached its cap.
-  bool Complete(Category c, int i) const;
-  // A complete item's purchase button stays disabled and reads "MAX".
-  void ShowMax(Category c, int i);
-
-  std::array<const Ref<GameObject>*, 6> atkGroups() const;
-  std::array<const Ref<GameObject>*, 8> defGroups() const;
-  std::array<const Ref<GameObject>*, 5> utilGroups() const;
-  template <size_t N>
-  static GameObject* Row(const std::array<const Ref<GameObject>*, N>& groups, int i) {
-    if (i < 0 || i / 2 >= static_cast<int>(N)) return nullptr;
-    GameObject* group = groups[i / 2]->get();
-    return group ? group->GetChild(i % 2) : nullptr;
-  }
 
   // The offer of each category whose dissolve is under way: it can no longer be taken.
   std::array<Ref<GameObject>, 3> dissolving_;
   // The last new-item popup put up or in line; the next one waits for it.
   Ref<GameObject> lastAnnouncement_;
-  ReachGrowth growth_;
+  UpgradeShop shop_{UpgradeShop::Payment::Thunder};
+  ShopPages pages_;
 };
 
 }  // namespace th
