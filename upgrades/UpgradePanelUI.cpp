@@ -1,7 +1,5 @@
 #include "upgrades/UpgradePanelUI.h"
 
-#include "combat/PlayerHealth.h"
-#include "combat/PlayerShoot.h"
 #include "platform/AdService.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
@@ -25,31 +23,10 @@ void StopRepeat(const Ref<GameObject>& button) {
 
 }  // namespace
 
-// The pages are the panel's own group fields, whatever the scene puts in them.
-UpgradePanelUI::UpgradePanelUI() {
-  pages_.SetCategory(0, {&atkItemParent1, &atkItemParent2, &atkItemParent3, &atkItemParent4, &atkItemParent5,
-                         &atkItemParent6},
-                     &atkBtns);
-  pages_.SetCategory(1, {&defItemParent1, &defItemParent2, &defItemParent3, &defItemParent4, &defItemParent5,
-                         &defItemParent6, &defItemParent7, &defItemParent8},
-                     &defBtns);
-  pages_.SetCategory(2, {&utilsItemParent1, &utilsItemParent2, &utilsItemParent3, &utilsItemParent4, &utilsItemParent5},
-                     &utilBtns);
-}
-
 void UpgradePanelUI::Awake() { instance = this; }
 
 void UpgradePanelUI::Start() {
-  um = UpgradeManager::instance;
-  gm = GameManager::instance;
-  if (gm && gm->player) {
-    ps = gm->player->GetComponent<PlayerShoot>();
-    ph = gm->player->GetComponent<PlayerHealth>();
-  }
-  shop_.Attach(um.get(), gm.get());
-  Bind(btnOpenAtk, [this] { OpenAtk(); });
-  Bind(btnOpenDef, [this] { OpenDef(); });
-  Bind(btnOpenUtil, [this] { OpenUtil(); });
+  TakeLinks();
   if (!um) return;  // a scene without the catalogue has nothing to show
   um->GetUpgradeLevel();
   GetUpgradeStats();
@@ -80,10 +57,6 @@ void UpgradePanelUI::BindCategory(int c) {
 
 // ---- Tabs ----
 
-void UpgradePanelUI::OpenAtk() { OpenTab(0); }
-void UpgradePanelUI::OpenDef() { OpenTab(1); }
-void UpgradePanelUI::OpenUtil() { OpenTab(2); }
-
 void UpgradePanelUI::OpenTab(int tab) {
   ShopPages::OpenTab({btnOpenAtk.get(), btnOpenDef.get(), btnOpenUtil.get()},
                      {parentAtk.get(), parentDef.get(), parentUtil.get()}, tab, 1.075f);
@@ -91,15 +64,8 @@ void UpgradePanelUI::OpenTab(int tab) {
 
 // ---- Labels and buttons ----
 
-void UpgradePanelUI::GetUpgradeStats() {
-  if (um) pages_.WriteStartLabels(*um, shop_);
-}
-
 void UpgradePanelUI::GetUpgradeCostStatus() {
-  if (!shop_.Ready()) return;
-  for (int c = 0; c < 3; ++c) {
-    for (int i = 0; i < static_cast<int>(Buttons(c).size()) && shop_.Has(c, i); ++i) ShowOffer(c, i);
-  }
+  if (shop_.Ready()) ForEachItem([this](int c, int i) { ShowOffer(c, i); });
 }
 
 // The buy button shows while the item is affordable, the advertisement button in its place while
@@ -199,12 +165,7 @@ void UpgradePanelUI::UpgradeUtil(int i) { Upgrade(2, i, Payment::Free); }
 void UpgradePanelUI::Upgrade(int c, int i, UpgradeShop::Payment pay) {
   // Paid already, or given: only a complete item (or none) takes nothing.
   if (!shop_.CanBuy(c, i, UpgradeShop::Payment::Free)) return;
-  EffectTargets targets = EffectTargets::OfScene();
-  targets.gun = ps.get();
-  targets.tower = ph.get();
-  targets.run = gm.get();
-  targets.camera = scene().mainCamera();
-  shop_.Give(c, i, pay, targets);
+  shop_.Give(c, i, pay, Targets());
   // The purchase's effect object at the tower, gone again after 2 s.
   if (gm && gm->upgradeFX && gm->player) scene().Destroy(scene().Instantiate(*gm->upgradeFX, gm->player->position()), 2.0);
   pages_.WriteBought(*um, shop_, c, i);
@@ -213,9 +174,6 @@ void UpgradePanelUI::Upgrade(int c, int i, UpgradeShop::Payment pay) {
 
 // ---- Lookups ----
 
-GameObject* UpgradePanelUI::PriceLabel(GameObject* row) { return ShopPages::PriceLabel(row); }
-
-std::vector<Ref<GameObject>>& UpgradePanelUI::Buttons(int c) { return c == 0 ? atkBtns : c == 1 ? defBtns : utilBtns; }
 std::vector<Ref<GameObject>>& UpgradePanelUI::AdButtons(int c) {
   return c == 0 ? atkBtnsAd : c == 1 ? defBtnsAd : utilBtnsAd;
 }

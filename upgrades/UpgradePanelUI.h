@@ -30,58 +30,28 @@
 //
 // The panel binds every button itself at start-up and attaches an UpgradeSlot
 // (hold to repeat) to each buy and advertisement button; the scene binds none.
-#include <string>
 #include <vector>
 
-#include "platform/Component.h"
 #include "platform/Entity.h"
 #include "platform/GameObject.h"
-#include "upgrades/ShopPages.h"
-#include "upgrades/UpgradeShop.h"
+#include "upgrades/ShopScreen.h"
 
 namespace th {
 
-class UpgradeManager;
-class PlayerShoot;
-class PlayerHealth;
-class GameManager;
-
-class UpgradePanelUI : public Component {
+class UpgradePanelUI : public ShopScreen {
  public:
   static inline Ref<UpgradePanelUI> instance;
 
-  UpgradePanelUI();
-
-  Ref<UpgradeManager> um;
-  Ref<PlayerShoot> ps;
-  Ref<PlayerHealth> ph;
-  Ref<GameManager> gm;
+  UpgradePanelUI() : ShopScreen(UpgradeShop::Payment::Coins) {}
 
   Ref<GameObject> upgradePanelParent;
-  Ref<GameObject> parentAtk, parentDef, parentUtil;
-  Ref<GameObject> btnOpenAtk, btnOpenDef, btnOpenUtil;
-
-  Ref<GameObject> atkItemParent1, atkItemParent2, atkItemParent3, atkItemParent4, atkItemParent5,
-      atkItemParent6;
-  std::vector<Ref<GameObject>> atkBtns, atkBtnsAd;
-
-  Ref<GameObject> defItemParent1, defItemParent2, defItemParent3, defItemParent4, defItemParent5,
-      defItemParent6, defItemParent7, defItemParent8;
-  std::vector<Ref<GameObject>> defBtns, defBtnsAd;
-
-  Ref<GameObject> utilsItemParent1, utilsItemParent2, utilsItemParent3, utilsItemParent4, utilsItemParent5;
-  std::vector<Ref<GameObject>> utilBtns, utilBtnsAd;
-
+  std::vector<Ref<GameObject>> atkBtnsAd, defBtnsAd, utilBtnsAd;
   int upgradeIndex = 0;
 
   const char* ClassName() const override { return "UpgradePanelUI"; }
   void Awake() override;
   void Start() override;
 
-  void OpenAtk();
-  void OpenDef();
-  void OpenUtil();
-  void GetUpgradeStats();
   void GetUpgradeCostStatus();
   void GetUpgradeUnlockStatus();
 
@@ -91,13 +61,6 @@ class UpgradePanelUI : public Component {
   void UpgradeDefense(int i, bool free, bool ad);
   void UpgradeUtil(int i, bool free, bool ad);
 
-  // The item rows by category and index (nullptr when the scene lacks one); for the
-  // panel, the content checks, the bot and tests.
-  GameObject* AtkRow(int i) const { return pages_.Row(0, i); }
-  GameObject* DefRow(int i) const { return pages_.Row(1, i); }
-  GameObject* UtilRow(int i) const { return pages_.Row(2, i); }
-  static GameObject* ValueLabel(GameObject* row) { return ShopPages::ValueLabel(row); }
-  static GameObject* PriceLabel(GameObject* row);
   // The effect steps and the advertisement completions (scripts reach them by name).
   void UpgradeAtk(int i);
   void UpgradeDef(int i);
@@ -107,6 +70,7 @@ class UpgradePanelUI : public Component {
   void OnFinishAdUpgradeUtilSkill(bool Success);
 
  private:
+  void OpenTab(int tab) override;
   // Category 0 attack, 1 defence, 2 utility.
   void Purchase(int c, int i, bool free, bool ad);
   void RequestAdUpgrade(int c, int i);
@@ -115,12 +79,7 @@ class UpgradePanelUI : public Component {
   void Upgrade(int c, int i, UpgradeShop::Payment pay);
   void ShowOffer(int c, int i);
   void BindCategory(int c);
-  void OpenTab(int tab);
-  std::vector<Ref<GameObject>>& Buttons(int c);
   std::vector<Ref<GameObject>>& AdButtons(int c);
-
-  UpgradeShop shop_{UpgradeShop::Payment::Coins};
-  ShopPages pages_;
 };
 
 }  // namespace th

@@ -52,36 +52,15 @@ void PurchaseVibration() {
 
 }  // namespace
 
-// The pages are the panel's own group fields, whatever the scene puts in them.
-UpgradeWorkshopPanel::UpgradeWorkshopPanel() {
-  pages_.SetCategory(0, {&atkItemParent1, &atkItemParent2, &atkItemParent3, &atkItemParent4, &atkItemParent5,
-                         &atkItemParent6},
-                     &atkBtns);
-  pages_.SetCategory(1, {&defItemParent1, &defItemParent2, &defItemParent3, &defItemParent4, &defItemParent5,
-                         &defItemParent6, &defItemParent7, &defItemParent8},
-                     &defBtns);
-  pages_.SetCategory(2, {&utilsItemParent1, &utilsItemParent2, &utilsItemParent3, &utilsItemParent4, &utilsItemParent5},
-                     &utilBtns);
-}
-
 void UpgradeWorkshopPanel::Awake() { instance = this; }
 
 void UpgradeWorkshopPanel::Start() {
-  um = UpgradeManager::instance;
-  gm = GameManager::instance;
-  if (gm && gm->player) {
-    ps = gm->player->GetComponent<PlayerShoot>();
-    ph = gm->player->GetComponent<PlayerHealth>();
-  }
-  shop_.Attach(um.get(), gm.get());
+  TakeLinks();
   if (gm) {
     gm->onThunderChanged = [self = Ref<UpgradeWorkshopPanel>(this)] {
       if (UpgradeWorkshopPanel* w = self.get()) w->RefreshForBalance();
     };
   }
-  Bind(btnOpenAtk, [this] { OpenAtk(); });
-  Bind(btnOpenDef, [this] { OpenDef(); });
-  Bind(btnOpenUtil, [this] { OpenUtil(); });
   if (!um || !gm) return;  // a scene without the catalogue or the run has nothing to sell
   GetUpgradeStats();
   GetUpgradeCostStatus();
@@ -94,32 +73,17 @@ void UpgradeWorkshopPanel::Start() {
 
 // ---- Tabs ----
 
-void UpgradeWorkshopPanel::OpenAtk() { OpenTab(Category::Atk); }
-void UpgradeWorkshopPanel::OpenDef() { OpenTab(Category::Def); }
-void UpgradeWorkshopPanel::OpenUtil() { OpenTab(Category::Util); }
-
-void UpgradeWorkshopPanel::OpenTab(Category c) {
+void UpgradeWorkshopPanel::OpenTab(int tab) {
   SoundManager::Play(&SoundManager::btnTapLight);
-  SetText(txtUpgradeClass, kRules[static_cast<int>(c)].title);
+  SetText(txtUpgradeClass, kRules[tab].title);
   ShopPages::OpenTab({btnOpenAtk.get(), btnOpenDef.get(), btnOpenUtil.get()},
-                     {parentAtk.get(), parentDef.get(), parentUtil.get()}, static_cast<int>(c), 1.15f);
+                     {parentAtk.get(), parentDef.get(), parentUtil.get()}, tab, 1.15f);
 }
 
 // ---- Labels and buttons ----
 
-void UpgradeWorkshopPanel::GetUpgradeStats() {
-  if (um) pages_.WriteStartLabels(*um, shop_);
-}
-
-GameObject* UpgradeWorkshopPanel::CostLabel(GameObject* row) { return ShopPages::PriceLabel(row); }
-
 void UpgradeWorkshopPanel::GetUpgradeCostStatus() {
-  if (!shop_.Ready()) return;
-  for (int c = 0; c < 3; ++c) {
-    for (int i = 0; i < static_cast<int>(Buttons(static_cast<Category>(c)).size()) && shop_.Has(c, i); ++i) {
-      pages_.ShowOffer(shop_, c, i);
-    }
-  }
+  if (shop_.Ready()) ForEachItem([this](int c, int i) { pages_.ShowOffer(shop_, c, i); });
 }
 
 void UpgradeWorkshopPanel::RefreshForBalance() {
@@ -128,13 +92,9 @@ void UpgradeWorkshopPanel::RefreshForBalance() {
 }
 
 bool UpgradeWorkshopPanel::AnyAffordable() const {
-  const std::vector<Ref<GameObject>>* buttons[] = {&atkBtns, &defBtns, &utilBtns};
-  for (int c = 0; c < 3; ++c) {
-    for (int i = 0; i < static_cast<int>(buttons[c]->size()) && shop_.Has(c, i); ++i) {
-      if (shop_.OfferOf(c, i) == UpgradeShop::Offer::Affordable) return true;
-    }
-  }
-  return false;
+  bool any = false;
+  ForEachItem([&](int c, int i) { any = any || shop_.OfferOf(c, i) == UpgradeShop::Offer::Affordable; });
+  return any;
 }
 
 // ---- Hidden groups and the start-up offers ----
@@ -409,7 +369,7 @@ void UpgradeWorkshopPanel::Purchase(Category c, int i) {
   // Six orbs is all the tower carries, an item at its cap gains nothing more, and no level goes
   // past the ceiling: a complete item takes no more thunder and no more levels.
   if (shop_.Complete(cat, i)) {
-    if (i < static_cast<int>(Buttons(c).size())) pages_.ShowOffer(shop_, cat, i);
+    if (i < static_cast<int>(Buttons(cat).size())) pages_.ShowOffer(shop_, cat, i);
     return;
   }
   if (!shop_.CanBuy(cat, i, UpgradeShop::Payment::Thunder)) return;
@@ -421,12 +381,7 @@ void UpgradeWorkshopPanel::Purchase(Category c, int i) {
   }
   if (ParticleEffect* fx = upgradeSkillFX.get()) fx->Play();
   shop_.Charge(cat, i, UpgradeShop::Payment::Thunder);
-  EffectTargets targets = EffectTargets::OfScene();
-  targets.gun = ps.get();
-  targets.tower = ph.get();
-  targets.run = gm.get();
-  targets.camera = scene().mainCamera();
-  shop_.Give(cat, i, UpgradeShop::Payment::Thunder, targets);
+  shop_.Give(cat, i, UpgradeShop::Payment::Thunder, Targets());
   GetUpgradeCostStatus();
   pages_.WriteBought(*um, shop_, cat, i);
   RefreshOffer(c);
@@ -464,9 +419,6 @@ UpgradeWorkshopPanel::Items UpgradeWorkshopPanel::ItemsOf(Category c) const {
           &u.utilItemParentStatusKey};
 }
 
-std::vector<Ref<GameObject>>& UpgradeWorkshopPanel::Buttons(Category c) {
-  return c == Category::Atk ? atkBtns : c == Category::Def ? defBtns : utilBtns;
-}
 
 GameObject* UpgradeWorkshopPanel::Group(Category c, int g) const { return pages_.Group(static_cast<int>(c), g); }
 

@@ -55,47 +55,24 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
 #include "platform/Entity.h"
 #include "platform/GameObject.h"
-#include "platform/Math.h"
 #include "platform/Routine.h"
 #include "platform/Template.h"
-#include "platform/Tween.h"
-#include "upgrades/ShopPages.h"
-#include "upgrades/UpgradeShop.h"
+#include "upgrades/ShopScreen.h"
 
 namespace th {
 
-class UpgradeManager;
-class PlayerShoot;
-class PlayerHealth;
-class GameManager;
 class ParticleEffect;
 
-class UpgradeWorkshopPanel : public Component {
+class UpgradeWorkshopPanel : public ShopScreen {
  public:
   static inline Ref<UpgradeWorkshopPanel> instance;
 
-  UpgradeWorkshopPanel();
+  UpgradeWorkshopPanel() : ShopScreen(UpgradeShop::Payment::Thunder) {}
 
-  Ref<UpgradeManager> um;
-  Ref<PlayerShoot> ps;
-  Ref<PlayerHealth> ph;
-  Ref<GameManager> gm;
   Ref<ParticleEffect> upgradeSkillFX;
   Ref<GameObject> txtUpgradeClass;
-  Ref<GameObject> parentAtk, parentDef, parentUtil;
-  Ref<GameObject> btnOpenAtk, btnOpenDef, btnOpenUtil;
-
-  Ref<GameObject> atkItemParent1, atkItemParent2, atkItemParent3, atkItemParent4, atkItemParent5,
-      atkItemParent6;
-  std::vector<Ref<GameObject>> atkBtns;
-  Ref<GameObject> defItemParent1, defItemParent2, defItemParent3, defItemParent4, defItemParent5,
-      defItemParent6, defItemParent7, defItemParent8;
-  std::vector<Ref<GameObject>> defBtns;
-  Ref<GameObject> utilsItemParent1, utilsItemParent2, utilsItemParent3, utilsItemParent4, utilsItemParent5;
-  std::vector<Ref<GameObject>> utilBtns;
 
   const Template* unlockAtkParentTemplate = nullptr;
   const Template* unlockDefParentTemplate = nullptr;
@@ -122,13 +99,7 @@ class UpgradeWorkshopPanel : public Component {
   void Awake() override;
   void Start() override;
 
-  // Tabs.
-  void OpenAtk();
-  void OpenDef();
-  void OpenUtil();
-
-  // Labels, affordability, hidden groups and the start-up offers.
-  void GetUpgradeStats();
+  // Affordability, hidden groups and the start-up offers.
   void GetUpgradeCostStatus();
   void GetUpgradeUnlockStatus();
   // Shows the offer's thunder button when step i is affordable, its advertisement button otherwise.
@@ -160,13 +131,7 @@ class UpgradeWorkshopPanel : public Component {
   // Whether the balance buys some item's next level now.
   bool AnyAffordable() const;
 
-  // The item rows by category and index (nullptr when the scene lacks one); for the
-  // panel, the content checks and tests.
-  GameObject* AtkRow(int i) const { return pages_.Row(0, i); }
-  GameObject* DefRow(int i) const { return pages_.Row(1, i); }
-  GameObject* UtilRow(int i) const { return pages_.Row(2, i); }
-  static GameObject* ValueLabel(GameObject* row) { return ShopPages::ValueLabel(row); }
-  static GameObject* CostLabel(GameObject* row);
+  static GameObject* CostLabel(GameObject* row) { return ShopPages::PriceLabel(row); }
   // The parts of an unlock offer (nullptr when missing).
   static GameObject* OfferTitle(GameObject* offer);
   static GameObject* OfferThunderButton(GameObject* offer);
@@ -197,10 +162,9 @@ class UpgradeWorkshopPanel : public Component {
   };
   Steps StepsOf(Category c);
   Items ItemsOf(Category c) const;
-  std::vector<Ref<GameObject>>& Buttons(Category c);
   GameObject* Group(Category c, int g) const;  // g counted from 1
 
-  void OpenTab(Category c);
+  void OpenTab(int tab) override;
   void HideLockedGroups(Category c);
   GameObject* BuildOffer(Category c, int step, bool afterUnlock);
   void CheckOffer(Category c, int i, GameObject* go);
@@ -222,8 +186,6 @@ class UpgradeWorkshopPanel : public Component {
   std::array<Ref<GameObject>, 3> dissolving_;
   // The last new-item popup put up or in line; the next one waits for it.
   Ref<GameObject> lastAnnouncement_;
-  UpgradeShop shop_{UpgradeShop::Payment::Thunder};
-  ShopPages pages_;
 };
 
 }  // namespace th
