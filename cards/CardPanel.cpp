@@ -6,7 +6,6 @@
 #include "cards/CardManager.h"
 #include "cards/CardSlot.h"
 #include "cards/CollectionSlot.h"
-#include "combat/PlayerHealth.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"

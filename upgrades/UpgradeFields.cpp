@@ -1,5 +1,6 @@
 // The upgrade catalogue's fields and operations, by name.
-#include "app/GameRegistry.h"
+#include "upgrades/UpgradeFields.h"
+
 #include "platform/FieldRegistry.h"
 #include "upgrades/ShopScreenFields.h"
 #include "upgrades/UpgradeSlot.h"

@@ -1,7 +1,8 @@
 // The workshop's fields and operations, by name. The templates are not named
 // (they are no scene objects), nor are the operations that take an offer object:
 // scripts press the offer's buttons instead (UpgradeWorkshopPanel.unlockAtkItemObject/0/1).
-#include "app/GameRegistry.h"
+#include "workshop/WorkshopFields.h"
+
 #include "combat/PlayerHealth.h"
 #include "combat/PlayerShoot.h"
 #include "platform/FieldRegistry.h"
