@@ -1,6 +1,4 @@
-// The in-run upgrade panel on a small battle scene: a catalogue of plain items,
-// the tower with its gun and health, the run controller, the screen and sound
-// managers, and the panel's own rows and buttons. Time is stepped exactly.
+// The in-run upgrade panel on the shops' small battle scene (upgrades/tests/InRunPanelRig.h).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -24,7 +22,7 @@
 #include "run/GameManager.h"
 #include "screens/UIManager.h"
 #include "services/SoundManager.h"
-#include "upgrades/tests/ShippedItemKinds.h"
+#include "upgrades/tests/InRunPanelRig.h"
 #include "upgrades/UpgradeManager.h"
 #include "upgrades/UpgradeNumberFormat.h"
 #include "upgrades/UpgradePanelUI.h"
@@ -32,168 +30,8 @@
 
 using namespace th;
 
-namespace {
-
-enum Cat { kAtk, kDef, kUtil };
-
-std::vector<UpgradeData> PlainItems(int n, const char* prefix) {
-  std::vector<UpgradeData> items(n);
-  for (int i = 0; i < n; ++i) {
-    items[i].name = std::string(prefix) + std::to_string(i);
-    items[i].price = 100;
-    items[i].priceInGame = 10;
-    items[i].priceIncrementInGame = 5;
-    items[i].initvalue = 1;
-    items[i].valueIncrement = 1;
-  }
-  return items;
-}
-
-GameObject* AddLabel(Scene& s, GameObject* parent, const std::string& name) {
-  GameObject* o = s.CreateObject(name, parent);
-  o->AddComponent<Label>();
-  return o;
-}
-
-GameObject* AddButton(Scene& s, GameObject* parent, const std::string& name) {
-  GameObject* o = s.CreateObject(name, parent);
-  o->AddComponent<Button>();
-  AddLabel(s, o, name + "Text");
-  return o;
-}
-
-// A category page: groups of two rows; each row has its name and value labels,
-// the buy button as its price holder (so the price is the button's text) and
-// the advertisement button after it.
-void BuildPage(Scene& s, GameObject* page, const char* prefix, int groups, std::vector<Ref<GameObject>*> groupFields,
-               std::vector<Ref<GameObject>>& buy, std::vector<Ref<GameObject>>& adv) {
-  for (int g = 0; g < groups; ++g) {
-    GameObject* group = s.CreateObject(std::string(prefix) + "Group" + std::to_string(g + 1), page);
-    *groupFields[g] = group;
-    for (int r = 0; r < 2; ++r) {
-      const std::string k = std::string(prefix) + std::to_string(2 * g + r);
-      GameObject* row = s.CreateObject(k, group);
-      AddLabel(s, row, k + "Name");
-      AddLabel(s, row, k + "Value");
-      buy.emplace_back(AddButton(s, row, k + "Buy"));
-      adv.emplace_back(AddButton(s, row, k + "Ad"));
-    }
-  }
-}
-
-struct Rig {
-  Engine engine{std::make_unique<MemorySaveBackend>(), 1};
-  std::vector<UpgradeData> atk = PlainItems(12, "atk");
-  std::vector<UpgradeData> def = PlainItems(16, "def");
-  std::vector<UpgradeData> util = PlainItems(10, "util");
-  WidgetInput input;
-
-  void Load() {
-    engine.loop.RegisterScene("Game", [this](Scene& s) { Build(s); });
-    ASSERT_TRUE(engine.loop.LoadScene("Game"));
-  }
-
-  void Build(Scene& s) {
-    Camera* cam = s.CreateObject("camera")->AddComponent<Camera>();
-    cam->fieldOfView = 30;
-    s.SetMainCamera(cam);
-
-    UpgradeManager* um = s.CreateObject("catalogue")->AddComponent<UpgradeManager>();
-    um->atkData = atk;
-    um->defData = def;
-    um->utilData = util;
-    th::testing::TakeShippedKinds(*um);
-
-    GameManager* gm = s.CreateObject("run")->AddComponent<GameManager>();
-    GameObject* player = s.CreateObject("player");
-    player->AddComponent<PlayerShoot>();
-    PlayerHealth* health = player->AddComponent<PlayerHealth>();
-    GameObject* bar = s.CreateObject("healthBar");
-    bar->AddComponent<Image>()->filled = true;
-    health->healthBar = bar;
-    gm->player = player;
-    s.CreateObject("range")->AddComponent<PlayerShootRadius>();
-    GameObject* ring = s.CreateObject("orbParent");
-    ring->AddComponent<AutoRotate>();
-    gm->orbParent = ring;
-    for (int i = 0; i < 6; ++i) {
-      GameObject* orb = s.CreateObject("orb" + std::to_string(i), ring);
-      orb->SetActive(false);
-      gm->orbObjects.emplace_back(orb);
-    }
-    for (Ref<GameObject>* hidden : {&gm->fence, &gm->knockbackCircle, &gm->shockwaveCircle}) {
-      GameObject* o = s.CreateObject("volume");
-      o->SetActive(false);
-      *hidden = o;
-    }
-
-    UIManager* ui = s.CreateObject("screens")->AddComponent<UIManager>();
-    ui->txtHealthAmount = AddLabel(s, nullptr, "txtHealthAmount");
-    ui->adNotLoadedpopup = s.CreateObject("adNotLoadedpopup");
-    ui->adNotLoadedpopup->SetActive(false);
-    s.CreateObject("sound")->AddComponent<SoundManager>()->upgradeSkill = "upgradeSkill";
-
-    GameObject* root = s.CreateObject("upgradePanel");
-    UpgradePanelUI* p = root->AddComponent<UpgradePanelUI>();
-    p->upgradePanelParent = root;
-    p->parentAtk = s.CreateObject("parentAtk", root);
-    p->parentDef = s.CreateObject("parentDef", root);
-    p->parentUtil = s.CreateObject("parentUtil", root);
-    for (Ref<GameObject>* tab : {&p->btnOpenAtk, &p->btnOpenDef, &p->btnOpenUtil}) {
-      GameObject* b = s.CreateObject("tab", root);
-      b->AddComponent<Button>();
-      s.CreateObject("shine", b)->AddComponent<ShineEffect>();
-      *tab = b;
-    }
-    BuildPage(s, p->parentAtk.get(), "atk", 6,
-              {&p->atkItemParent1, &p->atkItemParent2, &p->atkItemParent3, &p->atkItemParent4,
-               &p->atkItemParent5, &p->atkItemParent6},
-              p->atkBtns, p->atkBtnsAd);
-    BuildPage(s, p->parentDef.get(), "def", 8,
-              {&p->defItemParent1, &p->defItemParent2, &p->defItemParent3, &p->defItemParent4,
-               &p->defItemParent5, &p->defItemParent6, &p->defItemParent7, &p->defItemParent8},
-              p->defBtns, p->defBtnsAd);
-    BuildPage(s, p->parentUtil.get(), "util", 5,
-              {&p->utilsItemParent1, &p->utilsItemParent2, &p->utilsItemParent3, &p->utilsItemParent4,
-               &p->utilsItemParent5},
-              p->utilBtns, p->utilBtnsAd);
-  }
-
-  UpgradePanelUI& panel() { return *UpgradePanelUI::instance; }
-  UpgradeManager& um() { return *UpgradeManager::instance; }
-  GameManager& gm() { return *GameManager::instance; }
-  UIManager& ui() { return *UIManager::instance; }
-  PlayerShoot& gun() { return *gm().player->GetComponent<PlayerShoot>(); }
-  PlayerHealth& tower() { return *gm().player->GetComponent<PlayerHealth>(); }
-
-  GameObject* Row(Cat c, int i) {
-    return c == kAtk ? panel().AtkRow(i) : c == kDef ? panel().DefRow(i) : panel().UtilRow(i);
-  }
-  std::string Value(Cat c, int i) { return TextOf(Ref<GameObject>(UpgradePanelUI::ValueLabel(Row(c, i)))); }
-  std::string Price(Cat c, int i) { return TextOf(Ref<GameObject>(UpgradePanelUI::PriceLabel(Row(c, i)))); }
-  Ref<GameObject> BuyButton(Cat c, int i) {
-    return (c == kAtk ? panel().atkBtns : c == kDef ? panel().defBtns : panel().utilBtns)[i];
-  }
-  Ref<GameObject> AdButton(Cat c, int i) {
-    return (c == kAtk ? panel().atkBtnsAd : c == kDef ? panel().defBtnsAd : panel().utilBtnsAd)[i];
-  }
-  void Buy(Cat c, int i, bool free = false, bool ad = false) {
-    if (c == kAtk) panel().UpgradeAttack(i, free, ad);
-    if (c == kDef) panel().UpgradeDefense(i, free, ad);
-    if (c == kUtil) panel().UpgradeUtil(i, free, ad);
-  }
-  int TempLevel(Cat c, int i) {
-    return (c == kAtk ? um().atkLevelsTemp : c == kDef ? um().defLevelsTemp : um().utilLevelsTemp)[i];
-  }
-  int Level(Cat c, int i) { return (c == kAtk ? um().atkLevels : c == kDef ? um().defLevels : um().utilLevels)[i]; }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.loop.Frame(1.0 / 60.0);
-  }
-};
-
-const char* CatName(Cat c) { return c == kAtk ? "atk" : c == kDef ? "def" : "util"; }
-
-}  // namespace
+using namespace th::testing;
+using Rig = InRunPanelRig;
 
 // ---- Number formats ----
 
