@@ -4,6 +4,8 @@
 // health and range, the orb ring and the defence volumes, the screen and sound managers; and a
 // shop screen's pages of groups and rows. Each screen's rig (InRunPanelRig.h, WorkshopRig.h)
 // adds its own parts. Time is stepped exactly.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/EventReporter.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/MemorySaveBackend.h"
@@ -91,6 +94,20 @@ class ShopRig {
   int Level(Cat c, int i) { return um().Levels(c)[i]; }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.loop.Frame(1.0 / 60.0);
+  }
+  // The rewarded advertisement's completion was reported for `placement` with `result`, or
+  // (nullptr) no completion was reported at all.
+  void ExpectAdReport(const char* placement, const char* result) {
+    bool reported = false;
+    for (const ReportedEvent& e : engine.events.log()) {
+      if (e.name != "video_ads_watch") continue;
+      reported = true;
+      ASSERT_NE(result, nullptr);
+      ASSERT_GE(e.params.size(), 3u);
+      EXPECT_EQ(std::get<std::string>(e.params[1].second), placement);
+      EXPECT_EQ(std::get<std::string>(e.params[2].second), result);
+    }
+    EXPECT_EQ(reported, result != nullptr);
   }
 
  protected:

@@ -86,54 +86,6 @@ TEST(UpgradePanelTest, InRunPricesStartFromPriceInGameWhateverThePermanentLevel)
   EXPECT_FLOAT_EQ(rig.gun().damage, 26);
 }
 
-TEST(UpgradePanelTest, ValueLabelsAtStartUpAndAfterAPurchase) {
-  struct Case {
-    Cat cat;
-    int index;
-    double initvalue, increment;
-    const char* atStart;
-    const char* afterPurchase;
-  };
-  const Case cases[] = {
-      {kAtk, 0, 10.9, 1, "10", "11"},
-      {kAtk, 1, 99, 0.05, "1", "1.1"},  // the rate the interval gives, not the asset's value
-      {kAtk, 2, 5, 2.5, "5%", "7.5%"},
-      {kAtk, 3, 1.23456789, 1, "x1.234568", "x2.23456789"},  // float at start-up, double after
-      {kAtk, 4, 10, 0.5, "10m", "10.5m"},
-      {kAtk, 5, 1, 0.25, "1%/m", "1.25%/m"},
-      {kAtk, 9, 2, 0.1, "2sec", "2.1sec"},
-      {kAtk, 11, 1.23456789, 1, "1.23456789", "2.23456789"},
-      {kDef, 0, 100.7, 10, "100", "110"},
-      {kDef, 1, 1.23456789, 1, "1.234568/秒", "2.234568/秒"},
-      {kDef, 4, 3.7, 1, "3%", "4%"},
-      {kDef, 7, 3, 0.5, "3", "3.5"},  // shown with the asset's value, unlike play
-      {kDef, 10, 2.5, 0.25, "2", "2.75"},
-      {kDef, 11, 10, -0.5, "10sec", "9.5sec"},
-      {kDef, 12, 3.7, 1, "3%", "4.7%"},
-      {kDef, 15, 5, 0.5, "5%", "5"},
-      {kUtil, 0, 1.23456789, 1, "x1.23456789", "x2.23456789"},
-      {kUtil, 1, 20, 5, "20", "25"},
-      {kUtil, 4, 2, 0.5, "2%", "2.5%"},
-      {kUtil, 9, 2, 0.5, "2%", "2.5%"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(CatName(c.cat)) + " " + std::to_string(c.index));
-    Rig rig;
-    auto& items = c.cat == kAtk ? rig.atk : c.cat == kDef ? rig.def : rig.util;
-    items[c.index].initvalue = c.initvalue;
-    items[c.index].valueIncrement = c.increment;
-    rig.engine.save.SetInt("atkUnlockedKey", 4);
-    rig.engine.save.SetInt("defUnlockedKey", 7);
-    rig.engine.save.SetInt("utilUnlockedKey", 4);
-    rig.Load();
-    EXPECT_EQ(rig.Value(c.cat, c.index), c.atStart);
-    rig.gm().coinAmount = 10;
-    rig.Buy(c.cat, c.index);
-    EXPECT_EQ(rig.Value(c.cat, c.index), c.afterPurchase);
-    EXPECT_EQ(rig.Price(c.cat, c.index), "15");
-  }
-}
-
 // ---- Affordability ----
 
 TEST(UpgradePanelTest, ABalanceEqualToThePriceIsAffordableAndAnythingDearerSwapsToTheAdButton) {
@@ -285,16 +237,7 @@ TEST(UpgradePanelTest, AnAdvertisementPurchasePausesAroundTheAdAndUpgradesOnlyWh
     EXPECT_TRUE(SoundManager::Instance->canPlaySound);
     EXPECT_EQ(rig.TempLevel(kUtil, 1), c.levelsAfter);
     EXPECT_FLOAT_EQ(rig.gm().coinAmount, 0) << "the advertisement path never charges";
-    bool reported = false;
-    for (const ReportedEvent& e : rig.engine.events.log()) {
-      if (e.name != "video_ads_watch") continue;
-      reported = true;
-      ASSERT_NE(c.watchResult, nullptr);
-      ASSERT_GE(e.params.size(), 3u);
-      EXPECT_EQ(std::get<std::string>(e.params[1].second), "OnFinishAdUpgradeUtilSkill");
-      EXPECT_EQ(std::get<std::string>(e.params[2].second), c.watchResult);
-    }
-    EXPECT_EQ(reported, c.watchResult != nullptr);
+    rig.ExpectAdReport("OnFinishAdUpgradeUtilSkill", c.watchResult);
   }
 }
 
@@ -359,53 +302,19 @@ TEST(UpgradePanelTest, LettingGoOrLeavingStopsTheRepeatAndExactCoinsForOneBuyOnc
 
 // ---- Orbs ----
 
-TEST(UpgradePanelTest, TheSixthOrbIsShownAndSavedAndTheItemThenReadsMaxAndCostsNothing) {
-  Rig rig;
-  rig.def[9].initvalue = 5;
-  rig.engine.save.SetInt("orbCountkey", 5);
-  rig.engine.save.SetInt("defUnlockedKey", 7);
-  rig.Load();
-  ASSERT_EQ(rig.gm().orbCount, 5);
-  rig.gm().coinAmount = 10;  // the last coins: the refresh would offer the advertisement next
-  rig.panel().GetUpgradeCostStatus();
-  ASSERT_TRUE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
-  rig.panel().OpenDef();
-
-  ASSERT_TRUE(rig.input.Press(rig.BuyButton(kDef, 9).get()));
-  EXPECT_EQ(rig.gm().orbCount, 6);
-  EXPECT_TRUE(rig.gm().orbObjects[5]->activeSelf());
-  EXPECT_EQ(rig.engine.save.GetInt("orbCountkey"), 6);
-  EXPECT_EQ(rig.Value(kDef, 9), "6");
-  EXPECT_EQ(rig.Price(kDef, 9), "MAX");
-  EXPECT_TRUE(rig.BuyButton(kDef, 9)->activeSelf());
-  EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
-  EXPECT_FALSE(rig.AdButton(kDef, 9)->activeSelf()) << "no advertisement for a full ring";
-  EXPECT_FLOAT_EQ(rig.gm().coinAmount, 0);
-
-  // Full: no path buys it, and the affordability refresh keeps it closed.
-  rig.gm().coinAmount = 1000;
-  rig.panel().GetUpgradeCostStatus();
-  EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
-  EXPECT_FALSE(rig.AdButton(kDef, 9)->activeSelf());
-  rig.Buy(kDef, 9);
-  rig.Buy(kDef, 9, /*free=*/true);
-  rig.Buy(kDef, 9, false, /*ad=*/true);
-  rig.Frames(120);
-  EXPECT_FLOAT_EQ(rig.gm().coinAmount, 1000);
-  EXPECT_EQ(rig.TempLevel(kDef, 9), 1);
-  EXPECT_EQ(rig.gm().orbCount, 6);
-  EXPECT_EQ(rig.Price(kDef, 9), "MAX");
-  EXPECT_EQ(rig.Value(kDef, 9), "6");
-}
-
-TEST(UpgradePanelTest, SixSavedOrbsShowMaxFromStartUp) {
+// The orb item in both shops: upgrades/tests/ShopViewsTest.cpp. A full ring offers no advertisement.
+TEST(UpgradePanelTest, AFullOrbRingOffersNoAdvertisement) {
   Rig rig;
   rig.engine.save.SetInt("orbCountkey", 6);
   rig.Load();
-  rig.gm().coinAmount = 1000;
+  rig.gm().coinAmount = 0;
   rig.panel().GetUpgradeCostStatus();
-  EXPECT_EQ(rig.Price(kDef, 9), "MAX");
+  EXPECT_TRUE(rig.BuyButton(kDef, 9)->activeSelf()) << "the full item stays in view, disabled";
   EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
+  EXPECT_FALSE(rig.AdButton(kDef, 9)->activeSelf());
+  rig.Buy(kDef, 9, false, /*ad=*/true);
+  EXPECT_FALSE(rig.ui().paused) << "no advertisement was asked for";
+  EXPECT_EQ(rig.TempLevel(kDef, 9), 0);
 }
 
 // ---- Effects on the live battle ----

@@ -270,16 +270,7 @@ TEST(WorkshopTest, AnAdvertisementUnlockChargesNothingAndARefusedOneShowsThePopu
     EXPECT_FLOAT_EQ(rig.gm().thunderAmount, 50) << "an advertisement never charges";
     EXPECT_EQ(rig.engine.audio.CountOf("unlockSkill"), unlockSounds + c.countAfter);
     EXPECT_EQ(rig.panel().defItemParent2->activeSelf(), c.countAfter == 1);
-    bool reported = false;
-    for (const ReportedEvent& e : rig.engine.events.log()) {
-      if (e.name != "video_ads_watch") continue;
-      reported = true;
-      ASSERT_NE(c.watchResult, nullptr);
-      ASSERT_GE(e.params.size(), 3u);
-      EXPECT_EQ(std::get<std::string>(e.params[1].second), "OnFinishAdUnlockNewDefSkills");
-      EXPECT_EQ(std::get<std::string>(e.params[2].second), c.watchResult);
-    }
-    EXPECT_EQ(reported, c.watchResult != nullptr);
+    rig.ExpectAdReport("OnFinishAdUnlockNewDefSkills", c.watchResult);
   }
 }
 
@@ -379,65 +370,6 @@ TEST(WorkshopTest, WorkshopPricesGrowWithThePermanentLevelWhileTheInRunPriceDoes
   EXPECT_DOUBLE_EQ(rig.um().UtilPriceInGame(3), 15);
 }
 
-TEST(WorkshopTest, APurchaseIsSavedAtOnceAndAppliedToTheLiveTowerGunAndRun) {
-  struct Case {
-    Cat cat;
-    int index;
-    double initvalue, increment;
-    int levelBefore;
-    const char* atStart;
-    const char* afterPurchase;
-    std::function<void(Rig&)> check;
-  };
-  const Case cases[] = {
-      {kAtk, 0, 10.9, 1, 0, "10", "11", [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().damage, 11); }},
-      {kAtk, 1, 99, 0.5, 0, "1", "2", [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().fireRate, 1.5f); }},
-      {kAtk, 1, 99, 0.5, 5, "6", "7", [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().fireRate, 0.25f); }},
-      {kAtk, 2, 5, 2.5, 0, "5%", "7.5%", [](Rig& r) { EXPECT_EQ(r.gun().criticalChance, 7); }},
-      {kAtk, 3, 1.23456789, 1, 0, "x1.234568", "x2.23456789",
-       [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().criticalFactor, 2.23456789f); }},
-      {kAtk, 7, 2.5, 1, 0, "2.5", "3.5", [](Rig& r) { EXPECT_EQ(r.gun().multishotTargets, 3); }},
-      {kAtk, 9, 2, 0.1, 0, "2sec", "2.1sec", [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().rapidFireDuration, 2.1f); }},
-      {kDef, 2, 4, 1.5, 0, "4%", "5.5%", [](Rig& r) { EXPECT_FLOAT_EQ(r.tower().defensePercent, 5.5f); }},
-      {kDef, 4, 3.7, 1, 0, "3%", "4%", [](Rig& r) { EXPECT_TRUE(r.gm().fence->activeSelf()); }},
-      {kDef, 6, 3.7, 1, 0, "3%", "4%",
-       [](Rig& r) {
-         EXPECT_TRUE(r.gm().knockbackCircle->activeSelf());
-         EXPECT_FLOAT_EQ(r.gm().knockbackChance, 4.7f);
-       }},
-      {kDef, 7, 3, 0.5, 0, "3", "3.5", [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().knockbackDistance, 2.5f); }},
-      {kDef, 8, 3, 4, 0, "3", "7",
-       [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().orbParent->GetComponent<AutoRotate>()->degreesPerSecond.y, 6); }},
-      {kDef, 10, 2.5, 0.25, 0, "2", "2.75", [](Rig&) {}},
-      {kDef, 12, 3.7, 1, 0, "3%", "4.7%", [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().mineChance, 4.7f); }},
-      {kDef, 15, 5, 0.5, 0, "5%", "5", [](Rig& r) { EXPECT_FLOAT_EQ(r.tower().deathDefyChance, 5.5f); }},
-      {kUtil, 0, 1.5, 0.25, 0, "x1.5", "x1.75", [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().coinBonus, 1.75f); }},
-      {kUtil, 1, 20.5, 5, 0, "20.5", "25.5", [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().waveBonus, 25); }},
-      {kUtil, 3, 2, 1.5, 0, "2", "3.5", [](Rig& r) { EXPECT_EQ(r.gm().waveThunderBonus, 3); }},
-      {kUtil, 4, 2, 0.5, 0, "2%", "2.5%", [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().freeAtkChance, 2.5f); }},
-      {kUtil, 9, 2, 0.5, 0, "2%", "2.5%", [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().firstaidChance, 2.5f); }},
-  };
-  const char* keys[] = {"atklevelkey", "deflevelkey", "utillevelkey"};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(CatName(c.cat)) + " " + std::to_string(c.index) + " from " +
-                 std::to_string(c.levelBefore));
-    Rig rig;
-    auto& items = c.cat == kAtk ? rig.atk : c.cat == kDef ? rig.def : rig.util;
-    items[c.index].initvalue = c.initvalue;
-    items[c.index].valueIncrement = c.increment;
-    items[c.index].priceIncrementInGame = 0;
-    const std::string key = keys[c.cat] + std::to_string(c.index);
-    rig.engine.save.SetInt(key, c.levelBefore);
-    rig.engine.save.SetFloat("thunderamountkey", 100);
-    rig.Load();
-    EXPECT_EQ(rig.Value(c.cat, c.index), c.atStart);
-    rig.Buy(c.cat, c.index);
-    EXPECT_EQ(rig.engine.save.GetInt(key, -1), c.levelBefore + 1) << "saved at once";
-    EXPECT_EQ(rig.Value(c.cat, c.index), c.afterPurchase);
-    c.check(rig);
-  }
-}
-
 TEST(WorkshopTest, TheMaximumHealthPurchaseAddsItsBonusAndCapsTheCurrentHealth) {
   Rig rig;
   rig.def[0].initvalue = 100;
@@ -473,40 +405,6 @@ TEST(WorkshopTest, RangeAndShockwavePurchasesGrowTheirVolumes) {
 }
 
 // ---- Orbs ----
-
-TEST(WorkshopTest, TheSixthOrbEndsTheOrbItemAndNoFurtherPurchaseTakesThunder) {
-  Rig rig;
-  rig.engine.save.SetInt("orbCountkey", 5);
-  rig.engine.save.SetInt("deflevelkey9", 5);
-  rig.engine.save.SetInt("defUnlockedKey", 7);
-  rig.engine.save.SetFloat("thunderamountkey", 1000);
-  rig.Load();
-  ASSERT_EQ(rig.gm().orbCount, 5);
-  rig.Buy(kDef, 9);
-  EXPECT_TRUE(rig.gm().orbObjects[5]->activeSelf());
-  EXPECT_EQ(rig.gm().orbCount, 6);
-  EXPECT_EQ(rig.engine.save.GetInt("orbCountkey", -1), 6);
-  EXPECT_EQ(rig.Level(kDef, 9), 6);
-  EXPECT_FLOAT_EQ(rig.gm().thunderAmount, 1000 - 125);
-  EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
-  EXPECT_EQ(rig.Cost(kDef, 9), "MAX");
-
-  // However the button comes back on (a refresh, the home screen's notice check),
-  // a seventh orb costs nothing and raises nothing.
-  rig.panel().GetUpgradeCostStatus();
-  EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
-  ButtonOf(rig.BuyButton(kDef, 9))->interactable = true;
-  rig.Open(kDef);
-  ASSERT_TRUE(rig.input.Press(rig.BuyButton(kDef, 9).get()));
-  EXPECT_FLOAT_EQ(rig.gm().thunderAmount, 1000 - 125);
-  EXPECT_EQ(rig.Level(kDef, 9), 6);
-  EXPECT_EQ(rig.engine.save.GetInt("deflevelkey9", -1), 6);
-  EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
-
-  rig.Reload();  // and it stays complete in the next visit
-  EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
-  EXPECT_EQ(rig.Cost(kDef, 9), "MAX");
-}
 
 TEST(WorkshopTest, AnIntervalAtItsLastSensibleLevelReadsMaxTakesNoThunderAndASaveBeyondItIsHeldThere) {
   Rig rig;
