@@ -109,8 +109,11 @@ void PlayerHealth::TakeDamage(float damage) {
   // Once the tower has fallen, fire still in the air changes nothing: the last
   // chance (or the game over) is already under way and must not start again.
   if (gm && gm->isGameOver) return;
-
+  // Once the battle has been ended from the settings the run is over too: the enemies still
+  // moving behind the game-over panel neither bring the tower down nor earn it a revive.
   UIManager* ui = uim ? uim.get() : UIManager::instance.get();
+  if (ui && ui->GameoverStarted()) return;
+
   if (canShowHurtFrame && ui) ui->StartRoutine(ui->HurtPanel());
 
   // The defences take a fixed amount off every hit; a hit smaller than that does nothing.
@@ -127,10 +130,13 @@ void PlayerHealth::TakeDamage(float damage) {
     return;
   }
 
+  // The ankh lifts the tower by half its maximum; a hit so deep that half is not enough to bring
+  // it above zero is beyond the ankh, and the tower falls with the ankh still unused.
   CardManager* cm = CardManager::instance.get();
-  if (cm && cm->IsActive(19) && cm->canUseAnkhPower) {
+  const float ankhLift = static_cast<float>(TruncateToInt(maxHeatlh) / 2);
+  if (cm && cm->IsActive(19) && cm->canUseAnkhPower && currentHealth + ankhLift > 0) {
     cm->StartRoutine(cm->AnkhShieldRoutine());
-    currentHealth += static_cast<float>(TruncateToInt(maxHeatlh) / 2);
+    currentHealth += ankhLift;
     CapHealth();
     ShowHealth();
     return;
@@ -138,6 +144,9 @@ void PlayerHealth::TakeDamage(float damage) {
 
   if (!gm) return;
   gm->isGameOver = true;
+  // The wave reached is the run's record from this moment, whatever follows: a page closed
+  // during the countdown keeps it.
+  gm->CheckIfHighestWaveReached();
   if (!gm->lastChanceUsed) {
     StartRoutine(LastChanceRoutine());
     return;
@@ -167,7 +176,7 @@ Routine PlayerHealth::LastChanceRoutine() {
   UIManager* ui = uim ? uim.get() : UIManager::instance.get();
   Ref<GameObject> panel = ui ? ui->panelLastChance : Ref<GameObject>();
   SetShown(panel, true);
-  Time().timeScale = 1;
+  Time().timeScale = UIManager::kLastChanceSpeed;
   // The countdown label is the fourth child of the panel's first child.
   Ref<GameObject> countdown = panel ? panel->FindByPath({0, 3}) : nullptr;
   SetText(countdown, "5");

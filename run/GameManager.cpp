@@ -253,10 +253,11 @@ void GameManager::TakeCoin(float amount) {
 }
 
 void GameManager::GiveThunder(float amount) {
-  // The thunder card adds 15 %; the run's tally counts what was handed out.
+  // The thunder card adds 15 %; the run's tally counts what was handed out once the run has begun
+  // (a market gift taken on the home screen is no earning of the run).
   thunderAmount = AddSaturating(thunderAmount, CardManager::CardActive(6) ? amount * 1.15f : amount,
                                 SavedState::kCurrencyCeiling);
-  ingameThunderAmount = AddSaturating(ingameThunderAmount, amount, SavedState::kCurrencyCeiling);
+  if (isGameStart) ingameThunderAmount = AddSaturating(ingameThunderAmount, amount, SavedState::kCurrencyCeiling);
   th::Save().SetFloat(thunderAmountKey, thunderAmount);
   RefreshThunderLabels();
   if (onThunderChanged) onThunderChanged();
@@ -271,7 +272,7 @@ void GameManager::TakeThunder(float amount) {
 
 void GameManager::GiveGem(int amount) {
   gemAmount = std::min(AddSaturating(gemAmount, amount), SavedState::kMaxGems);
-  ingameGemAmount = AddSaturating(ingameGemAmount, amount);
+  if (isGameStart) ingameGemAmount = AddSaturating(ingameGemAmount, amount);
   th::Save().SetInt(gemAmountKey, gemAmount);
   if (um) {
     // A gain shows the plain count ("120"), a spend the two-decimal form.

@@ -210,7 +210,9 @@ void UIManager::ApplySpeedStep() {
   // A step outside the table can only come from a script; the nearest step stands.
   if (timeIncreased < 0) timeIncreased = 0;
   if (timeIncreased >= kSpeedSteps) timeIncreased = kSpeedSteps - 1;
-  Time().timeScale = kSpeeds[timeIncreased];
+  // Whatever gives the chosen speed back while the tower is down (the interstitial closing, the
+  // pause button) leaves the countdown at its own speed.
+  Time().timeScale = LastChanceRunning() ? kLastChanceSpeed : kSpeeds[timeIncreased];
   SetText(txtTime, kSpeedLabels[timeIncreased]);
 }
 
@@ -311,6 +313,8 @@ void UIManager::CheckHapticIG() { SetSpriteAt(ChildOf(btnHapticToggle, 0), btnHa
 PlayerHealth* UIManager::Tower() const {
   return gm && gm->player ? gm->player->GetComponent<PlayerHealth>() : nullptr;
 }
+
+bool UIManager::LastChanceRunning() const { return gm && gm->isGameOver && !gameoverStarted_; }
 
 void UIManager::ShowAdNotLoaded() { StartRoutine(AdnotLoadedPopup()); }
 
@@ -419,6 +423,8 @@ Routine UIManager::LeaveAfterDoubling() {
 }
 
 void UIManager::BtnNext() {
+  // A second press before the reload ends nothing more.
+  if (leaving_) return;
   leaving_ = true;
   if (gm) {
     AnalyticsService::LevelFinish(true, LevelName(gm->waveCount), static_cast<int>(gm->timeSurvived), false);

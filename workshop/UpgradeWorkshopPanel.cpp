@@ -345,16 +345,16 @@ void UpgradeWorkshopPanel::QueueAnnouncement(GameObject* popup) {
   };
 }
 
-// The first attack unlock moves the tutorial on to the cards tab.
+// The attack unlock the tutorial asks for (at its unlocking step) moves it on to the cards tab.
+// At any other step the unlock leaves the tutorial alone, so that one hint shows at a time: hint 3
+// beside the run-start hint, or beside the cards hint, would point two ways at once.
 void UpgradeWorkshopPanel::TutorialHook() {
   TutorialManager* t = TutorialManager::instance.get();
-  if (!t || t->tutorialLevel > 4) return;
-  if (t->tutorialLevel != 4) {
-    ++t->tutorialLevel;
-    th::Save().SetInt(t->tutKey, t->tutorialLevel);
-  }
+  if (!t) return;
   SetShown(FirstOfferPointer(), false);
-  if (Has(t->tutObjects, 3)) SetShown(t->tutObjects[3], true);
+  if (!t->Advance(kTutorialUnlockStep)) return;
+  t->HidePrevTut(kTutorialUnlockStep);
+  t->ShowNextTut();
 }
 
 // ---- Permanent purchases ----

@@ -177,6 +177,8 @@ class UpgradeWorkshopPanel : public ShopScreen {
   void Announce(Category c, int count);
   // Puts a new-item popup up, or in line behind the one still open: one shows at a time.
   void QueueAnnouncement(GameObject* popup);
+  // The tutorial step that asks for the first attack unlock.
+  static constexpr int kTutorialUnlockStep = 2;
   void TutorialHook();
   GameObject* FirstOfferPointer() const;
 

@@ -288,12 +288,14 @@ TEST(WorkshopTest, AStepTakenWithThunderWhileItsAdvertisementPlaysIsNotTakenTwic
   EXPECT_FALSE(rig.panel().atkItemParent4->activeSelf()) << "step 1 was not taken by the late completion";
 }
 
+// Only the unlocking step moves on; at any other step an unlock leaves the tutorial and its one
+// hint as they were (before the first run hint 0 stays alone, at step 4 hint 4 does).
 TEST(WorkshopTest, TheFirstAttackUnlockMovesTheTutorialOn) {
   struct Case {
     int levelBefore, levelAfter;
     bool hintShown;
   };
-  for (const Case& c : {Case{2, 3, true}, Case{4, 4, true}, Case{5, 5, false}}) {
+  for (const Case& c : {Case{0, 0, false}, Case{2, 3, true}, Case{3, 3, true}, Case{4, 4, false}, Case{5, 5, false}}) {
     SCOPED_TRACE(c.levelBefore);
     Rig rig;
     rig.engine.save.SetInt("tutkey", c.levelBefore);
@@ -310,6 +312,9 @@ TEST(WorkshopTest, TheFirstAttackUnlockMovesTheTutorialOn) {
     EXPECT_EQ(rig.tutorial().tutorialLevel, c.levelAfter);
     EXPECT_EQ(rig.engine.save.GetInt("tutkey", -1), c.levelAfter);
     EXPECT_EQ(rig.tutorial().tutObjects[3]->activeSelf(), c.hintShown);
+    int shown = 0;
+    for (const Ref<GameObject>& hint : rig.tutorial().tutObjects) shown += hint && hint->activeSelf() ? 1 : 0;
+    EXPECT_EQ(shown, c.levelAfter < 5 ? 1 : 0) << "one hint at a time";
   }
 }
 
