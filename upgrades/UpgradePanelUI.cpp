@@ -520,7 +520,7 @@ bool UpgradePanelUI::OrbsFull() const { return gm && gm->orbCount >= kMaxOrbs; }
 void UpgradePanelUI::BuyOrb() {
   GameManager& g = *gm;
   if (g.orbCount < kMaxOrbs) {
-    if (g.orbCount < static_cast<int>(g.orbObjects.size())) SetShown(g.orbObjects[g.orbCount], true);
+    if (g.orbCount >= 0 && g.orbCount < static_cast<int>(g.orbObjects.size())) SetShown(g.orbObjects[g.orbCount], true);
     ++g.orbCount;
     th::Save().SetInt(g.orbCountkey, g.orbCount);
     GameObject* row = DefRow(kOrbItem);
