@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "platform/FileWrite.h"
 #include "platform/Engine.h"
 #include "platform/FieldRegistry.h"
 #include "platform/InputLog.h"
@@ -12,13 +13,16 @@ namespace th {
 Recording::Recording(const std::string& path, Engine& engine, std::ostream& err)
     : engine_(engine), err_(err), path_(path) {
   if (path.empty()) return;
-  file_.open(path, std::ios::binary | std::ios::trunc);
-  if (!file_) {
-    err_ << "cannot write the input log " << path << "\n";
+  std::string why;
+  int fd = OpenRegularFileForWriting(path, OpenFor::Rewrite, why);
+  if (fd < 0) {
+    err_ << "cannot write the input log: " << why << "\n";
     failed_ = true;
     return;
   }
-  log_ = std::make_unique<InputLog>(file_, engine);
+  buffer_ = std::make_unique<FileOutBuf>(fd);
+  file_ = std::make_unique<std::ostream>(buffer_.get());
+  log_ = std::make_unique<InputLog>(*file_, engine);
 }
 
 Recording::~Recording() = default;
@@ -31,8 +35,9 @@ bool Recording::Finish(const FieldRegistry& fields) {
   log_->End(digest);
   bool written = log_->ok();
   log_.reset();
-  file_.close();
-  if (!written || !file_) {
+  file_->flush();
+  const bool closed = buffer_->Close() && !file_->fail();
+  if (!written || !closed) {
     err_ << "the input log " << path_ << " was not written in full\n";
     failed_ = true;
     return false;
