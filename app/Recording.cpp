@@ -2,9 +2,9 @@
 
 #include <ostream>
 
-#include "platform/FileWrite.h"
 #include "platform/Engine.h"
 #include "platform/FieldRegistry.h"
+#include "platform/FileWrite.h"
 #include "platform/InputLog.h"
 #include "platform/StateDigest.h"
 
@@ -12,17 +12,28 @@ namespace th {
 
 Recording::Recording(const std::string& path, Engine& engine, std::ostream& err)
     : engine_(engine), err_(err), path_(path) {
-  if (path.empty()) return;
+  if (Open()) log_ = std::make_unique<InputLog>(*file_, engine);
+}
+
+Recording::Recording(const std::string& path, Engine& engine, std::ostream& err, std::string_view body)
+    : engine_(engine), err_(err), path_(path) {
+  if (!Open()) return;
+  file_->write(body.data(), static_cast<std::streamsize>(body.size()));
+  log_ = std::make_unique<InputLog>(*file_, engine, InputLog::Continue{});
+}
+
+bool Recording::Open() {
+  if (path_.empty()) return false;
   std::string why;
-  int fd = OpenRegularFileForWriting(path, OpenFor::Rewrite, why);
+  int fd = OpenRegularFileForWriting(path_, OpenFor::Rewrite, why);
   if (fd < 0) {
     err_ << "cannot write the input log: " << why << "\n";
     failed_ = true;
-    return;
+    return false;
   }
   buffer_ = std::make_unique<FileOutBuf>(fd);
   file_ = std::make_unique<std::ostream>(buffer_.get());
-  log_ = std::make_unique<InputLog>(*file_, engine);
+  return true;
 }
 
 Recording::~Recording() = default;

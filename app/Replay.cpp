@@ -10,6 +10,7 @@
 #include "content/GameScene.h"
 #include "platform/Engine.h"
 #include "platform/FieldRegistry.h"
+#include "platform/InputLog.h"
 #include "platform/InputReplay.h"
 #include "platform/Log.h"
 #include "platform/MemorySaveBackend.h"
@@ -22,7 +23,7 @@ namespace th {
 int RunReplay(const ReplayOptions& options, const GameData& data, std::ostream& out, std::ostream& err) {
   // Read as a save is: an ordinary file of bounded size, never a pipe waited on or a device
   // read without end.
-  RegularFileRead log = ReadRegularFile(options.log, kMaxLogBytes);
+  RegularFileRead log = ReadRegularFile(options.log, InputLog::kMaxBytes);
   if (log.status != RegularFileRead::Status::Read) {
     err << "replay: cannot read the input log "
         << (log.Failed() ? log.error : options.log + ": no such file") << "\n";

@@ -8,17 +8,13 @@
 //
 // --print-state prints the state the digest is taken over ("Class.field = value" lines) before
 // the digest, to find where two sessions part. The log is read as a save is: an ordinary file of
-// at most kMaxLogBytes (a named pipe or a device under its name is refused at once).
-#include <cstddef>
+// at most InputLog::kMaxBytes (a named pipe or a device under its name is refused at once).
 #include <iosfwd>
 #include <string>
 
 #include "content/GameData.h"
 
 namespace th {
-
-// Far above a long bot session's log (the frames of a run are counted in runs of equal length).
-inline constexpr size_t kMaxLogBytes = size_t{1} << 30;
 
 struct ReplayOptions {
   std::string log;

@@ -33,6 +33,7 @@
 // name is checked on replay). Names, keys and scene names escape '%', blanks and control bytes
 // as %HH. Floats and doubles are written in their shortest exact form; saved floats as their
 // bits, like the save file.
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -53,6 +54,9 @@ class InputLog {
  public:
   static constexpr std::string_view kName = "thunderhold-input-log";
   static constexpr int kVersion = 1;
+  // The most a reader takes of a log (a replay, a session gone on with): far above a long bot
+  // session's log, whose frames are counted in runs of equal length.
+  static constexpr size_t kMaxBytes = size_t{1} << 30;
 
   enum class WidgetEvent { Down, Up, Exit, Press };
   enum class PointerEvent { Down, Up, Move };
@@ -80,6 +84,11 @@ class InputLog {
   // entry) at once. The engine must not have run yet (no frame, no scene, no random draw): a
   // recording begins with the session. One recording at a time.
   InputLog(std::ostream& out, Engine& engine);
+  // Goes on with a log that `out` already holds up to its last event (without its end line): the
+  // engine was rebuilt by replaying that log (InputReplay) and now plays on. Writes nothing until
+  // the next input; the advertisement settings count as written as the replay left them.
+  struct Continue {};
+  InputLog(std::ostream& out, Engine& engine, Continue);
   // Stops recording; ends the log (without a digest) unless End was called.
   ~InputLog();
   InputLog(const InputLog&) = delete;
@@ -102,6 +111,9 @@ class InputLog {
   void SaveSet(const std::string& key, SaveValue value);
   void Command(std::string_view text);
 
+  // Writes out the frames held back for their run (a run of equal frames is one line), so that
+  // what `out` holds is the whole session so far; the log goes on. The next frame starts a new run.
+  void Sync();
   // Writes the last line, with the digest of the final state (may be empty), and stops.
   void End(const std::string& digest);
   // False once writing the log failed.
