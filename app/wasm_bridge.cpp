@@ -157,6 +157,16 @@ void BindClientButtons() {
   }
 }
 
+
+// The last export, kept for the page to copy.
+std::string& ExportedSave() {
+  static std::string text;
+  return text;
+}
+// The bytes the page hands over: none for a null pointer or a length below 1.
+std::string_view Bytes(const char* bytes, int length) {
+  return bytes && length > 0 ? std::string_view(bytes, static_cast<size_t>(length)) : std::string_view();
+}
 }  // namespace
 
 extern "C" {
@@ -445,17 +455,6 @@ EMSCRIPTEN_KEEPALIVE const char* th_save_problem() {
 EMSCRIPTEN_KEEPALIVE void th_save_release() {
   if (S().engine) S().engine->save.StopWriting("another tab has taken over the game");
 }
-
-namespace {
-std::string& ExportedSave() {
-  static std::string text;
-  return text;
-}
-// The bytes the page hands over: none for a null pointer or a length below 1.
-std::string_view Bytes(const char* bytes, int length) {
-  return bytes && length > 0 ? std::string_view(bytes, static_cast<size_t>(length)) : std::string_view();
-}
-}  // namespace
 
 EMSCRIPTEN_KEEPALIVE const char* th_save_export() {
   ExportedSave() = S().engine ? S().engine->save.Contents() : "";
