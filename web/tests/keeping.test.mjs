@@ -278,3 +278,18 @@ test('a pixel ratio from the address is held within bounds; one that is no numbe
   assert.deepEqual(g.problems, []);
   await context.close();
 });
+
+test('the page plays under the server\'s content security policy without one refusal', async () => {
+  const context = await newContext(env.browser, phone);
+  await context.addInitScript(() => {
+    window.refused = [];
+    document.addEventListener('securitypolicyviolation', (e) => window.refused.push(`${e.violatedDirective} ${e.blockedURI}`));
+  });
+  const page = await context.newPage();
+  const response = await page.goto(`${env.base}?manual=1&seed=2`);
+  assert.match(response.headers()['content-security-policy'] ?? '', /frame-ancestors 'none'/);
+  await page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
+  await page.evaluate(() => window.thunderhold.advance(2, 1 / 30));
+  assert.deepEqual(await page.evaluate(() => window.refused), []);
+  await context.close();
+});
