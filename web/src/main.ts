@@ -428,8 +428,8 @@ async function main(): Promise<void> {
       },
       // Writes unsaved progress now, as the page does when it is hidden.
       flush: () => core.flush(),
-      // The save as the storage holds it (the text a player exports).
-      save: () => core.exportSave(),
+      // The save as the storage holds it, one character per byte (what a player exports).
+      save: () => Array.from(core.exportSave(), (b) => String.fromCharCode(b)).join(''),
       // Scenario-script lines run on the live game, and what they print: state a test must
       // script. Only the tools core has the script runner; the player's core throws.
       toolsScript: (text: string) => core.toolsScript(text),

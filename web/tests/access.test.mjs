@@ -436,8 +436,8 @@ test('motion turned down: nothing loops and nothing vibrates, by the system\'s w
 
 test('larger text keeps within the phone-fit rules at 360x640, and the looks are kept as screenshots', async () => {
   const looks = [
-    { name: 'large-text', options: {}, init: () => location.protocol.startsWith('http') && localStorage.setItem('thunderhold.textSize', '1') },
-    { name: 'extra-large-text', options: {}, init: () => location.protocol.startsWith('http') && localStorage.setItem('thunderhold.textSize', '2') },
+    { name: 'large-text', options: {}, init: () => localStorage.setItem('thunderhold.textSize', '1') },
+    { name: 'extra-large-text', options: {}, init: () => localStorage.setItem('thunderhold.textSize', '2') },
     { name: 'forced-colours', options: { forcedColors: 'active' } },
     { name: 'reduced-motion', options: { reducedMotion: 'reduce' } },
   ];

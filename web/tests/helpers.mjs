@@ -74,7 +74,10 @@ export async function saveAfter(lines) {
   const said = core.ccall('th_script', 'string', ['string'], [lines.endsWith('\n') ? lines : `${lines}\n`]);
   assert.doesNotMatch(said, /error|line \d+/i, `the save's script: ${said}`);
   core.ccall('th_flush', null, [], []);
-  return core.ccall('th_save_export', 'string', [], []);
+  // One character per byte, as the page's storage holds it.
+  const at = core.ccall('th_save_export', 'number', [], []);
+  const length = core.ccall('th_save_export_length', 'number', [], []);
+  return Array.from(core.HEAPU8.subarray(at, at + length), (b) => String.fromCharCode(b)).join('');
 }
 
 // The first page the context loads starts from `save`; what the game saves after that is its own
@@ -114,7 +117,14 @@ function watch(page) {
   if (watched.has(page)) return watched.get(page);
   const mine = [];
   watched.set(page, mine);
+  // What a new tab's blank page reports is the test's own set-up (its init scripts run there too,
+  // with no storage to reach), not the game's: the count starts with the first page served.
+  let served = false;
+  page.on('framenavigated', (frame) => {
+    if (frame === page.mainFrame() && /^https?:/.test(frame.url())) served = true;
+  });
   const note = (text) => {
+    if (!served) return;
     mine.push(text);
     problems.push(text);
   };
