@@ -179,7 +179,8 @@ test('the keyboard alone plays the first run from home to the game over and back
 
 // Every text drawn over the scene, measured as a player's eye meets it: each text hidden, the
 // pixels behind its glyphs sampled from a screenshot, and the text's colour held against them.
-// 4.5:1 (3:1 for text 24 CSS px bold and larger), met by nine in ten of the pixels behind it.
+// 4.5:1 (3:1 for text 24 CSS px bold and larger, and for icons), met by nine in ten of the pixels
+// behind it.
 async function textContrasts(g) {
   const texts = await g.page.evaluate(() => {
     const out = [];
@@ -212,10 +213,22 @@ async function textContrasts(g) {
       const px = parseFloat(getComputedStyle(t).fontSize) * scale;
       out.push({ name: el.dataset.name, text: t.textContent.trim(), color: getComputedStyle(span ?? t).color, px, box: g });
     }
+    // Icons: the icon's own colour against what is behind it, 3:1.
+    for (const el of document.querySelectorAll('#widgets .w.icon-face')) {
+      if (el.closest('[inert]') || el.getClientRects().length === 0) continue;
+      if (el.closest('.clip')) continue;  // items of a list: on their buttons, measured with their texts
+      const face = el.querySelector(':scope > .face');
+      const r = face.getBoundingClientRect();
+      if (r.width < 2 || r.bottom > innerHeight || r.top < 0) continue;
+      // The middle of the icon, where its shape is.
+      const box = { l: r.left + r.width * 0.3, t: r.top + r.height * 0.3, r: r.right - r.width * 0.3, b: r.bottom - r.height * 0.3 };
+      out.push({ name: el.dataset.name, text: `icon ${el.dataset.sprite}`, color: getComputedStyle(face).backgroundColor, px: Infinity, box, icon: true });
+    }
     return out;
   });
   const hide = await g.page.addStyleTag({
-    content: '.w > .txt, .w > .txt * { color: transparent !important; -webkit-text-stroke-color: transparent !important; text-shadow: none !important; }',
+    content: '.w > .txt, .w > .txt * { color: transparent !important; -webkit-text-stroke-color: transparent !important; text-shadow: none !important; }' +
+      ' .w.icon-face > .face { visibility: hidden !important; }',
   });
   // CSS animations run on the wall clock: their end, as a player sees them once settled.
   const shot = (await g.page.screenshot({ animations: 'disabled' })).toString('base64');
@@ -243,7 +256,7 @@ async function textContrasts(g) {
       }
       ratios.sort((p, q) => p - q);
       const ratio = ratios[Math.floor(ratios.length * 0.1)];
-      return { ...t, ratio, needs: t.px >= 24 ? 3 : 4.5 };
+      return { ...t, ratio, needs: t.px >= 24 || t.icon ? 3 : 4.5 };
     });
   }, [shot, texts]);
 }
@@ -255,7 +268,7 @@ test('every text over the scene reads against what is behind it, on home and in 
   const low = [];
   const measure = async (screen) => {
     for (const t of await textContrasts(g)) {
-      const line = `${screen} ${t.name} "${t.text.slice(0, 12)}" ${t.ratio.toFixed(2)}:1 (needs ${t.needs}, ${t.px.toFixed(1)} px)`;
+      const line = `${screen} ${t.name} "${t.text.slice(0, 16)}" ${t.ratio.toFixed(2)}:1 (needs ${t.needs}${t.icon ? '' : `, ${t.px.toFixed(1)} px`})`;
       if (t.ratio < t.needs) low.push(line);
       else console.log(`# ${line}`);
     }

@@ -71,8 +71,10 @@ export class Widgets {
     }
     if (f.order) this.arrange(f.order);
     for (const n of this.placed) {
-      // A text straight over the battle, with no picture of its own below it, reads on a plate.
+      // A text or an icon straight over the battle, with no picture of its own below it, reads
+      // on a plate.
       n.el.classList.toggle('bare', !this.overPicture(n.el));
+      if (!n.text) continue;
       n.fitKey = '';
       this.sizeText(n);
     }
@@ -270,6 +272,7 @@ export class Widgets {
         const look = spriteLook(sprite);
         face.className = `face ${look.className}`;
         n.el.classList.toggle('icon-face', look.kind === 'icon');
+        if (look.kind === 'icon') this.placed.push(n);
         const rgb = (READABLE_TINT[tint] ?? tint).slice(0, 7);
         const alpha = parseInt(tint.slice(7, 9), 16) / 255;
         s.opacity = alpha >= 0.999 ? '' : String(alpha);
