@@ -160,13 +160,12 @@ test('the keyboard alone plays the first run from home to the game over and back
   assert.equal(await focusedName(g), 'btnLastChance');
   await key('Enter', 0.2);
   f = await g.frame();
-  if (f.ad) {
-    assert.match(await focusedName(g), /ad-close/);
-    await g.advance(f.ad.length + 0.2);
-    assert.match(await focusedName(g), /ad-claim/, 'the reward takes focus once the advertisement has played');
-    await key('Enter', 0.5);
-    assert.ok(!shown(await g.frame(), 'panelLastChance'), 'revived');
-  }
+  assert.ok(f.ad, 'the revive shows an advertisement');
+  assert.match(await focusedName(g), /ad-close/);
+  await g.advance(f.ad.length + 0.2);
+  assert.match(await focusedName(g), /ad-claim/, 'the reward takes focus once the advertisement has played');
+  await key('Enter', 0.5);
+  assert.ok(!shown(await g.frame(), 'panelLastChance'), 'revived');
   f = await playTo((fr) => shown(fr, 'panelGameover'), 'the game over');
   await g.waitForWidget('btnNext', 5);
   await g.advance(0.1);
