@@ -370,7 +370,8 @@ export class Widgets {
     for (let i = 0; i < 8; i++) {
       draw(size);
       if (!runs || size <= base) break;
-      if (runs.offsetWidth <= t.clientWidth + 1 && runs.offsetHeight <= t.clientHeight + 1) break;
+      const wide = Math.max(runs.offsetWidth, runs.scrollWidth);
+      if (wide <= t.clientWidth + 1 && runs.offsetHeight <= t.clientHeight + 1) break;
       size = Math.max(base, size * 0.9);
     }
   }
