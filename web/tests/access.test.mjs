@@ -3,11 +3,15 @@
 // every text over the battle reads against what is drawn behind it; and screenshots of the large
 // text size, forced colours and motion turned down are kept. All on the player's own core.
 import assert from 'node:assert/strict';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { artifacts, GamePage, launch, newContext, shown } from './helpers.mjs';
+import { chromium } from 'playwright-core';
+
+import { artifacts, CHROMIUM_ARGS, findChromium, GamePage, launch, newContext, shown } from './helpers.mjs';
 import { layoutFaults, probe } from './layout-probe.mjs';
 
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -477,5 +481,25 @@ test('larger text keeps within the phone-fit rules at 360x640, and the looks are
       }
       await context.close();
     }
+  }
+});
+
+test('the browser\'s own default font size grows the texts too, within the phone-fit rules', async () => {
+  // A browser profile whose default font size is 32 px (twice the usual 16).
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'th-font-'));
+  mkdirSync(path.join(dir, 'Default'));
+  writeFileSync(path.join(dir, 'Default', 'Preferences'), JSON.stringify({ webkit: { webprefs: { default_font_size: 32 } } }));
+  const context = await chromium.launchPersistentContext(dir, {
+    executablePath: findChromium(), args: CHROMIUM_ARGS, viewport: { width: 360, height: 640 },
+  });
+  try {
+    const g = await GamePage.open(context, env.base, '', { tools: false });
+    await g.advance(1.5);
+    const size = () => g.page.evaluate(() => parseFloat(document.querySelector('.w[data-name="txtMapName"] > .txt').style.fontSize));
+    assert.ok(await size() > 64, `the map's name grows (${await size()} against 64)`);
+    assert.deepEqual(layoutFaults(await probe(g.page)), [], 'home at 360x640');
+  } finally {
+    await context.close();
+    rmSync(dir, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
   }
 });
