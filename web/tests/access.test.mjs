@@ -465,6 +465,9 @@ test('larger text keeps within the phone-fit rules at 360x640, and the looks are
         await g.page.screenshot({ path: path.join(artifacts, `access-${tag}-${screen}.png`), animations: 'disabled' });
       };
       await keep('home');
+      await g.click('btnWorkshop');
+      await keep('workshop');
+      await g.click('btnHome');
       await g.click('btnOpenSettingsHome');
       await keep('settings');
       await g.click('btnCloseSettingsHome');

@@ -55,6 +55,9 @@ export class Widgets {
   private frameNo = 0;
   // New texts: whether they lie over a picture is known once they are in the tree.
   private placed: Node[] = [];
+  // Grown texts that were hidden when they were sized: sized again once something shows.
+  private readonly unfitted = new Set<Node>();
+  private showed = false;
   observer: WidgetObserver | null = null;
 
   constructor(private readonly root: HTMLElement) {}
@@ -79,6 +82,15 @@ export class Widgets {
       this.sizeText(n);
     }
     this.placed.length = 0;
+    if (this.showed && this.unfitted.size > 0) {
+      for (const n of [...this.unfitted]) {
+        this.unfitted.delete(n);
+        if (!n.el.isConnected) continue;
+        n.fitKey = '';
+        this.sizeText(n);
+      }
+    }
+    this.showed = false;
     if (this.observer) {
       for (const w of f.widgets) {
         const n = this.nodes.get(w.id);
@@ -172,6 +184,7 @@ export class Widgets {
     if (shown !== n.shown) {
       n.shown = shown;
       n.el.style.display = shown ? '' : 'none';
+      if (shown) this.showed = true;
     }
     if (!shown) return;
     const r = w.r!;
@@ -366,12 +379,22 @@ export class Widgets {
     if (key === n.fitKey) return;
     n.fitKey = key;
     const runs = t.firstElementChild as HTMLElement | null;
+    // The glyphs' own box (taller than the lines for the Chinese faces) against the widget's.
+    const range = document.createRange();
     let size = base * scale;
-    for (let i = 0; i < 8; i++) {
+    for (let i = 0; i < 10; i++) {
       draw(size);
       if (!runs || size <= base) break;
-      const wide = Math.max(runs.offsetWidth, runs.scrollWidth);
-      if (wide <= t.clientWidth + 1 && runs.offsetHeight <= t.clientHeight + 1) break;
+      range.selectNodeContents(runs);
+      const g = range.getBoundingClientRect();
+      const box = t.getBoundingClientRect();
+      if (box.height === 0) {
+        // Not drawn now (a hidden screen): measured once it shows.
+        this.unfitted.add(n);
+        n.fitKey = '';
+        break;
+      }
+      if (g.width <= box.width + 0.5 && g.height <= box.height + 0.5) break;
       size = Math.max(base, size * 0.9);
     }
   }
