@@ -553,7 +553,7 @@ SimProbeReport ApplyProbe(const SimProbe& probe, const GameData& data, SaveStore
   if (!report.open) return report;
   const UpgradeData& item = (*items[probe.category])[probe.index];
   const std::string levelKey = SavedState::Indexed(levelKeys[probe.category], probe.index);
-  const bool orbs = probe.category == 1 && probe.index == 9;
+  const bool orbs = item.effect == ItemEffect::Orbs;
   int orbCount = save.GetInt(SavedState::kOrbCount, 0);
   int level = save.GetInt(levelKey, 0);
   report.levelBefore = level;
