@@ -11,6 +11,7 @@ import wasmUrl from '../core/thunderhold_web.wasm?url';
 import { Core } from './core';
 import type { FrameView } from './FrameReader';
 import { Input } from './input';
+import { browserEnvironment, Keeper } from './keeping';
 import { Music } from './music';
 import { SaveGuard } from './storage';
 import { Access } from './ui/Access';
@@ -26,7 +27,7 @@ import { setShading } from './view/kit';
 import { safeInsets, screenShape, type Shape } from './ui/ScreenShape';
 import { drawnHeight, drawScale } from './view/DrawScale';
 import { battlePicture } from './view/BattleFraming';
-import { World } from './view/World';
+import { pixelRatioParam, World } from './view/World';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 
@@ -76,13 +77,15 @@ async function main(): Promise<void> {
   // A software renderer (no GPU, or a blocked one) starts with fewer pixels and no antialiasing.
   const software = softwareRenderer();
   const world = new World($<HTMLCanvasElement>('view'), params.get('aa') !== '0' && !software,
-    params.has('pr') ? Number(params.get('pr')) : undefined);
+    pixelRatioParam(params.get('pr')));
   if (software && !params.has('pr')) world.setQuality(0.6);
   applyViewSettings();
   const widgets = new Widgets($('widgets'));
   const access = new Access($('widgets'), addViewSettings);
   widgets.observer = access;
   onViewSettings(() => widgets.resizeTexts());
+  const keeper = new Keeper(browserEnvironment(), game, widgets);
+  saves.onExport = () => keeper.exported();
   const floats = new WorldLabels($('floats'));
   const sounds = new Sounds();
   const music = new Music(sounds);
@@ -341,6 +344,7 @@ async function main(): Promise<void> {
     }
     void keepAwake(f.awake === 1);
     saves.afterFrame();
+    keeper.afterFrame();
   };
   // After a take-over or an import: the game starts afresh from what the storage holds.
   saves.onRestart = () => {
@@ -359,6 +363,7 @@ async function main(): Promise<void> {
   };
 
   boot.classList.remove('on');
+  void keeper.start();
   if (manual) {
     present(readFrame(), 0);
     world.render();
