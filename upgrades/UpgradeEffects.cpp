@@ -79,23 +79,40 @@ void CriticalFactor(const Context& c) {
 }
 
 // The range volume grows 0.13 per level on each axis, then by the cards' factors; a purchase
-// also widens the camera's view by 0.2.
+// also widens the camera's view by 0.2. A card put on or taken off rescales the volume by the
+// change of the factor.
 void GunReach(const Context& c) {
-  GameObject* volume = c.t.range ? c.t.range->gameObject() : nullptr;
+  PlayerShootRadius* range = c.t.range;
+  GameObject* volume = range ? range->gameObject() : nullptr;
   if (c.Purchase()) {
     if (!c.t.growth) return;
     GrowFieldOfView(c.t.growth->fov, c.t.camera, 0.2f, 0.35f);
     GrowScale(c.t.growth->range, volume, c.Mod(PlayerShootRadius::kGrowthPerLevel), 0.35f);
     return;
   }
-  if (!volume || c.moment != EffectMoment::SceneStart) return;
-  float grow = static_cast<float>(c.Level()) * PlayerShootRadius::kGrowthPerLevel;
-  volume->SetLocalScale(volume->localScale() + Vec3{grow, grow, grow});
+  if (!volume) return;
+  if (c.moment == EffectMoment::SceneStart) {
+    float grow = static_cast<float>(c.Level()) * PlayerShootRadius::kGrowthPerLevel;
+    volume->SetLocalScale(volume->localScale() + Vec3{grow, grow, grow});
+    range->cardFactor = 1;
+    if (CardManager* cards = CardManager::instance.get()) {
+      cards->ForEachModifier(c.kind, [&](const CardModifier& m) {
+        if (m.op != CardModifier::Op::Times) return;
+        volume->SetLocalScale(volume->localScale() * static_cast<float>(m.amount));
+        range->cardFactor *= static_cast<float>(m.amount);
+      });
+    }
+    return;
+  }
+  float factor = 1;
   if (CardManager* cards = CardManager::instance.get()) {
     cards->ForEachModifier(c.kind, [&](const CardModifier& m) {
-      if (m.op == CardModifier::Op::Times) volume->SetLocalScale(volume->localScale() * static_cast<float>(m.amount));
+      if (m.op == CardModifier::Op::Times) factor *= static_cast<float>(m.amount);
     });
   }
+  if (!(range->cardFactor > 0) || factor == range->cardFactor) return;
+  volume->SetLocalScale(volume->localScale() * (factor / range->cardFactor));
+  range->cardFactor = factor;
 }
 
 void MultishotChance(const Context& c) {
