@@ -496,9 +496,26 @@ void BuildGameover(Screens& s, GameObject* canvas) {
                                          L::Anchored({0.5f, 0}, {360, 90}, {-200, 380}), "icon_thunder");
   ui.txtGameoverGemAmount = s.Amount(box, "txtGameoverGemAmount", L::Anchored({0.5f, 0}, {360, 90}, {200, 380}),
                                      "icon_gem");
+  // Between the statistics and the rewards, shown only for a run that beat its map's best.
+  ui.newBestWave =
+      s.Picture(box, "newBestWave", Centred(L::Anchored({0.5f, 0}, {760, 110}, {0, 488})), "banner_gold");
+  s.Text(ui.newBestWave.get(), "text", L::Stretch(), "", 56);
+  ui.newBestWave->GetComponent<Widget>()->raycastTarget = false;
+  ui.newBestWave->SetActive(false);
   ui.btnEarnDouble = s.TextButton(box, "btnEarnDouble", L::Anchored({0.5f, 0}, {600, 140}, {0, 210}), "btn_ad",
                                   "双倍奖励", 56);
   ui.btnNext = s.TextButton(box, "btnNext", L::Anchored({0.5f, 0}, {600, 140}, {0, 50}), "btn_green", "继续", 56);
+}
+
+// The pause screen: the battle dimmed behind it, and one button back into it.
+void BuildPause(Screens& s, GameObject* canvas) {
+  UIManager& ui = s.ui();
+  GameObject* box = nullptr;
+  ui.panelPause = s.Popup(canvas, "panelPause", {760, 560}, &box);
+  s.Text(box, "title", L::Anchored({0.5f, 1}, {660, 130}, {0, -60}), "已暂停", 96, Color::Yellow());
+  s.Text(box, "text", L::Anchored({0.5f, 1}, {660, 70}, {0, -200}), "战斗已停下，随时可以回来", 40, kCaption);
+  ui.btnResume = s.TextButton(box, "btnResume", L::Anchored({0.5f, 0}, {520, 150}, {0, 60}), "btn_green",
+                              "继续战斗", 60);
 }
 
 void BuildNotices(Screens& s, GameObject* canvas) {
@@ -543,6 +560,7 @@ void BuildScreens(Scene& scene, const GameData& data, const TemplateLibrary& tem
   ui.panelSettingsIG = BuildSettings(s, canvas, "panelSettingsIG", ui.btnSoundToggle, ui.btnHapticToggle,
                                      ui.btnCloseSettings, &ui.btnEndBattle);
   BuildNotices(s, canvas);
+  BuildPause(s, canvas);
   BuildLastChance(s, canvas);
   BuildGameover(s, canvas);
 }
