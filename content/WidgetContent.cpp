@@ -512,7 +512,7 @@ void BuildPause(Screens& s, GameObject* canvas) {
   UIManager& ui = s.ui();
   GameObject* box = nullptr;
   ui.panelPause = s.Popup(canvas, "panelPause", {760, 560}, &box);
-  s.Text(box, "title", L::Anchored({0.5f, 1}, {660, 130}, {0, -60}), "已暂停", 96, Color::Yellow());
+  s.Text(box, "txtPaused", L::Anchored({0.5f, 1}, {660, 130}, {0, -60}), "已暂停", 96, Color::Yellow());
   s.Text(box, "text", L::Anchored({0.5f, 1}, {660, 70}, {0, -200}), "战斗已停下，随时可以回来", 40, kCaption);
   ui.btnResume = s.TextButton(box, "btnResume", L::Anchored({0.5f, 0}, {520, 150}, {0, 60}), "btn_green",
                               "继续战斗", 60);

@@ -1,0 +1,94 @@
+// What the battle tells the player beyond the numbers, at 390×844 on a touch phone with the
+// player's own core: the pause screen and the way back into the battle, and the game-over
+// panel's banner for a new best wave. Each screen is judged by the layout rules (nothing over a
+// control) and kept as a screenshot in artifacts/browser/.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+
+import { artifacts, GamePage, launch, newContext, shown } from './helpers.mjs';
+import { layoutFaults, probe } from './layout-probe.mjs';
+
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+let host;
+
+before(async () => {
+  host = await launch();
+});
+
+after(async () => {
+  await host?.close();
+});
+
+// A tap with a finger where the page draws the widget, then a frame for the core to see it.
+async function tap(g, name) {
+  const at = await g.centreOf(name);
+  assert.ok(at, `${name} is not on screen`);
+  await g.page.touchscreen.tap(at.x, at.y);
+  await g.advance(1 / 30);
+}
+
+// Every text drawn inside a shown widget, in order.
+const textIn = (g, name) => g.page.evaluate((n) => {
+  const w = window.thunderhold.widget(n);
+  return w ? window.thunderhold.element(w.id).textContent : null;
+}, name);
+
+async function judge(g, screen) {
+  const m = await probe(g.page);
+  await g.page.screenshot({ path: path.join(artifacts, `feedback-390x844-${screen}.png`) });
+  assert.deepEqual(layoutFaults(m), [], screen);
+}
+
+test('the pause button stops the battle under a pause screen; its button plays on', async () => {
+  const context = await newContext(host.browser, PHONE);
+  const g = await GamePage.open(context, host.base, 'seed=5');
+  await g.waitForWidget('btnStart');
+  await tap(g, 'btnStart');
+  await g.advance(6);
+  await tap(g, 'btnPause');
+  let f = await g.frame();
+  assert.ok(shown(f, 'panelPause'), 'no pause screen');
+  assert.equal(f.speed, 0);
+  assert.equal(await textIn(g, 'panelPause'), '已暂停战斗已停下，随时可以回来继续战斗');
+  await judge(g, 'paused');
+
+  // Nothing moves behind it, however long the player is away.
+  const enemies = (frame) => JSON.stringify(frame.models.filter((x) => /^enemy\./.test(x[1])).map((x) => x.slice(3, 6)));
+  const still = enemies(f);
+  assert.notEqual(still, '[]', 'no enemy in the battle yet');
+  f = await g.advance(3);
+  assert.equal(enemies(f), still, 'the battle went on under the pause screen');
+  // The battle's own controls wait behind the screen: a tap on the speed button does nothing.
+  await tap(g, 'btnTimeUp');
+  f = await g.frame();
+  assert.ok(shown(f, 'panelPause') && f.speed === 0, 'a control behind the pause screen took the tap');
+
+  await tap(g, 'btnResume');
+  f = await g.frame();
+  assert.ok(!shown(f, 'panelPause'), 'the pause screen stays after resuming');
+  assert.equal(f.speed, 1.65);
+  f = await g.advance(1);
+  assert.notEqual(enemies(f), still, 'the battle did not go on');
+  assert.deepEqual(g.problems, []);
+  await context.close();
+});
+
+test('a run that goes further than the map\'s best says so on the game-over panel', async () => {
+  const context = await newContext(host.browser, PHONE);
+  const g = await GamePage.open(context, host.base, 'seed=5');
+  await g.waitForWidget('btnStart');
+  await tap(g, 'btnStart');
+  // The first wave, played out.
+  const wave = (f) => f.widgets.find((w) => w.n === 'txtWaveCount' && w.on === 1)?.lbl?.sp.map((x) => x[0]).join('');
+  await g.playUntil((f) => wave(f) === '波次2', { maxSeconds: 240, chunk: 2, what: 'the second wave' });
+  await tap(g, 'btnOpenSettings');
+  await g.advance(0.3);
+  await tap(g, 'btnEndBattle');
+  await g.waitForWidget('btnNext', 5);
+  assert.equal(await textIn(g, 'newBestWave'), '新纪录！最佳波次：2');
+  await judge(g, 'new-best');
+  assert.deepEqual(g.problems, []);
+  await context.close();
+});
