@@ -236,7 +236,7 @@ GameObject* BuildSettings(Screens& s, GameObject* parent, const std::string& nam
   haptic = s.IconButton(box, name == "panelSettingsHome" ? "btnHapticToggleHome" : "btnHapticToggle",
                         L::Anchored({0.5f, 1}, {220, 220}, {170, -170}), "btn_round", "icon_haptic_on", "震动");
   if (endBattle) {
-    *endBattle = s.TextButton(box, "btnEndBattle", L::Anchored({0.5f, 0}, {560, 130}, {0, 220}), "btn_red",
+    *endBattle = s.TextButton(box, "btnEndBattle", L::Anchored({0.5f, 0}, {560, 150}, {0, 220}), "btn_red",
                               "结束战斗");
   } else {
     // The save as a file, to carry the progress to another device. The browser page does the
@@ -245,7 +245,7 @@ GameObject* BuildSettings(Screens& s, GameObject* parent, const std::string& nam
     s.TextButton(box, "btnImportSave", L::Anchored({0.5f, 0}, {340, 150}, {185, 220}), "btn_blue", "导入存档");
   }
   close = s.TextButton(box, name == "panelSettingsHome" ? "btnCloseSettingsHome" : "btnCloseSettings",
-                       L::Anchored({0.5f, 0}, {560, 130}, {0, 60}), "btn_blue", "关闭");
+                       L::Anchored({0.5f, 0}, {560, 150}, {0, 50}), "btn_blue", "关闭");
   return panel;
 }
 
@@ -518,27 +518,31 @@ void BuildPause(Screens& s, GameObject* canvas) {
                               "继续战斗", 60);
 }
 
+// A banner over the battle: as wide as the room between the speed column and its mirror on the left.
+const Vec2 kBannerSize{720, 200};
+
 void BuildNotices(Screens& s, GameObject* canvas) {
   UIManager& ui = s.ui();
   GameObject* boss = s.Panel(canvas, "panelBoss", L::Stretch(), false);
   ui.panelBoss = boss;
-  // Below the wave notice's band, so the two can show together.
-  ui.bossComing = s.Picture(boss, "bossComing", L::Anchored({0.5f, 0.5f}, {1000, 200}, {0, 250}), "banner_red");
+  // Below the wave notice's band, so the two can show together, and clear of the speed and pause
+  // column at the right edge (its buttons stay in reach while a banner shows).
+  ui.bossComing = s.Picture(boss, "bossComing", L::Anchored({0.5f, 0.5f}, kBannerSize, {0, 250}), "banner_red");
   s.Text(ui.bossComing.get(), "text", L::Stretch(), "首领来袭！", 96, Color::Yellow());
   ui.bossComing->GetComponent<Widget>()->raycastTarget = false;
   ui.bossComing->SetActive(false);
-  ui.bossDefeated = s.Picture(boss, "bossDefeated", L::Anchored({0.5f, 0.5f}, {1000, 200}, {0, 250}), "banner_gold");
-  s.Text(ui.bossDefeated.get(), "text", L::Stretch(), "首领已被击败！", 90);
+  ui.bossDefeated = s.Picture(boss, "bossDefeated", L::Anchored({0.5f, 0.5f}, kBannerSize, {0, 250}), "banner_gold");
+  s.Text(ui.bossDefeated.get(), "text", L::Stretch(), "首领已被击败！", 80);
   ui.bossDefeated->GetComponent<Widget>()->raycastTarget = false;
   ui.bossDefeated->SetActive(false);
 
-  ui.newMapUnlockedPopup = s.Picture(canvas, "newMapUnlockedPopup", L::Anchored({0.5f, 0.5f}, {900, 180}, {0, 40}),
+  ui.newMapUnlockedPopup = s.Picture(canvas, "newMapUnlockedPopup", L::Anchored({0.5f, 0.5f}, {kBannerSize.x, 180}, {0, 40}),
                                      "banner_gold");
   s.Text(ui.newMapUnlockedPopup.get(), "text", L::Stretch(), "新地图已解锁！", 80);
   ui.newMapUnlockedPopup->GetComponent<Widget>()->raycastTarget = false;
   ui.newMapUnlockedPopup->SetActive(false);
 
-  ui.adNotLoadedpopup = s.Picture(canvas, "adNotLoadedpopup", L::Anchored({0.5f, 0.5f}, {900, 180}, {0, -200}),
+  ui.adNotLoadedpopup = s.Picture(canvas, "adNotLoadedpopup", L::Anchored({0.5f, 0.5f}, {kBannerSize.x, 180}, {0, -200}),
                                   "popup_box");
   s.Text(ui.adNotLoadedpopup.get(), "text", L::Stretch(20), "暂无可用广告，请稍后再试", 48);
   ui.adNotLoadedpopup->SetActive(false);

@@ -320,7 +320,7 @@ async function main(): Promise<void> {
       layout();
     }
     void keepAwake(f.awake === 1);
-    saves.afterFrame();
+    saves.afterFrame(widgets.shownNamed('panelSettingsHome'));
   };
   // After a take-over or an import: the game starts afresh from what the storage holds.
   saves.onRestart = () => {
