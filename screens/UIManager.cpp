@@ -384,6 +384,7 @@ void UIManager::ShowNewBestWave() {
   if (!record) return;
   // The wave as the home screen's record shows it: the one the player reached.
   SetText(ChildOf(newBestWave, 0), "新纪录！最佳波次：" + std::to_string(gm->waveCountTemp + 1));
+  SoundManager::Play(&SoundManager::newBestWave);
   // The game may be nearly frozen behind the panel (an ended battle): the banner moves on real time.
   Tweens::PunchScale(newBestWave.get(), Vec3{0.25f, 0.25f, 0.25f}, 0.6f, 6, 0.8f).SetRealTime();
 }

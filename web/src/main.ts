@@ -15,6 +15,8 @@ import { Music } from './music';
 import { SaveGuard } from './storage';
 import { AdOverlay } from './ui/AdOverlay';
 import { Desktop } from './ui/Desktop';
+import { HitShake } from './ui/HitShake';
+import { PickupFlights } from './ui/PickupFlights';
 import { UpdatePrompt } from './ui/UpdatePrompt';
 import { Widgets } from './ui/Widgets';
 import { WorldLabels } from './ui/WorldLabels';
@@ -75,7 +77,15 @@ async function main(): Promise<void> {
     params.has('pr') ? Number(params.get('pr')) : undefined);
   if (software && !params.has('pr')) world.setQuality(0.6);
   const widgets = new Widgets($('widgets'));
-  const floats = new WorldLabels($('floats'));
+  // A page rectangle in the widgets' canvas pixels (origin top left).
+  const canvasRect = (r: DOMRect) => {
+    const u = ui.getBoundingClientRect();
+    return { x: (r.left - u.left) / shape.scale, y: (r.top - u.top) / shape.scale, w: r.width / shape.scale,
+      h: r.height / shape.scale };
+  };
+  const flights = new PickupFlights($('floats'), widgets, canvasRect);
+  const floats = new WorldLabels($('floats'), (kind, x, y) => flights.picked(kind, x, y));
+  const hitShake = new HitShake($('view'));
   const sounds = new Sounds();
   const music = new Music(sounds);
   const ads = new AdOverlay(game, (watched) => core.adFinish(watched));
@@ -307,6 +317,7 @@ async function main(): Promise<void> {
     fps = f.fps;
     floats.update(world.update(f, dt));
     widgets.update(f);
+    hitShake.update(f);
     answerTap(f);
     lastAd = !!f.ad;
     desktop.update(f.speed);
@@ -358,6 +369,7 @@ async function main(): Promise<void> {
       manual,
       perf: () => ({ ...perf, ...world.stats() }),
       sounds: () => sounds.played.slice(),
+      shakes: () => hitShake.count,
       music: () => music.state(),
       error: () => broken,
       widget: (name: string) => core.describe().widgets.find((w) => w.n === name && w.on === 1) ?? null,

@@ -29,6 +29,9 @@ async function tap(g, name) {
   await g.advance(1 / 30);
 }
 
+// The wave the battle shows.
+const wave = (f) => f.widgets.find((w) => w.n === 'txtWaveCount' && w.on === 1)?.lbl?.sp.map((x) => x[0]).join('');
+
 // Every text drawn inside a shown widget, in order.
 const textIn = (g, name) => g.page.evaluate((n) => {
   const w = window.thunderhold.widget(n);
@@ -81,7 +84,6 @@ test('a run that goes further than the map\'s best says so on the game-over pane
   await g.waitForWidget('btnStart');
   await tap(g, 'btnStart');
   // The first wave, played out.
-  const wave = (f) => f.widgets.find((w) => w.n === 'txtWaveCount' && w.on === 1)?.lbl?.sp.map((x) => x[0]).join('');
   await g.playUntil((f) => wave(f) === '波次2', { maxSeconds: 240, chunk: 2, what: 'the second wave' });
   await tap(g, 'btnOpenSettings');
   await g.advance(0.3);
@@ -91,4 +93,55 @@ test('a run that goes further than the map\'s best says so on the game-over pane
   await judge(g, 'new-best');
   assert.deepEqual(g.problems, []);
   await context.close();
+});
+
+// What a kind of enemy sounds like is the page's to draw; which enemy was hit is the core's word,
+// so the hits are counted by the clip names the core asks for.
+test('hits and falls sound by kind, pick-ups fly to their counters, and the sound setting silences the battle', async () => {
+  const context = await newContext(host.browser, PHONE);
+  const g = await GamePage.open(context, host.base, 'seed=5');
+  await g.page.evaluate(() => {
+    window.flights = 0;
+    new MutationObserver((list) => {
+      for (const m of list) for (const n of m.addedNodes) if (n.classList?.contains('flying')) window.flights++;
+    }).observe(document.getElementById('floats'), { childList: true });
+  });
+  await g.waitForWidget('btnStart');
+  await tap(g, 'btnStart');
+  await g.playUntil((f) => wave(f) === '波次2', { maxSeconds: 240, chunk: 2, what: 'the second wave' });
+  const heard = await g.sounds();
+  assert.ok(heard.some((c) => /^hit_flesh_\d$/.test(c)), `no hit sound in ${[...new Set(heard)]}`);
+  assert.ok(heard.some((c) => /^death_cry_\d$/.test(c)), 'no fall sound');
+  assert.ok(await g.page.evaluate(() => window.flights) > 0, 'no coin flew to its counter');
+
+  await tap(g, 'btnOpenSettings');
+  await g.advance(0.3);
+  await tap(g, 'btnSoundToggle');
+  await tap(g, 'btnCloseSettings');
+  const mark = (await g.sounds()).length;
+  await g.advance(20);
+  const after = (await g.sounds()).slice(mark);
+  assert.deepEqual(after.filter((c) => /^(hit|death|critical|fire)_/.test(c)), [], 'the battle sounds with the sound off');
+  assert.deepEqual(g.problems, []);
+  await context.close();
+});
+
+// A heavy hit needs a tower struck hard at a chosen moment: the tools core's script strikes it.
+test('a heavy hit on the tower shakes the view, unless the system asks for less motion', async () => {
+  for (const reducedMotion of ['no-preference', 'reduce']) {
+    const context = await newContext(host.browser, { ...PHONE, reducedMotion });
+    const g = await GamePage.open(context, host.base, 'seed=5&tools=1');
+    await g.waitForWidget('btnStart');
+    await tap(g, 'btnStart');
+    await g.advance(2);
+    const shakes = () => g.page.evaluate(() => window.thunderhold.shakes());
+    await g.script('call PlayerHealth.TakeDamage 1\n');
+    await g.advance(0.5);
+    assert.equal(await shakes(), 0, 'a light hit shook the view');
+    await g.script('call PlayerHealth.TakeDamage 12\n');
+    await g.advance(0.5);
+    assert.equal(await shakes(), reducedMotion === 'reduce' ? 0 : 1, reducedMotion);
+    assert.deepEqual(g.problems, []);
+    await context.close();
+  }
 });

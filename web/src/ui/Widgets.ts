@@ -102,12 +102,17 @@ export class Widgets {
   // Whether a widget of that name is drawn now (it and every widget above it shown), without
   // asking the page's layout: cheap enough for every frame.
   shownNamed(name: string): boolean {
+    return this.elementNamed(name) !== null;
+  }
+
+  // The element of the drawn widget of that name, found as `shownNamed` finds it.
+  elementNamed(name: string): HTMLElement | null {
     for (const id of this.byName.get(name) ?? []) {
       let n = this.nodes.get(id);
       while (n?.shown && n.parent) n = this.nodes.get(n.parent);
-      if (n?.shown && !n.parent) return true;
+      if (n?.shown && !n.parent) return this.nodes.get(id)!.el;
     }
-    return false;
+    return null;
   }
 
   // Whether the widget is a button that cannot be pressed now.
