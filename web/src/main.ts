@@ -17,6 +17,7 @@ import { AdOverlay } from './ui/AdOverlay';
 import { Desktop } from './ui/Desktop';
 import { HitShake } from './ui/HitShake';
 import { PickupFlights } from './ui/PickupFlights';
+import { sideways, SidewaysPrompt, touchFirst } from './ui/Sideways';
 import { UpdatePrompt } from './ui/UpdatePrompt';
 import { Widgets } from './ui/Widgets';
 import { WorldLabels } from './ui/WorldLabels';
@@ -107,6 +108,18 @@ async function main(): Promise<void> {
   let shape: Shape = screenShape(window.innerWidth, window.innerHeight, safeInsets(), false);
   new Input(game, ui, core, () => shape, () => sounds.unlock(), (x, y) => tapAssist(x, y),
     (x, y, released, dragged) => tapFeedback(x, y, released, dragged));
+  // A phone on its side: the game stops behind a word asking for it upright (a run goes under its
+  // pause screen first, so turning back finds the battle waiting for the player).
+  const sidewaysPrompt = new SidewaysPrompt(document.body);
+  const turned = () => {
+    const on = sideways(window.innerWidth, window.innerHeight, touchFirst());
+    if (on && !sidewaysPrompt.shown && widgets.shownNamed('btnPause') && !widgets.shownNamed('panelPause') &&
+        !widgets.shownNamed('panelSettingsIG')) {
+      core.widgetPointer(3, widgets.idNamed('btnPause'));
+      present(readFrame(), 0);
+    }
+    sidewaysPrompt.show(on);
+  };
   const layout = () => {
     shape = screenShape(window.innerWidth, window.innerHeight, safeInsets(), bannerShown);
     const s = shape;
@@ -125,7 +138,10 @@ async function main(): Promise<void> {
     // A resize clears the view; with time held, draw the frame again as it stands.
     if (manual) world.render();
   };
-  window.addEventListener('resize', layout);
+  window.addEventListener('resize', () => {
+    layout();
+    turned();
+  });
   layout();
 
   // Progress is saved every frame it changes; write what is pending when the page goes away.
@@ -249,6 +265,7 @@ async function main(): Promise<void> {
     const dt = Math.min(0.25, Math.max(0, (now - last) / 1000));
     last = now;
     if (!saves.owned) return; // another tab has the game
+    if (sidewaysPrompt.shown) return; // the phone is on its side: the game waits
     // The game may ask for a lower frame rate; frames in between are skipped.
     sinceDrawn += dt;
     if (fps > 0 && sinceDrawn < 1 / fps - 0.004) return;
@@ -350,6 +367,7 @@ async function main(): Promise<void> {
   };
 
   boot.classList.remove('on');
+  turned();
   if (manual) {
     present(readFrame(), 0);
     world.render();

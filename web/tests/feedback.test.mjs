@@ -145,3 +145,40 @@ test('a heavy hit on the tower shakes the view, unless the system asks for less 
     await context.close();
   }
 });
+
+test('a phone turned on its side stops the battle and asks to be held upright; a desktop window does not', async () => {
+  const context = await newContext(host.browser, PHONE);
+  const g = await GamePage.open(context, host.base, 'seed=5');
+  await g.waitForWidget('btnStart');
+  await tap(g, 'btnStart');
+  await g.advance(4);
+  await g.page.setViewportSize({ width: 844, height: 390 });
+  await g.page.waitForFunction(() => document.querySelector('.sideways')?.classList.contains('on'));
+  const prompt = g.page.locator('.sideways');
+  assert.equal(await prompt.getAttribute('role'), 'alertdialog');
+  assert.match(await prompt.textContent(), /请把手机竖过来/);
+  let f = await g.frame();
+  assert.ok(shown(f, 'panelPause') && f.speed === 0, 'the battle runs on behind the prompt');
+  await g.page.screenshot({ path: path.join(artifacts, 'feedback-844x390-sideways.png') });
+
+  await g.page.setViewportSize(PHONE.viewport);
+  await g.page.waitForFunction(() => !document.querySelector('.sideways')?.classList.contains('on'));
+  f = await g.advance(1 / 30);
+  assert.ok(shown(f, 'panelPause'), 'upright again, the battle waits under its pause screen');
+  await judge(g, 'upright-again');
+  await tap(g, 'btnResume');
+  assert.equal((await g.frame()).speed, 1.65);
+  assert.deepEqual(g.problems, []);
+  await context.close();
+
+  // The same shape of window on a desktop, with a mouse: the game plays on in its column.
+  const desk = await newContext(host.browser, { viewport: { width: 844, height: 390 } });
+  const d = await GamePage.open(desk, host.base, 'seed=5');
+  await d.waitForWidget('btnStart');
+  await d.click('btnStart');
+  f = await d.advance(2);
+  assert.equal(await d.page.locator('.sideways').isVisible(), false);
+  assert.ok(!shown(f, 'panelPause') && f.speed > 0, 'a desktop window was paused');
+  assert.deepEqual(d.problems, []);
+  await desk.close();
+});

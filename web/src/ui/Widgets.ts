@@ -107,12 +107,18 @@ export class Widgets {
 
   // The element of the drawn widget of that name, found as `shownNamed` finds it.
   elementNamed(name: string): HTMLElement | null {
+    const id = this.idNamed(name);
+    return id ? this.nodes.get(id)!.el : null;
+  }
+
+  // The id of the drawn widget of that name (0 when none is drawn).
+  idNamed(name: string): number {
     for (const id of this.byName.get(name) ?? []) {
       let n = this.nodes.get(id);
       while (n?.shown && n.parent) n = this.nodes.get(n.parent);
-      if (n?.shown && !n.parent) return this.nodes.get(id)!.el;
+      if (n?.shown && !n.parent) return id;
     }
-    return null;
+    return 0;
   }
 
   // Whether the widget is a button that cannot be pressed now.
