@@ -182,3 +182,32 @@ test('a phone turned on its side stops the battle and asks to be held upright; a
   assert.deepEqual(d.problems, []);
   await desk.close();
 });
+
+// Every notice of a run at once, where it shows: the boss banner, the wave notice, the new-map
+// banner and the missing-advertisement notice must each leave the controls clear. They come at
+// moments of the run's own choosing: the tools core's script calls them up together.
+for (const device of [
+  { name: '360x640', viewport: { width: 360, height: 640 }, deviceScaleFactor: 1 },
+  { name: '390x844', ...PHONE },
+]) {
+  test(`at ${device.name} the run's banners and notices keep clear of every control`, async () => {
+    const { name, ...options } = device;
+    const context = await newContext(host.browser, options);
+    const g = await GamePage.open(context, host.base, 'seed=5&tools=1');
+    await g.waitForWidget('btnStart');
+    await g.click('btnStart');
+    await g.advance(5.5);
+    // The fifth wave's quota has the boss.
+    await g.script('set GameManager.waveCount 4\ncall EnemySpawner.BossSpawn\ncall UIManager.WaveNotify\ncall UIManager.NewMapUnlockPopup\n' +
+      'call UIManager.ShowAdNotLoaded\n');
+    const f = await g.advance(0.4);
+    for (const n of ['bossComing', 'txtWaveNotify', 'newMapUnlockedPopup', 'adNotLoadedpopup']) {
+      assert.ok(shown(f, n), `${n} is not showing`);
+    }
+    const m = await probe(g.page);
+    await g.page.screenshot({ path: path.join(artifacts, `feedback-${name}-notices.png`) });
+    assert.deepEqual(layoutFaults(m), [], name);
+    assert.deepEqual(g.problems, []);
+    await context.close();
+  });
+}
