@@ -31,6 +31,7 @@
 #include "platform/WidgetEffects.h"
 #include "screens/TutorialManager.h"
 #include "screens/UIManager.h"
+#include "upgrades/PanelLowering.h"
 #include "upgrades/UpgradePanelUI.h"
 
 namespace th {
@@ -436,9 +437,13 @@ void BuildUpgradePanel(Screens& s, GameObject* canvas, UpgradePanelUI& p) {
   p.upgradePanelParent = panel;
   // Child 0: the content that slides in from below at run start.
   GameObject* content = s.Picture(panel, "content", L::Stretch(), "panel_upgrade");
-  // Child 1: shown once the content is in place.
-  GameObject* handle = s.Picture(panel, "handle", L::Anchored({0.5f, 1}, {240, 40}, {0, 30}), "panel_handle");
-  handle->GetComponent<Widget>()->raycastTarget = false;
+  // Child 1: shown once the content is in place. The handle lowers the panel to a strip and
+  // raises it again: a thumb-sized button on the panel's top edge around the drawn handle.
+  L handlePlace = L::Anchored({0.5f, 1}, {360, 140}, {0, 140});  // above the tab row, clear of it
+  GameObject* handle = s.b().AddButton(panel, "handle", handlePlace, "white")->gameObject();
+  handle->GetComponent<Image>()->color = Color{1, 1, 1, 0};
+  s.Picture(handle, "grip", L::Anchored({0.5f, 0}, {240, 40}, {0, -10}), "panel_handle")
+      ->GetComponent<Widget>()->raycastTarget = false;
 
   p.btnOpenAtk = UpgradeTab(s, content, "btnOpenAtk", 1.0f / 6, "攻击");
   p.btnOpenDef = UpgradeTab(s, content, "btnOpenDef", 0.5f, "防御");
@@ -458,6 +463,12 @@ void BuildUpgradePanel(Screens& s, GameObject* canvas, UpgradePanelUI& p) {
                                     &p.utilsItemParent4, &p.utilsItemParent5},
                                    &p.utilBtns,
                                    &p.utilBtnsAd});
+
+  auto* lowering = panel->AddComponent<PanelLowering>();
+  lowering->content = content;
+  lowering->handle = handle;
+  lowering->tabs = {p.btnOpenAtk, p.btnOpenDef, p.btnOpenUtil};
+  lowering->stripHeight = kUpgradeTabHeight + 20;  // the tab row stays in view
 }
 
 // ------------------------------------------------------------ end of a run, notices

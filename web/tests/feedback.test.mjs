@@ -211,3 +211,40 @@ for (const device of [
     await context.close();
   });
 }
+
+// The in-run panel goes down to a strip by its handle and comes back by the handle or a tab.
+test('the in-run panel lowers to a strip by its handle and rises again by the handle or a tab', async () => {
+  const context = await newContext(host.browser, PHONE);
+  const g = await GamePage.open(context, host.base, 'seed=5');
+  await g.waitForWidget('btnStart');
+  await tap(g, 'btnStart');
+  await g.advance(3);  // the panel has slid in and shows its handle
+  const top = () => g.page.evaluate(() => {
+    const w = window.thunderhold.frame().widgets.find((x) => x.n === 'content' && x.on === 1 &&
+      window.thunderhold.element(x.id)?.closest('[data-name="panelUpgradeingame"]'));
+    return window.thunderhold.element(w.id).getBoundingClientRect().top;
+  });
+  const banner = await g.page.evaluate(() => document.getElementById('banner').getBoundingClientRect().height);
+  const raised = await top();
+  assert.ok(raised < 844 * 0.72, `the raised panel starts at ${raised}`);
+
+  await tap(g, 'handle');
+  await g.advance(0.5);
+  const lowered = await top();
+  // The battle (window less the banner and the strip) takes at least three quarters of the height.
+  assert.ok(lowered >= 844 * 0.75 && lowered < 844 - banner, `the lowered panel starts at ${lowered}`);
+  await judge(g, 'panel-lowered');
+  assert.ok(await g.centreOf('btnOpenDef'), 'the tab row stays in view');
+
+  await tap(g, 'handle');
+  await g.advance(0.5);
+  assert.ok(Math.abs((await top()) - raised) < 1, 'the handle raised the panel');
+  await tap(g, 'handle');
+  await g.advance(0.5);
+  await tap(g, 'btnOpenDef');
+  await g.advance(0.5);
+  assert.ok(Math.abs((await top()) - raised) < 1, 'a tab raised the panel');
+  await judge(g, 'panel-raised');
+  assert.deepEqual(g.problems, []);
+  await context.close();
+});

@@ -65,6 +65,7 @@ function probePage() {
     return null;
   };
 
+  const gameArea = box(document.getElementById('game').getBoundingClientRect());
   const controls = [];
   const texts = [];
   // Pictures that sit over the screen without being a control or part of one (banners, notices,
@@ -87,7 +88,9 @@ function probePage() {
       const r = box(el.getBoundingClientRect());
       // v: the part in view (a row scrolled out of its list has none, and is not a control now).
       const v = visibleBox(w, r);
-      if (v) {
+      // Wholly outside the game's area (the panel lowered below it, under the banner strip) a
+      // control is not drawn at all, as a row scrolled out of its list is not.
+      if (v && intersect(v, gameArea)) {
         // A control covered by a popup's backdrop is not one the thumb can reach now.
         const top = topmostAt(v.x + v.w / 2, v.y + v.h / 2);
         const reachable = !!top && (top.id === w.id || isUnder(top.id, w.id));
