@@ -438,8 +438,10 @@ void BuildUpgradePanel(Screens& s, GameObject* canvas, UpgradePanelUI& p) {
   // Child 0: the content that slides in from below at run start.
   GameObject* content = s.Picture(panel, "content", L::Stretch(), "panel_upgrade");
   // Child 1: shown once the content is in place. The handle lowers the panel to a strip and
-  // raises it again: a thumb-sized button on the panel's top edge around the drawn handle.
-  L handlePlace = L::Anchored({0.5f, 1}, {360, 140}, {0, 140});  // above the tab row, clear of it
+  // raises it again: a thumb-sized button on the panel's top edge around the drawn handle, at the
+  // right under the speed column, where the battle's picture keeps no spawn point (the near side
+  // of the spawn ring sits just above the panel's middle).
+  L handlePlace = L::Anchored({1, 1}, {300, 132}, {-16, 132});  // above the tab row, clear of it
   GameObject* handle = s.b().AddButton(panel, "handle", handlePlace, "white")->gameObject();
   handle->GetComponent<Image>()->color = Color{1, 1, 1, 0};
   s.Picture(handle, "grip", L::Anchored({0.5f, 0}, {240, 40}, {0, -10}), "panel_handle")
@@ -547,14 +549,16 @@ void BuildNotices(Screens& s, GameObject* canvas) {
   ui.bossDefeated->GetComponent<Widget>()->raycastTarget = false;
   ui.bossDefeated->SetActive(false);
 
-  ui.newMapUnlockedPopup = s.Picture(canvas, "newMapUnlockedPopup", L::Anchored({0.5f, 0.5f}, {kBannerSize.x, 180}, {0, 40}),
-                                     "banner_gold");
+  ui.newMapUnlockedPopup = s.Picture(canvas, "newMapUnlockedPopup",
+                                     L::Anchored({0.5f, 0.5f}, {kBannerSize.x, 180}, {0, 40}), "banner_gold");
   s.Text(ui.newMapUnlockedPopup.get(), "text", L::Stretch(), "新地图已解锁！", 80);
   ui.newMapUnlockedPopup->GetComponent<Widget>()->raycastTarget = false;
   ui.newMapUnlockedPopup->SetActive(false);
 
-  ui.adNotLoadedpopup = s.Picture(canvas, "adNotLoadedpopup", L::Anchored({0.5f, 0.5f}, {kBannerSize.x, 180}, {0, -200}),
-                                  "popup_box");
+  // Below the new-map banner and above the upgrade panel's handle, so that every notice can show
+  // at once on the shortest phone.
+  ui.adNotLoadedpopup = s.Picture(canvas, "adNotLoadedpopup",
+                                  L::Anchored({0.5f, 0.5f}, {kBannerSize.x, 140}, {0, -125}), "popup_box");
   s.Text(ui.adNotLoadedpopup.get(), "text", L::Stretch(20), "暂无可用广告，请稍后再试", 48);
   ui.adNotLoadedpopup->SetActive(false);
 }
