@@ -1,7 +1,8 @@
 // A short shake of the battle's view when the tower takes a heavy hit, so the hit is felt as well
 // as read. The page learns of the hit the way the player does: the tower's health bar, which the
 // core fills, drops by a large share at once. The widgets stay still (they are read, not struck);
-// nothing shakes when the system asks for reduced motion.
+// nothing shakes with motion turned down (the player's setting, else the system's).
+import { calm } from './ViewSettings';
 import type { WidgetChanges } from './Widgets';
 
 // A drop of this share of the bar within one frame is a heavy hit (a tank's shell, a boss's
@@ -13,8 +14,6 @@ const QUIET_MS = 400;
 export class HitShake {
   private fill = -1;
   private lastAt = -Infinity;
-  private readonly reduced = typeof matchMedia === 'function'
-    ? matchMedia('(prefers-reduced-motion: reduce)') : null;
   // How many shakes have been played, for the page's own checks.
   count = 0;
 
@@ -33,7 +32,7 @@ export class HitShake {
       this.fill = fill;
       if (drop < HEAVY_SHARE) continue;
       const now = performance.now();
-      if (now - this.lastAt < QUIET_MS || this.reduced?.matches) continue;
+      if (now - this.lastAt < QUIET_MS || calm()) continue;
       this.lastAt = now;
       this.count++;
       // Harder hits shake further, up to a limit that keeps the picture readable.

@@ -1,8 +1,10 @@
 // Coins and thunder that fly to their counters. When the battle shows a coin or thunder pick-up
 // (the core's "+…" number over the battle, made when the amount is credited), a copy of its icon
 // arcs from there to the counter in the top bar, and the counter gives a little bounce as it
-// lands. Only a look: the amount is already in the counter's text, which the core writes.
+// lands (with motion turned down it only brightens). Only a look: the amount is already in the
+// counter's text, which the core writes.
 import { iconMask } from './sprites';
+import { calm } from './ViewSettings';
 import type { Widgets } from './Widgets';
 
 // The counter each pick-up flies to: the holder of its amount (icon and label) in the top bar.
@@ -18,8 +20,6 @@ const FLIGHT_MS = 650;
 
 export class PickupFlights {
   private inFlight = 0;
-  private readonly reduced = typeof matchMedia === 'function'
-    ? matchMedia('(prefers-reduced-motion: reduce)') : null;
 
   // `root`: the layer over the battle, in canvas pixels (origin top left); `canvasOf`: a page
   // rectangle in the same canvas pixels.
@@ -36,8 +36,8 @@ export class PickupFlights {
     // The counter's icon: the left square of its holder.
     const tx = r.x + r.h / 2;
     const ty = r.y + r.h / 2;
-    if (this.reduced?.matches) {
-      bounce(holder);
+    if (calm()) {
+      holder.animate([{ filter: 'none' }, { filter: 'brightness(1.7)' }, { filter: 'none' }], { duration: 260 });
       return;
     }
     const mask = iconMask(ICON_OF[kind]);
