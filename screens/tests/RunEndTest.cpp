@@ -117,7 +117,7 @@ TEST(UIManagerGameoverTest, ANewBestWaveIsShownOnlyWhenTheRunBeatsItsMapsRecord)
   } cases[] = {{0, 0, true, false}, {0, 1, true, true}, {12, 12, false, false}, {12, 13, false, true},
                {12, 4, true, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "best " << c.mapBest << ", waves " << c.waves);
+    SCOPED_TRACE(::testing::Message() << "best " << c.mapBest << ", waves " << c.waves);
     ScreenRig r;
     r.engine.save.SetInt("mapBestWavesKey0", c.mapBest);
     r.Load();

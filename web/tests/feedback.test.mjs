@@ -248,3 +248,29 @@ test('the in-run panel lowers to a strip by its handle and rises again by the ha
   assert.deepEqual(g.problems, []);
   await context.close();
 });
+
+// A fresh player who unlocks an item before the first run: the announcement is laid out for the
+// thumb, and back home no two tutorial hints stand over each other.
+test('an unlock before the first run leaves one tutorial hint at most, and its announcement fits the thumb', async () => {
+  const context = await newContext(host.browser, { viewport: { width: 360, height: 640 } });
+  const g = await GamePage.open(context, host.base, 'seed=5');
+  await g.waitForWidget('btnStart');
+  await g.waitForGone('panelCloud');
+  const hints = async () => (await g.frame()).widgets.filter((w) => /^tutorialHint/.test(w.n) && w.on === 1).length;
+  await g.click('btnWorkshop');
+  await g.advance(1);
+  await g.click('btnUnlockThunder');
+  await g.waitForWidget('btnClose', 8);
+  await g.advance(1);
+  const m = await probe(g.page);
+  await g.page.screenshot({ path: path.join(artifacts, 'feedback-360x640-unlock-announcement.png') });
+  assert.deepEqual(layoutFaults(m), [], 'the announcement');
+  await g.click('btnClose');
+  await g.advance(1);
+  await g.click('btnHome');
+  await g.advance(1);
+  assert.ok(await hints() <= 1, 'two tutorial hints at once');
+  assert.deepEqual(layoutFaults(await probe(g.page)), [], 'home after the unlock');
+  assert.deepEqual(g.problems, []);
+  await context.close();
+});
