@@ -130,7 +130,7 @@ test('hits and falls sound by kind, pick-ups fly to their counters, and the soun
 test('a heavy hit on the tower shakes the view, unless the system asks for less motion', async () => {
   for (const reducedMotion of ['no-preference', 'reduce']) {
     const context = await newContext(host.browser, { ...PHONE, reducedMotion });
-    const g = await GamePage.open(context, host.base, 'seed=5&tools=1');
+    const g = await GamePage.open(context, host.base, 'seed=5', { tools: true });
     await g.waitForWidget('btnStart');
     await tap(g, 'btnStart');
     await g.advance(2);
@@ -193,7 +193,7 @@ for (const device of [
   test(`at ${device.name} the run's banners and notices keep clear of every control`, async () => {
     const { name, ...options } = device;
     const context = await newContext(host.browser, options);
-    const g = await GamePage.open(context, host.base, 'seed=5&tools=1');
+    const g = await GamePage.open(context, host.base, 'seed=5', { tools: true });
     await g.waitForWidget('btnStart');
     await g.click('btnStart');
     await g.advance(5.5);
