@@ -90,11 +90,14 @@ async function main(): Promise<void> {
   if (software && !params.has('pr')) world.setQuality(0.6);
   applyViewSettings();
   const widgets = new Widgets($('widgets'));
-  const access = new Access($('widgets'), addViewSettings);
+  const keeper = new Keeper(browserEnvironment(), game);
+  saves.onExport = () => keeper.exported();
+  const access = new Access($('widgets'), (dialog) => {
+    addViewSettings(dialog);
+    keeper.dialogOpened(dialog);
+  });
   widgets.observer = access;
   onViewSettings(() => widgets.resizeTexts());
-  const keeper = new Keeper(browserEnvironment(), game, widgets);
-  saves.onExport = () => keeper.exported();
   // A page rectangle in the widgets' canvas pixels (origin top left).
   const canvasRect = (r: DOMRect) => {
     const u = ui.getBoundingClientRect();
@@ -378,7 +381,6 @@ async function main(): Promise<void> {
     }
     void keepAwake(f.awake === 1);
     saves.afterFrame(widgets.shownNamed('panelSettingsHome'));
-    keeper.afterFrame();
   };
   // After a take-over or an import: the game starts afresh from what the storage holds.
   saves.onRestart = () => {
