@@ -168,6 +168,7 @@ test('the keyboard alone plays the first run from home to the game over and back
   f = await g.frame();
   assert.ok(f.ad, 'the revive shows an advertisement');
   assert.match(await focusedName(g), /ad-close/);
+  assert.ok(await g.page.evaluate(() => document.getElementById('widgets').inert), 'the game behind the advertisement is inert');
   await g.advance(f.ad.length + 0.2);
   assert.match(await focusedName(g), /ad-claim/, 'the reward takes focus once the advertisement has played');
   await key('Enter', 0.5);
