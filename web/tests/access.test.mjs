@@ -94,6 +94,10 @@ describe('axe finds nothing on any screen', () => {
   }
 });
 
+// What the live region has said so far.
+const said = (g) => g.page.evaluate(() => Array.from(document.querySelectorAll('[role="status"][aria-live="polite"] p'))
+  .map((p) => p.textContent));
+
 // The keyboard only: the focused element's widget name (or the page element's class).
 const focusedName = (g) => g.page.evaluate(() => {
   const a = document.activeElement;
@@ -154,11 +158,16 @@ test('the keyboard alone plays the first run from home to the game over and back
   });
   await tabTo('btnBuy');
   const before = await level();
+  // The first level's price, from the button's own text; a hold that buys more than once spends more.
+  const price = Number(await g.page.evaluate(() => document.activeElement.querySelector('.txt').textContent));
+  const coins = async () => Number((await g.textOf('txtCoinAmount')).replace(/[^\d.]/g, ''));
+  const had = await coins();
   await g.page.keyboard.down('Enter');
   await g.advance(3);
   await g.page.keyboard.up('Enter');
   await g.advance(0.1);
   assert.notEqual(await level(), before, 'holding Enter on the buy button buys');
+  assert.ok(had - (await coins()) > price, `the hold keeps buying (${had} coins, ${await coins()} after, price ${price})`);
 
   // The tower falls: focus is on 复活 in the last-chance dialog.
   f = await playTo((fr) => shown(fr, 'panelLastChance'), 'the last chance');
@@ -289,10 +298,6 @@ test('every text over the scene reads against what is behind it, on home and in 
   assert.deepEqual(low, [], 'texts below their contrast');
   await context.close();
 });
-
-// What the live region has said so far.
-const said = (g) => g.page.evaluate(() => Array.from(document.querySelectorAll('[role="status"][aria-live="polite"] p'))
-  .map((p) => p.textContent));
 
 test('controls carry their names and states, and a refused control says why', async () => {
   const context = await newContext(env.browser, { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
