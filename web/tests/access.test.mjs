@@ -424,6 +424,12 @@ test('the advertisement card fits every window from 360x640 to 1920x1080', async
     return r.bottom <= document.getElementById('game').getBoundingClientRect().bottom && r.height >= 44;
   });
   assert.ok(claim, 'the reward button stands whole above the banner');
+  assert.equal(await g.page.evaluate(() => document.activeElement.closest('[role="dialog"]')?.getAttribute('aria-label')),
+    '广告', 'focus is in the advertisement');
+  await g.page.keyboard.press('Escape');
+  await g.advance(0.1);
+  assert.equal((await g.frame()).ad, null, 'Esc closes the advertisement as its ✕ does');
+  assert.ok(!(await g.page.evaluate(() => document.getElementById('widgets').inert)), 'the game is back');
   await context.close();
 });
 
