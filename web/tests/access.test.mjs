@@ -51,7 +51,7 @@ describe('axe finds nothing on any screen', () => {
       // axe goes into the page as an inline script: the test's probe, not the page, so it runs past
       // the server's content policy (which the page itself keeps: keeping.test.mjs).
       const context = await newContext(env.browser, { ...options, bypassCSP: true });
-      const g = await GamePage.open(context, env.base, '', { tools: false });
+      const g = await GamePage.open(context, env.base);
       const found = [];
       const check = async (screen) => {
         await g.advance(0.5);
@@ -106,7 +106,7 @@ const focusedName = (g) => g.page.evaluate(() => {
 
 test('the keyboard alone plays the first run from home to the game over and back home', async () => {
   const context = await newContext(env.browser, { viewport: { width: 1280, height: 800 } });
-  const g = await GamePage.open(context, env.base, '', { tools: false });
+  const g = await GamePage.open(context, env.base);
   await g.advance(1);
   const key = async (k, seconds = 1 / 30) => {
     await g.page.keyboard.press(k);
@@ -281,7 +281,7 @@ test('every text over the scene reads against what is behind it, on home and in 
   // policy, which lets the page itself fetch only its own files.
   const context = await newContext(env.browser, { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true,
     bypassCSP: true });
-  const g = await GamePage.open(context, env.base, '', { tools: false });
+  const g = await GamePage.open(context, env.base);
   await g.advance(1.5);
   const low = [];
   const measure = async (screen) => {
@@ -301,7 +301,7 @@ test('every text over the scene reads against what is behind it, on home and in 
 
 test('controls carry their names and states, and a refused control says why', async () => {
   const context = await newContext(env.browser, { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
-  const g = await GamePage.open(context, env.base, '', { tools: false });
+  const g = await GamePage.open(context, env.base);
   await g.advance(1.5);
   const access = (name) => g.page.evaluate((n) => {
     const w = window.thunderhold.widget(n);
@@ -357,7 +357,7 @@ test('controls carry their names and states, and a refused control says why', as
 
 test('Esc closes the settings and gives focus back; the live region follows the wave, a purchase and the end of a run', async () => {
   const context = await newContext(env.browser, { viewport: { width: 1280, height: 800 } });
-  const g = await GamePage.open(context, env.base, '', { tools: false });
+  const g = await GamePage.open(context, env.base);
   await g.advance(1.5);
   await g.page.keyboard.press('Tab');
   assert.equal(await focusedName(g), 'btnOpenSettingsHome', 'the first control is the top row\'s settings');
@@ -398,7 +398,7 @@ test('Esc closes the settings and gives focus back; the live region follows the 
 
 test('the advertisement card fits every window from 360x640 to 1920x1080', async () => {
   const context = await newContext(env.browser, { viewport: { width: 360, height: 640 } });
-  const g = await GamePage.open(context, env.base, '', { tools: false });
+  const g = await GamePage.open(context, env.base);
   await g.advance(1.5);
   await g.click('btnStart');
   await g.advance(2.5);
@@ -439,7 +439,7 @@ const loops = (g) => g.page.evaluate(() => document.getAnimations()
 
 test('motion turned down: nothing loops and nothing vibrates, by the system\'s wish or by the settings switch', async () => {
   const context = await newContext(env.browser, { viewport: { width: 390, height: 844 }, reducedMotion: 'reduce' });
-  const g = await GamePage.open(context, env.base, '', { tools: false });
+  const g = await GamePage.open(context, env.base);
   await g.advance(1.5);
   assert.ok(await g.page.evaluate(() => document.documentElement.classList.contains('calm')), 'the system\'s wish is followed');
   await g.click('btnStart');
@@ -473,7 +473,7 @@ test('larger text keeps within the phone-fit rules at 360x640, and the looks are
     for (const viewport of [{ width: 360, height: 640 }, { width: 390, height: 844 }]) {
       const context = await newContext(env.browser, { viewport, ...look.options });
       if (look.init) await context.addInitScript(look.init);
-      const g = await GamePage.open(context, env.base, '', { tools: false });
+      const g = await GamePage.open(context, env.base);
       await g.advance(1.5);
       const tag = `${look.name}-${viewport.width}x${viewport.height}`;
       const faults = [];
@@ -513,7 +513,7 @@ test('the browser\'s own default font size grows the texts too, within the phone
     executablePath: findChromium(), args: CHROMIUM_ARGS, viewport: { width: 360, height: 640 },
   });
   try {
-    const g = await GamePage.open(context, env.base, '', { tools: false });
+    const g = await GamePage.open(context, env.base);
     await g.advance(1.5);
     const size = () => g.page.evaluate(() => parseFloat(document.querySelector('.w[data-name="txtMapName"] > .txt').style.fontSize));
     assert.ok(await size() > 64, `the map's name grows (${await size()} against 64)`);
