@@ -87,11 +87,14 @@ async function main(): Promise<void> {
   if (software && !params.has('pr')) world.setQuality(0.6);
   applyViewSettings();
   const widgets = new Widgets($('widgets'));
-  const access = new Access($('widgets'), addViewSettings);
+  const keeper = new Keeper(browserEnvironment(), game);
+  saves.onExport = () => keeper.exported();
+  const access = new Access($('widgets'), (dialog) => {
+    addViewSettings(dialog);
+    keeper.dialogOpened(dialog);
+  });
   widgets.observer = access;
   onViewSettings(() => widgets.resizeTexts());
-  const keeper = new Keeper(browserEnvironment(), game, widgets);
-  saves.onExport = () => keeper.exported();
   const floats = new WorldLabels($('floats'));
   const sounds = new Sounds();
   // Sound may start only inside a user activation, and by the HTML rules a touch's pointerdown is
@@ -350,7 +353,6 @@ async function main(): Promise<void> {
     }
     void keepAwake(f.awake === 1);
     saves.afterFrame();
-    keeper.afterFrame();
   };
   // After a take-over or an import: the game starts afresh from what the storage holds.
   saves.onRestart = () => {
