@@ -75,7 +75,8 @@ describe('axe finds nothing on any screen', () => {
       }
       await g.click('btnPause');
       await check('paused');
-      await g.click('btnPause');
+      // The pause screen covers the battle's controls: its own button plays on.
+      await g.click('btnResume');
       await g.click('btnOpenSettings');
       await check('battle settings');
       await g.click('btnCloseSettings');
