@@ -24,6 +24,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/StateDigest.h"
 #include "platform/WidgetInput.h"
 #include "run/GameManager.h"
 #include "run/SavedState.h"
@@ -584,7 +585,7 @@ bool GoOn(SessionRebuild& rebuild, Engine& engine, const FieldRegistry& fields, 
     rebuild.Play(engine, widgets, [](const std::string& command) {
       throw std::runtime_error("the bot cannot run the noted command \"" + command + "\"");
     });
-    problem = rebuild.Check(fields, engine);
+    problem = rebuild.Check(StateDigest::Of(fields, engine));
   } catch (const InputLogError& e) {
     problem = e.what();
   }

@@ -45,6 +45,7 @@
 #include "platform/FieldRegistry.h"
 #include "platform/FileSaveBackend.h"
 #include "platform/Log.h"
+#include "platform/StateDigest.h"
 #include "platform/ValueFormat.h"
 #include "platform/WidgetInput.h"
 
@@ -220,7 +221,7 @@ int PlayScript(const PlayOptions& o, const Context& ctx) {
     th::Log::Sink previousSink = th::Log::SetSink([](const std::string&) {});
     try {
       rebuild->Play(engine, input, command);
-      problem = rebuild->Check(fields, engine);
+      problem = rebuild->Check(th::StateDigest::Of(fields, engine));
     } catch (const th::InputLogError& e) {
       problem = e.what();
     } catch (const th::ScriptError& e) {

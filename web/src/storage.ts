@@ -93,6 +93,19 @@ export class SaveGuard {
     });
   }
 
+  // Whether this tab may write the game's storage now, by the same claim the core checks before it
+  // writes the save: the tab holds the game and no other tab's claim is stored (the kept run,
+  // web/src/runKeeper.ts, is written with the same care as the save).
+  mayWrite(): boolean {
+    if (!this.owned) return false;
+    try {
+      const held = localStorage.getItem(OWNER_KEY);
+      return held === null || held === this.token;
+    } catch {
+      return false;
+    }
+  }
+
   // After every drawn frame: the storage notice and the buttons' requests.
   afterFrame(): void {
     this.serveRequests();
