@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/BrowserSaveBackend.h"
-#include "app/FrameSnapshot.h"
 #include "app/RunJournal.h"
 #include "app/SessionRebuild.h"
+#include "platform/FrameSnapshot.h"
 #include "platform/Engine.h"
 #include "platform/WidgetInput.h"
 

@@ -2,7 +2,7 @@
 // real seconds of each animation frame, forwards the pointer (over a widget it
 // presses the widget, over the 3D view it is the world's pointer), ends the
 // advertisement the player watched or closed, and reads one binary frame to
-// draw (app/FrameSnapshot.h). No rule of the game lives on the page's side.
+// draw (platform/FrameSnapshot.h). No rule of the game lives on the page's side.
 //
 //   th_init(seed)                 0, or 1 with th_error() saying why
 //   th_step(realSeconds)          one frame; 0, or 1 after an internal error
@@ -84,7 +84,7 @@
 
 #include "app/BridgeInput.h"
 #include "app/BrowserSaveBackend.h"
-#include "app/FrameSnapshot.h"
+#include "platform/FrameSnapshot.h"
 #include "app/WasmSession.h"
 #include "content/DataLoader.h"
 #include "content/GameScene.h"

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "app/FrameSnapshot.h"
+#include "platform/FrameSnapshot.h"
 #include "app/WasmSession.h"
 #include "content/GameScene.h"
 #include "fuzz/FuzzBytes.h"

@@ -1,5 +1,6 @@
 // The run controller's and the spawner's fields and operations, by name.
-#include "app/GameRegistry.h"
+#include "run/RunFields.h"
+
 #include "platform/FieldRegistry.h"
 #include "run/EnemySpawner.h"
 #include "run/GameManager.h"

@@ -210,7 +210,9 @@ void UIManager::ApplySpeedStep() {
   // A step outside the table can only come from a script; the nearest step stands.
   if (timeIncreased < 0) timeIncreased = 0;
   if (timeIncreased >= kSpeedSteps) timeIncreased = kSpeedSteps - 1;
-  Time().timeScale = kSpeeds[timeIncreased];
+  // Whatever gives the chosen speed back while the tower is down (the interstitial closing, the
+  // pause button) leaves the countdown at its own speed.
+  Time().timeScale = LastChanceRunning() ? kLastChanceSpeed : kSpeeds[timeIncreased];
   SetText(txtTime, kSpeedLabels[timeIncreased]);
 }
 
@@ -311,6 +313,8 @@ void UIManager::CheckHapticIG() { SetSpriteAt(ChildOf(btnHapticToggle, 0), btnHa
 PlayerHealth* UIManager::Tower() const {
   return gm && gm->player ? gm->player->GetComponent<PlayerHealth>() : nullptr;
 }
+
+bool UIManager::LastChanceRunning() const { return gm && gm->isGameOver && !gameoverStarted_; }
 
 void UIManager::ShowAdNotLoaded() { StartRoutine(AdnotLoadedPopup()); }
 
@@ -419,6 +423,8 @@ Routine UIManager::LeaveAfterDoubling() {
 }
 
 void UIManager::BtnNext() {
+  // A second press before the reload ends nothing more.
+  if (leaving_) return;
   leaving_ = true;
   if (gm) {
     AnalyticsService::LevelFinish(true, LevelName(gm->waveCount), static_cast<int>(gm->timeSurvived), false);
@@ -603,35 +609,13 @@ void UIManager::BossDefeatedOff() {
 
 void UIManager::PanelBossOff() { SetShown(panelBoss, false); }
 
+// Thunder that arrived outside the workshop: every purchase button and unlock offer follows the
+// balance, and the dot lights while some level is affordable. The dot is never put out here.
 void UIManager::WorkshopNotificationCheck() {
   UpgradeWorkshopPanel* workshop = UpgradeWorkshopPanel::instance.get();
-  UpgradeManager* u = UpgradeManager::instance.get();
-  if (!workshop || !u || !gm) return;
-  const double thunder = gm->thunderAmount;
-  struct Category {
-    const std::vector<Ref<GameObject>>& buttons;
-    const std::vector<int>& costsHome;
-    const std::vector<double>& costIncs;
-    const std::vector<int>& levels;
-  };
-  const Category categories[] = {
-      {workshop->atkBtns, u->atkCostHome, u->atkCostInc, u->atkLevels},
-      {workshop->defBtns, u->defCostHome, u->defCostInc, u->defLevels},
-      {workshop->utilBtns, u->utilCostHome, u->utilCostInc, u->utilLevels},
-  };
-  for (int c = 0; c < 3; ++c) {
-    const Category& k = categories[c];
-    const size_t n = std::min({k.buttons.size(), k.costsHome.size(), k.costIncs.size(), k.levels.size()});
-    for (size_t i = 0; i < n; ++i) {
-      const double cost = k.costsHome[i] + k.costIncs[i] * k.levels[i];
-      // An item that reads "MAX" sells nothing, whatever the balance.
-      if (cost > thunder || workshop->ItemComplete(c, static_cast<int>(i))) continue;
-      if (c != 0) {
-        if (Button* b = ButtonOf(k.buttons[i])) b->interactable = true;
-      }
-      SetShown(workshopNotify, true);
-    }
-  }
+  if (!workshop || !gm) return;
+  workshop->RefreshForBalance();
+  if (workshop->AnyAffordable()) SetShown(workshopNotify, true);
 }
 
 }  // namespace th

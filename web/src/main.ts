@@ -14,8 +14,12 @@ import { Input } from './input';
 import { Music } from './music';
 import { RunKeeper, startOrResume } from './runKeeper';
 import { SaveGuard } from './storage';
+import { Access } from './ui/Access';
 import { AdOverlay } from './ui/AdOverlay';
 import { Desktop } from './ui/Desktop';
+import { Keyboard } from './ui/Keyboard';
+import { applyViewSettings, calm, onViewSettings } from './ui/ViewSettings';
+import { addViewSettings } from './ui/ViewSettingsPanel';
 import { UpdatePrompt } from './ui/UpdatePrompt';
 import { Widgets } from './ui/Widgets';
 import { WorldLabels } from './ui/WorldLabels';
@@ -79,7 +83,11 @@ async function main(): Promise<void> {
   const world = new World($<HTMLCanvasElement>('view'), params.get('aa') !== '0' && !software,
     params.has('pr') ? Number(params.get('pr')) : undefined);
   if (software && !params.has('pr')) world.setQuality(0.6);
+  applyViewSettings();
   const widgets = new Widgets($('widgets'));
+  const access = new Access($('widgets'), addViewSettings);
+  widgets.observer = access;
+  onViewSettings(() => widgets.resizeTexts());
   const floats = new WorldLabels($('floats'));
   const sounds = new Sounds();
   const music = new Music(sounds);
@@ -98,6 +106,10 @@ async function main(): Promise<void> {
     world.render();
     return f.speed;
   }, () => lastAd || !saves.owned);
+  new Keyboard(game, $('widgets'), core, access, () => {
+    present(readFrame(), 0);
+    world.render();
+  }, toCanvas, (el) => sayNo(el), () => lastAd || !saves.owned);
   let bannerShown = false;
   let shape: Shape = screenShape(window.innerWidth, window.innerHeight, safeInsets(), false);
   new Input(game, ui, core, () => shape, () => sounds.unlock(), (x, y) => tapAssist(x, y),
@@ -220,13 +232,19 @@ async function main(): Promise<void> {
     if (hit.w.btn.ia === 0) {
       // In a list the "no" waits for the finger to come up without scrolling.
       if (released !== hit.inList) return;
-      if (soundOn()) sounds.play('btn_refuse');
-      hit.el.animate(
-        [{ translate: '0 0' }, { translate: '-10px 0' }, { translate: '9px 0' }, { translate: '-6px 0' }, { translate: '0 0' }],
-        { duration: 260, easing: 'ease-out' });
+      sayNo(hit.el);
     } else if (released) {
       tapPending = 3;
     }
+  };
+  // A control that cannot be used now says no: a short low sound and a shake (with motion
+  // turned down, no shake).
+  const sayNo = (el: HTMLElement) => {
+    if (soundOn()) sounds.play('btn_refuse');
+    if (calm()) return;
+    el.animate(
+      [{ translate: '0 0' }, { translate: '-10px 0' }, { translate: '9px 0' }, { translate: '-6px 0' }, { translate: '0 0' }],
+      { duration: 260, easing: 'ease-out' });
   };
   const answerTap = (f: FrameView) => {
     if (tapPending === 0) return;
@@ -333,7 +351,9 @@ async function main(): Promise<void> {
     desktop.update(f.speed);
     for (const [, clip] of f.sounds) sounds.play(clip);
     music.want(musicOf(f));
-    if (f.vibrations.length && navigator.vibrate) navigator.vibrate(Math.max(...f.vibrations));
+    // With motion turned down the device keeps still too.
+    if (f.vibrations.length && navigator.vibrate && !calm()) navigator.vibrate(Math.max(...f.vibrations));
+    access.setCovered(!!f.ad);
     ads.update(f.ad);
     if ((f.banner === 1) !== bannerShown) {
       bannerShown = f.banner === 1;
