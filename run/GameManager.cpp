@@ -243,36 +243,36 @@ void GameManager::RefreshThunderLabels() {
 }
 
 void GameManager::GiveCoin(float amount) {
-  coinAmount = AddSaturating(coinAmount, amount, SavedState::kCurrencyCeiling);
+  coinAmount = AddToBalance(coinAmount, amount, SavedState::kCurrencyCeiling);
   RefreshCoinLabel();
 }
 
 void GameManager::TakeCoin(float amount) {
-  coinAmount = AddSaturating(coinAmount, -static_cast<double>(amount), SavedState::kCurrencyCeiling);
+  coinAmount = AddToBalance(coinAmount, -static_cast<double>(amount), SavedState::kCurrencyCeiling);
   RefreshCoinLabel();
 }
 
 void GameManager::GiveThunder(float amount) {
   // The thunder card adds 15 %; the run's tally counts what was handed out once the run has begun
   // (a market gift taken on the home screen is no earning of the run).
-  thunderAmount = AddSaturating(thunderAmount, CardManager::CardActive(6) ? amount * 1.15f : amount,
-                                SavedState::kCurrencyCeiling);
-  if (isGameStart) ingameThunderAmount = AddSaturating(ingameThunderAmount, amount, SavedState::kCurrencyCeiling);
+  thunderAmount = AddToBalance(thunderAmount, CardManager::CardActive(6) ? amount * 1.15f : amount,
+                               SavedState::kCurrencyCeiling);
+  if (isGameStart) ingameThunderAmount = AddToBalance(ingameThunderAmount, amount, SavedState::kCurrencyCeiling);
   th::Save().SetFloat(thunderAmountKey, thunderAmount);
   RefreshThunderLabels();
   if (onThunderChanged) onThunderChanged();
 }
 
 void GameManager::TakeThunder(float amount) {
-  thunderAmount = AddSaturating(thunderAmount, -static_cast<double>(amount), SavedState::kCurrencyCeiling);
+  thunderAmount = AddToBalance(thunderAmount, -static_cast<double>(amount), SavedState::kCurrencyCeiling);
   th::Save().SetFloat(thunderAmountKey, thunderAmount);
   RefreshThunderLabels();
   if (onThunderChanged) onThunderChanged();
 }
 
 void GameManager::GiveGem(int amount) {
-  gemAmount = std::min(AddSaturating(gemAmount, amount), SavedState::kMaxGems);
-  if (isGameStart) ingameGemAmount = AddSaturating(ingameGemAmount, amount);
+  gemAmount = AddToBalance(gemAmount, amount, SavedState::kMaxGems);
+  if (isGameStart) ingameGemAmount = AddToBalance(ingameGemAmount, amount, SavedState::kMaxGems);
   th::Save().SetInt(gemAmountKey, gemAmount);
   if (um) {
     // A gain shows the plain count ("120"), a spend the two-decimal form.
@@ -284,7 +284,7 @@ void GameManager::GiveGem(int amount) {
 }
 
 void GameManager::TakeGem(int amount) {
-  gemAmount = std::min(AddSaturating(gemAmount, -amount), SavedState::kMaxGems);
+  gemAmount = AddToBalance(gemAmount, -int64_t{amount}, SavedState::kMaxGems);
   th::Save().SetInt(gemAmountKey, gemAmount);
   if (um) {
     std::string text = KMBMaker(gemAmount);

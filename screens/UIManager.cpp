@@ -7,6 +7,8 @@
 #include "combat/PlayerHealth.h"
 #include "platform/AdService.h"
 #include "platform/Engine.h"
+#include "platform/SaturatingMath.h"
+#include "platform/StoredRange.h"
 #include "platform/Tweens.h"
 #include "platform/Widget.h"
 #include "platform/WidgetAccess.h"
@@ -403,8 +405,8 @@ void UIManager::OnFinishAds2XReward(bool Success) {
   // Take the run's earnings back and pay them twice.
   gm->TakeThunder(gm->ingameThunderAmount);
   gm->TakeGem(gm->ingameGemAmount);
-  gm->ingameThunderAmount *= 2;
-  gm->ingameGemAmount *= 2;
+  gm->ingameThunderAmount = AddToBalance(gm->ingameThunderAmount, gm->ingameThunderAmount, SavedState::kCurrencyCeiling);
+  gm->ingameGemAmount = AddToBalance(gm->ingameGemAmount, gm->ingameGemAmount, SavedState::kMaxGems);
   // What the run pays in all now. (Giving adds to the run's tally again, so the tally itself ends
   // at four times the earnings; the panel shows what the player got.)
   const float doubledThunder = gm->ingameThunderAmount;
@@ -463,7 +465,7 @@ void UIManager::GetMapStat(bool start) {
   const int maps = gm->mapCount();
   gm->mapUnlockStatus.assign(static_cast<size_t>(maps), 0);
   for (int i = 0; i < maps; ++i) {
-    gm->mapUnlockStatus[i] = th::Save().GetInt(gm->mapUnlockStatusKey + std::to_string(i), 0);
+    gm->mapUnlockStatus[i] = ReadStoredFlag(th::Save(), gm->mapUnlockStatusKey + std::to_string(i), 0);
   }
   if (maps > 0) gm->mapUnlockStatus[0] = 1;  // the first map is always open
   if (mapViewIndex < 0 || mapViewIndex >= maps) return;

@@ -11,6 +11,7 @@ import wasmUrl from '../core/thunderhold_web.wasm?url';
 import { Core } from './core';
 import type { FrameView } from './FrameReader';
 import { Input } from './input';
+import { browserEnvironment, Keeper } from './keeping';
 import { Music } from './music';
 import { RunKeeper, startOrResume } from './runKeeper';
 import { SaveGuard } from './storage';
@@ -27,7 +28,7 @@ import { setShading } from './view/kit';
 import { safeInsets, screenShape, type Shape } from './ui/ScreenShape';
 import { drawnHeight, drawScale } from './view/DrawScale';
 import { battlePicture } from './view/BattleFraming';
-import { World } from './view/World';
+import { pixelRatioParam, World } from './view/World';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 
@@ -67,8 +68,8 @@ async function main(): Promise<void> {
   // A run that was in progress when the page went away is offered first, and rebuilt paused.
   const start = await startOrResume(core, seed, document.body);
   const failure = start.error;
-  const keeper = new RunKeeper(core, saves);
-  if (start.kept) keeper.adopt(start.kept);
+  const runKeeper = new RunKeeper(core, saves);
+  if (start.kept) runKeeper.adopt(start.kept);
   if (failure) {
     boot.textContent = `游戏无法启动：${failure}`;
     boot.classList.add('error');
@@ -81,13 +82,15 @@ async function main(): Promise<void> {
   // A software renderer (no GPU, or a blocked one) starts with fewer pixels and no antialiasing.
   const software = softwareRenderer();
   const world = new World($<HTMLCanvasElement>('view'), params.get('aa') !== '0' && !software,
-    params.has('pr') ? Number(params.get('pr')) : undefined);
+    pixelRatioParam(params.get('pr')));
   if (software && !params.has('pr')) world.setQuality(0.6);
   applyViewSettings();
   const widgets = new Widgets($('widgets'));
   const access = new Access($('widgets'), addViewSettings);
   widgets.observer = access;
   onViewSettings(() => widgets.resizeTexts());
+  const keeper = new Keeper(browserEnvironment(), game, widgets);
+  saves.onExport = () => keeper.exported();
   const floats = new WorldLabels($('floats'));
   const sounds = new Sounds();
   const music = new Music(sounds);
@@ -139,7 +142,7 @@ async function main(): Promise<void> {
   // page goes away.
   const flush = () => {
     core.flush();
-    if (saves.owned) keeper.afterFrame(true);
+    if (saves.owned) runKeeper.afterFrame(true);
   };
   window.addEventListener('pagehide', flush);
   // A newer build waits for the player's word; progress is written before the switch.
@@ -362,7 +365,8 @@ async function main(): Promise<void> {
     }
     void keepAwake(f.awake === 1);
     saves.afterFrame();
-    if (saves.owned) keeper.afterFrame();
+    keeper.afterFrame();
+    if (saves.owned) runKeeper.afterFrame();
   };
   // After a take-over or an import: the game starts afresh from what the storage holds.
   saves.onRestart = () => {
@@ -381,6 +385,7 @@ async function main(): Promise<void> {
   };
 
   boot.classList.remove('on');
+  void keeper.start();
   if (manual) {
     present(readFrame(), 0);
     world.render();

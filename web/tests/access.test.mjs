@@ -44,7 +44,9 @@ describe('axe finds nothing on any screen', () => {
   for (const v of VIEWPORTS) {
     test(`at ${v.viewport.width}x${v.viewport.height}`, async () => {
       const { name, ...options } = v;
-      const context = await newContext(env.browser, options);
+      // axe goes into the page as an inline script: the test's probe, not the page, so it runs past
+      // the server's content policy (which the page itself keeps: keeping.test.mjs).
+      const context = await newContext(env.browser, { ...options, bypassCSP: true });
       const g = await GamePage.open(context, env.base, '', { tools: false });
       const found = [];
       const check = async (screen) => {
@@ -249,7 +251,10 @@ async function textContrasts(g) {
 }
 
 test('every text over the scene reads against what is behind it, on home and in a run', async () => {
-  const context = await newContext(env.browser, { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+  // The test decodes its screenshots in the page from a data: address, past the server's content
+  // policy, which lets the page itself fetch only its own files.
+  const context = await newContext(env.browser, { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true,
+    bypassCSP: true });
   const g = await GamePage.open(context, env.base, '', { tools: false });
   await g.advance(1.5);
   const low = [];
