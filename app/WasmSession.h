@@ -43,8 +43,10 @@ WasmSession& S();
 // Starts the page's game (app/wasm_session.cpp): a fresh engine over the browser's storage with
 // scene "Game" loaded and its session journaled, or, with `rebuild`, the engine a kept run is
 // rebuilt in (its seed, its save at the start held). 0, or 1 with the session's error.
-int StartGame(uint64_t seed, SessionRebuild* rebuild);
-// After the game reloaded its scene following a run: a fresh engine takes over.
+// `carried`: the progress of the engine before (after a run), played on from instead of the
+// storage's copy, which may lag behind it; `unsaved` when the storage had refused part of it.
+int StartGame(uint64_t seed, SessionRebuild* rebuild, const std::string* carried = nullptr, bool unsaved = false);
+// After the game reloaded its scene following a run: a fresh engine takes over, on the same progress.
 void StartAfresh();
 
 // Runs `fn`; an exception it throws is kept as the session's error and printed. 0 or 1.

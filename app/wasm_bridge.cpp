@@ -209,8 +209,13 @@ EMSCRIPTEN_KEEPALIVE int th_advance(double seconds, double frameLength) {
   return th::Guarded([&] {
     if (!(seconds >= 0 && seconds <= th::BridgeInput::kMaxAdvanceSeconds))
       throw std::invalid_argument("th_advance plays from 0 to 3600 seconds at once");
-    S().engine->loop.Advance(seconds, th::BridgeInput::FrameLength(frameLength, th::GameLoop::kDefaultFrame));
-    if (S().sceneLoads > 1) th::StartAfresh();
+    double length = th::BridgeInput::FrameLength(frameLength, th::GameLoop::kDefaultFrame);
+    const int64_t frames = th::GameLoop::FramesIn(seconds, length);
+    for (int64_t i = 0; i < frames; ++i) {
+      S().engine->loop.Frame(length);
+      // The game reloaded its scene after a run: the rest plays in the fresh engine.
+      if (S().sceneLoads > 1) th::StartAfresh();
+    }
   });
 }
 

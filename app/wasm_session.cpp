@@ -27,6 +27,7 @@
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/HeldSaveBackend.h"
 #include "platform/Log.h"
 #include "platform/MemorySaveBackend.h"
 #include "platform/Scene.h"
@@ -93,7 +94,10 @@ void ConsoleEvents(bool on) {
 
 // A fresh engine over the browser's storage with the game registered; with `rebuild`, the engine
 // of the kept run instead (its seed, its save at the start, every write held until it is checked).
-void MakeEngine(uint64_t seed, th::SessionRebuild* rebuild) {
+// `carried`: the progress of the engine before, which the new one plays on from (it holds what a
+// full storage could not take yet).
+// What the storage refused (`unsaved`) is written again at once.
+void MakeEngine(uint64_t seed, th::SessionRebuild* rebuild, const std::string* carried, bool unsaved) {
   th::WasmSession& s = S();
   s.journal.reset();  // before its engine: the log notes nothing of an engine going away
   s.engine.reset();
@@ -110,6 +114,13 @@ void MakeEngine(uint64_t seed, th::SessionRebuild* rebuild) {
   th::GameData data = th::LoadGameData(TH_BRIDGE_DATA_DIR);
   std::unique_ptr<th::SaveBackend> backend = BrowserSave();
   if (rebuild) backend = rebuild->Save(std::move(backend));
+  if (carried) {
+    auto held = std::make_unique<th::HeldSaveBackend>(std::move(backend), *carried);
+    std::string error;
+    if (unsaved) held->Store(*carried, error);
+    held->Release(error);  // refused again: the next change tries once more
+    backend = std::move(held);
+  }
   s.engine = std::make_unique<th::Engine>(std::move(backend), rebuild ? rebuild->seed() : seed);
   s.engine->loop.afterSceneLoad.push_back(BindClientButtons);
   s.engine->loop.afterSceneLoad.push_back([] { ++S().sceneLoads; });
@@ -122,9 +133,9 @@ void MakeEngine(uint64_t seed, th::SessionRebuild* rebuild) {
 
 namespace th {
 
-int StartGame(uint64_t seed, th::SessionRebuild* rebuild) {
+int StartGame(uint64_t seed, th::SessionRebuild* rebuild, const std::string* carried, bool unsaved) {
   return th::Guarded([&] {
-    MakeEngine(seed, rebuild);
+    MakeEngine(seed, rebuild, carried, unsaved);
     if (rebuild) return;  // the kept log loads the scene itself
     th::WasmSession& s = S();
     // The session is journaled from its first moment, so that a run started in it can be kept.
@@ -136,9 +147,11 @@ int StartGame(uint64_t seed, th::SessionRebuild* rebuild) {
 // The game reloaded its scene after a run: a fresh engine takes over (same storage, a seed drawn
 // from the last one), so that the next run's journal begins with a session of its own.
 void StartAfresh() {
-  const uint64_t seed = S().engine->random.NextU32();
-  S().engine->save.Flush();
-  StartGame(seed, nullptr);
+  th::SaveStore& save = S().engine->save;
+  save.Flush();
+  const std::string progress = save.Contents();
+  const bool unsaved = save.HasUnsavedChanges();
+  StartGame(S().engine->random.NextU32(), nullptr, &progress, unsaved);
 }
 
 }  // namespace th
@@ -226,7 +239,7 @@ EMSCRIPTEN_KEEPALIVE int th_resume_begin(const char* log) {
   s.rebuild.reset();
   return th::Guarded([&] {
     auto rebuild = std::make_unique<th::SessionRebuild>(log);
-    MakeEngine(0, rebuild.get());
+    MakeEngine(0, rebuild.get(), nullptr, false);
     s.rebuild = std::move(rebuild);
   });
 }

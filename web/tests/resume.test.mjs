@@ -18,7 +18,8 @@ after(async () => {
   await env?.close();
 });
 
-// TODO(i20): the player's core once the page no longer asks the script runner whether sound plays.
+// The tools core for now: the page still asks the script runner whether sound plays when a tap
+// answers, which the player's core does not have (the page is moving off it).
 const CORE = '&tools=1';
 const SAVE_KEY = 'thunderhold.save';
 const RUN_KEY = 'thunderhold.run';
@@ -191,18 +192,19 @@ test('a kept run that does not rebuild is set aside with a notice and the save u
   await startRun(g, 2);
   await g.advance(20);
   await g.click('btnPause');
-  // Away from the game (which keeps the run as it goes), the kept run is changed as another build
-  // of the game would find it: the same log, a state it does not come to.
-  const problems = g.problems.length;
-  await g.page.goto(`${env.base}manifest.webmanifest`);
   const saved = await g.page.evaluate((k) => localStorage.getItem(k), SAVE_KEY);
+  // As the page goes away it keeps the run; after that, the kept run is changed as another build of
+  // the game would find it: the same log, a state it does not come to.
   await g.page.evaluate((k) => {
-    const head = JSON.parse(localStorage.getItem(k));
-    head.digest = '0123456789abcdef';
-    localStorage.setItem(k, JSON.stringify(head));
+    const spoil = () => {
+      const head = JSON.parse(localStorage.getItem(k));
+      head.digest = '0123456789abcdef';
+      localStorage.setItem(k, JSON.stringify(head));
+    };
+    window.addEventListener('pagehide', spoil);
+    document.addEventListener('visibilitychange', spoil);
   }, RUN_KEY);
-  g.problems.splice(problems); // the browser asks that page for its icon, which the game has not
-  await g.page.goto(`${env.base}?manual=1&seed=5${CORE}`);
+  await g.page.reload();
   await g.page.locator('.resume-go').click();
   await g.page.locator('.resume-notice').waitFor({ timeout: 30000 });
   assert.match(await g.page.locator('.resume-notice').innerText(), /上一局无法恢复.*存档没有受到影响/);
