@@ -7,10 +7,10 @@
 //
 //   node bench/resume-bench.mjs            (after make web and make wasm)
 //
-// The run is played with the tools core (?tools=1): its save at the start is made strong in the
-// workshop first (through a script), so that the tower stands for the whole half hour and the
-// waves go on as a good player's do. The rebuild itself is the same code in both cores.
-import { GamePage, launch, newContext } from '../web/tests/helpers.mjs';
+// The run is played on the player's own page and core, from a save made strong in the workshop
+// (prepared by the tools core under node), so that the tower stands for the whole half hour and the
+// waves go on as a good player's do.
+import { GamePage, launch, newContext, saveAfter, seedSave } from '../web/tests/helpers.mjs';
 
 const minutes = Number(process.env.RESUME_MINUTES ?? 30);
 const throttle = Number(process.env.RESUME_THROTTLE ?? 4);
@@ -18,14 +18,12 @@ const throttle = Number(process.env.RESUME_THROTTLE ?? 4);
 const env = await launch();
 try {
   const context = await newContext(env.browser);
-  const g = await GamePage.open(context, env.base, 'seed=24');
-  // A tower built up in the workshop over many runs, saved before the session that plays the run.
-  await g.script([
+  // A tower built up in the workshop over many runs.
+  await seedSave(context, await saveAfter([
     'save-set atklevelkey0 int 600', 'save-set atklevelkey1 int 60', 'save-set atklevelkey4 int 40',
     'save-set deflevelkey0 int 900', 'save-set deflevelkey1 int 600', 'save-set deflevelkey2 int 60',
-  ].join('\n'));
-  await g.advance(0.1);
-  await g.reload();
+  ].join('\n')));
+  const g = await GamePage.open(context, env.base, 'seed=24');
   await g.waitForGone('panelCloud', 15);
   await g.click('btnStart');
   await g.advance(0);
@@ -36,8 +34,8 @@ try {
     if (f.ad) await g.closeAd();
     if (f.speed === 0 && !f.ad) await g.click('btnPause');
   }
-  const wave = await g.script('print GameManager.waveCountTemp\nprint GameManager.isGameOver\nprint PlayerHealth.currentHealth');
-  console.log(`played ${minutes} min at 5.25x in ${((Date.now() - t0) / 1000).toFixed(0)} s: ${wave.replace(/\n/g, ', ')}`);
+  console.log(`played ${minutes} min at 5.25x in ${((Date.now() - t0) / 1000).toFixed(0)} s: ` +
+    `${await g.textOf('txtWaveCount')}, health ${await g.textOf('txtHealthAmount')}`);
   await g.click('btnPause');
   const before = await g.page.evaluate(() => window.thunderhold.digest());
 

@@ -18,9 +18,6 @@ after(async () => {
   await env?.close();
 });
 
-// The tools core for now: the page still asks the script runner whether sound plays when a tap
-// answers, which the player's core does not have (the page is moving off it).
-const CORE = '&tools=1';
 const SAVE_KEY = 'thunderhold.save';
 const RUN_KEY = 'thunderhold.run';
 
@@ -28,7 +25,7 @@ const RUN_KEY = 'thunderhold.run';
 async function openGame(seed) {
   const context = await newContext(env.browser);
   const g = new GamePage(await context.newPage());
-  await g.page.goto(`${env.base}?manual=1&seed=${seed}${CORE}`);
+  await g.page.goto(`${env.base}?manual=1&seed=${seed}`);
   await g.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
   return g;
 }
@@ -216,7 +213,6 @@ test('a kept run that does not rebuild is set aside with a notice and the save u
     'the save is untouched');
   assert.equal(await g.page.evaluate((k) => localStorage.getItem(k), RUN_KEY), null);
   assert.match(await g.page.evaluate(() => localStorage.getItem('thunderhold.run.aside')), /digest/);
-  g.problems = g.problems.filter((p) => !/kept run cannot be gone on with/.test(p));
 
   // A run given up is gone: the next load goes straight to the home screen.
   await startRun(g, 0);
