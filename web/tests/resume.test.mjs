@@ -31,7 +31,7 @@ async function openGame(seed) {
 }
 
 // Every shown label with its text and every shown widget's place in the tree: what the player
-// sees, less the speed label (a reload pauses the battle: "0x").
+// sees, less what a reload's pause changes (the speed label reads "0x" under the pause screen).
 function seen(f) {
   const byId = new Map(f.widgets.map((w) => [w.id, w]));
   const path = (w) => {
@@ -45,7 +45,7 @@ function seen(f) {
   };
   const out = [];
   for (const w of f.widgets) {
-    if (!shownNow(w) || w.n === 'txtTime') continue;
+    if (!shownNow(w) || w.n === 'txtTime' || path(w).includes('/panelPause')) continue;
     out.push(w.lbl ? `${path(w)} = ${w.lbl.sp.map((s) => s[0]).join('')}` : path(w));
   }
   return { widgets: out.sort(), ad: f.ad ? `${f.ad.type} ${f.ad.placement}` : null };
@@ -78,6 +78,12 @@ async function clickWidget(g, id) {
   assert.ok(at, `widget ${id} is not on screen`);
   await g.page.mouse.click(at.x, at.y);
   await g.advance(1 / 30);
+}
+
+// Back to the battle from a pause: the pause screen's own button when it shows.
+async function playOn(g) {
+  await g.click(shown(await g.frame(), 'panelPause') ? 'btnResume' : 'btnPause');
+  assert.ok((await g.frame()).speed > 0, `playing again: ${await g.textOf('txtTime')}`);
 }
 
 async function startRun(g, speedUps = 3) {
@@ -121,7 +127,7 @@ test('reloads at random moments of a run come back to the same game, paused', as
     assert.equal(after.digest, before.digest, `moment ${moment} after ${seconds} s: the same game`);
     assert.deepEqual(seen(after.frame), seen(before.frame));
     assert.equal(after.frame.speed, 0, 'paused');
-    await g.click('btnPause'); // and on it goes
+    await playOn(g); // and on it goes
   }
   assert.deepEqual(g.problems, []);
 });
@@ -143,8 +149,7 @@ test('a purchase held down, the countdown, an advertisement showing: each comes 
   assert.deepEqual(seen(after.frame), seen(before.frame), 'a held purchase');
   assert.equal(after.frame.speed, 0, 'paused after a held purchase');
   await g.page.mouse.up();
-  await g.click('btnPause');
-  assert.ok((await g.frame()).speed > 0, `playing again: ${await g.textOf('txtTime')}`);
+  await playOn(g);
 
   // The last-chance countdown.
   await g.click('btnTimeUp');
@@ -172,7 +177,7 @@ test('a purchase held down, the countdown, an advertisement showing: each comes 
   await g.closeAd();
 
   // The game-over panel: the run has ended and is not offered; what it earned is kept.
-  if ((await g.frame()).speed === 0) await g.click('btnPause');
+  if ((await g.frame()).speed === 0) await playOn(g);
   await g.playUntil((f) => shown(f, 'panelGameover'), { maxSeconds: 900, chunk: 1, what: 'the game-over panel' });
   const saved = await g.page.evaluate((k) => localStorage.getItem(k), SAVE_KEY);
   assert.equal(await g.page.evaluate((k) => localStorage.getItem(k), RUN_KEY), null, 'an ended run is not kept');
@@ -238,6 +243,6 @@ test('out of sight the battle pauses, and it stays paused when the page comes ba
   await hide('visible');
   const f = await g.advance(1);
   assert.equal(f.speed, 0, 'paused');
-  assert.equal(await g.textOf('txtTime'), '0x');
+  assert.ok(shown(f, 'panelPause'), 'the pause screen shows');
   assert.deepEqual(g.problems, []);
 });
