@@ -45,10 +45,18 @@ export async function playSmoke(b, base, note = () => {}) {
     }
     return window.smokeClicks;
   });
+  // A driver that loses a tap on a busy machine (WebKitWebDriver now and then answers one with an
+  // unknown error) gets one more try, once the page is seen to have had no click from it.
   const tapAt = async (x, y, holdMs = 0) => {
     const before = await clicks();
-    await b.tap(x, y, holdMs);
-    for (let i = 0; i < 200 && (await clicks()) === before; i++) await new Promise((done) => setTimeout(done, 25));
+    for (let attempt = 0; attempt < 2; attempt++) {
+      let lost = false;
+      await b.tap(x, y, holdMs).catch(() => {
+        lost = true;
+      });
+      for (let i = 0; i < 200 && (await clicks()) === before; i++) await new Promise((done) => setTimeout(done, 25));
+      if ((await clicks()) > before || !lost) break;
+    }
     assert.ok((await clicks()) > before, `the tap at ${x},${y} gave the page no click`);
   };
   // A touch tap where a widget (by name or id) or a page element (by selector) is drawn.
@@ -100,7 +108,7 @@ export async function playSmoke(b, base, note = () => {}) {
   assert.ok(await run(() => window.thunderhold.frame().ad !== null), 'no advertisement came up');
   await playUntil(() => run(() => !document.querySelector('.ad-claim').hidden), 40, 'the reward button', 0.5);
   await run(() => {
-    window.smokeFrames ??= setInterval(() => window.thunderhold.advance(1 / 30), 15);
+    window.smokeFrames ??= setInterval(() => window.thunderhold.advance(1 / 30), 40);
     return null;
   });
   const label = await run(() => {
@@ -110,7 +118,7 @@ export async function playSmoke(b, base, note = () => {}) {
     const r = range.getBoundingClientRect();
     return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };
   });
-  await tapAt(label.x, label.y, 250);
+  await tapAt(label.x, label.y, 150);
   await run(() => {
     clearInterval(window.smokeFrames);
     window.smokeFrames = null;
