@@ -225,7 +225,7 @@ export async function startOrResume(core: Core, seed: number, host: HTMLElement)
   return { error: null, kept };
 }
 
-// Plays the kept log in the core in slices of about 40 ms, the bar showing how far it has come.
+// Plays the kept log in the core in slices of about 100 ms, the bar showing how far it has come.
 async function rebuild(core: Core, log: string, host: HTMLElement): Promise<string | null> {
   const cover = el('div', 'resume-cover on');
   cover.innerHTML = `<div class="resume-card"><div class="resume-title">${ResumeText.rebuilding}</div>
@@ -246,7 +246,7 @@ async function rebuild(core: Core, log: string, host: HTMLElement): Promise<stri
       fill.style.width = `${Math.round(done * 100)}%`;
       share.textContent = `${Math.floor(done * 100)}%`;
       if (done >= 1) break;
-      work = Math.max(200, Math.min(1e6, Math.round(work * 40 / Math.max(1, spent))));
+      work = Math.max(200, Math.min(1e6, Math.round(work * 100 / Math.max(1, spent))));
       await new Promise((r) => setTimeout(r, 0));
     }
     const finished = core.resumeFinish();
