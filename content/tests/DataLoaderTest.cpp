@@ -278,6 +278,10 @@ const BrokenCase kBrokenCases[] = {
      "fighterPerWave[0]: expected an integer"},
     {"MissingQuota", "waves.json", [](Json& j) { j.erase("fighterSpecialPerWave"); }, nullptr,
      "fighterSpecialPerWave: missing field"},
+    {"GrowthBeyondDoubling", "waves.json", [](Json& j) { j["endlessGrowthPercent"] = 101; }, nullptr,
+     "endlessGrowthPercent: must be at most 100 (is 101)"},
+    {"FractionalGrowth", "waves.json", [](Json& j) { j["endlessGrowthPercent"] = 7.5; }, nullptr,
+     "endlessGrowthPercent: expected an integer"},
     {"EmptyWave", "waves.json",
      [](Json& j) {
        for (auto& quota : j.items()) quota.value()[7] = 0;

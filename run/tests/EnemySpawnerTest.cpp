@@ -80,6 +80,34 @@ TEST_F(EnemySpawnerTest, AWaveOfThreeFightersAndABossSpawnsExactlyThoseOnTheCloc
   EXPECT_EQ(Count("fighterA") + Count("fighterB"), 4);
 }
 
+// Past the first 20 waves of a run every quota grows by the data's percent per further wave
+// completed, rounded down: the endless waves come round harder each lap. The spawner spawns
+// exactly the grown count, and the wave's total is the sum of the grown quotas.
+TEST_F(EnemySpawnerTest, PastTheFirstTwentyWavesEveryQuotaGrowsByThePercentPerWave) {
+  struct Case {
+    int growth, wavesDone, fighters, bosses;
+  };
+  for (const Case& c : {Case{8, 0, 10, 1}, Case{8, 20, 10, 1}, Case{8, 21, 10, 1}, Case{8, 30, 18, 1},
+                        Case{8, 33, 20, 2}, Case{0, 90, 10, 1}, Case{100, 1'000'000, 10'000, 10'000}}) {
+    SCOPED_TRACE(std::to_string(c.growth) + "% after " + std::to_string(c.wavesDone) + " waves");
+    configure = [&c](GameManager& g, EnemySpawner&, UpgradeManager&, CardManager&) {
+      g.fighterPerWave[0] = 10;
+      g.bossPerWave[0] = 1;
+      g.endlessGrowthPercent = c.growth;
+    };
+    Load();
+    gm().waveCountTemp = c.wavesDone;
+    EXPECT_EQ(gm().WaveQuota(gm().fighterPerWave, 0), c.fighters);
+    EXPECT_EQ(gm().WaveQuota(gm().bossPerWave, 0), c.bosses);
+    EXPECT_EQ(gm().QuotaTotal(0), c.fighters + c.bosses);
+    if (c.fighters > 100) continue;  // the ceiling case checks the count only
+    gm().enemyPerWave = gm().QuotaTotal(0);
+    for (int i = 0; i < c.fighters + c.bosses + 3; ++i) spawner().Spawn();
+    EXPECT_EQ(gm().fighterSpawned, c.fighters);
+    EXPECT_EQ(gm().bossSpawned, c.bosses);
+  }
+}
+
 TEST_F(EnemySpawnerTest, TheBossWalksInAtGroundHeightAndShowsTheBossPanel) {
   configure = [](GameManager& g, EnemySpawner&, UpgradeManager&, CardManager&) {
     g.fighterPerWave[0] = 0;
