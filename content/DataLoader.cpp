@@ -431,6 +431,10 @@ WaveQuotas ReadWaves(const DataFile& file) {
   w.bossPerWave = ReadQuota(root, "bossPerWave");
   w.fighterSpecialPerWave = ReadQuota(root, "fighterSpecialPerWave");
   if (root.Has("endlessGrowthPercent")) w.endlessGrowthPercent = root["endlessGrowthPercent"].Int(0, 100);
+  // The growth starts with the endless waves or later.
+  if (root.Has("endlessGrowthAfter")) {
+    w.endlessGrowthAfter = root["endlessGrowthAfter"].Int(GameManager::kWaveIndexLoop, SavedState::kMaxWave);
+  }
   for (int i = 0; i < WaveQuotas::kWaveCount; ++i) {
     if (w.EnemiesAt(i) < 1) {
       throw DataError(

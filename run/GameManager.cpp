@@ -38,7 +38,7 @@ constexpr const char* kInterstitialPlacement = "inter_after_30seconds";
 
 int GameManager::WaveQuota(const std::vector<int>& perWave, int wave) const {
   const int64_t quota = At(perWave, wave);
-  const int64_t past = std::max(0, waveCountTemp - kWaveIndexLoop);
+  const int64_t past = std::max(0, waveCountTemp - endlessGrowthAfter);
   const int64_t grown = quota + quota * endlessGrowthPercent * past / 100;
   return static_cast<int>(std::min<int64_t>(grown, kMaxQuota));
 }

@@ -71,8 +71,9 @@ class GameManager : public Component {
   // Per-wave quotas, indexed by waveCount.
   std::vector<int> fighterPerWave, tankPerWave, shotgunPerWave, shieldBearerPerWave, sniperPerWave,
       bossPerWave, fighterSpecialPerWave;
-  // Percent added to every quota per wave completed beyond the first 20 (see WaveQuota).
+  // Percent added to every quota per wave completed beyond the first endlessGrowthAfter (WaveQuota).
   int endlessGrowthPercent = 0;
+  int endlessGrowthAfter = kWaveIndexLoop;
 
   // The fourteen per-wave counters, kept together and cleared as one block.
   int fighterSpawned = 0, tankSpawned = 0, shotgunSpawned = 0, shieldbearerSpawned = 0, bossSpawned = 0,
@@ -199,9 +200,9 @@ class GameManager : public Component {
   static std::string SurvivalTimeText(float seconds);
   // Sum of the seven quotas at a wave index, grown as WaveQuota grows each.
   int QuotaTotal(int wave) const;
-  // How many enemies of one kind the wave at this index holds: the quota, and past the first 20
-  // waves of the run endlessGrowthPercent more of it for every further wave completed, so that the
-  // endless waves grow harder lap after lap instead of coming round the same.
+  // How many enemies of one kind the wave at this index holds: the quota, and once the run has
+  // completed endlessGrowthAfter waves, endlessGrowthPercent more of it for every further wave
+  // completed, so that the endless waves grow harder lap after lap instead of coming round the same.
   int WaveQuota(const std::vector<int>& perWave, int wave) const;
   int mapCount() const { return static_cast<int>(mapObjects.size()); }
 

@@ -282,6 +282,8 @@ const BrokenCase kBrokenCases[] = {
      "endlessGrowthPercent: must be at most 100 (is 101)"},
     {"FractionalGrowth", "waves.json", [](Json& j) { j["endlessGrowthPercent"] = 7.5; }, nullptr,
      "endlessGrowthPercent: expected an integer"},
+    {"GrowthBeforeTheEndlessWaves", "waves.json", [](Json& j) { j["endlessGrowthAfter"] = 19; }, nullptr,
+     "endlessGrowthAfter: must be at least 20 (is 19)"},
     {"EmptyWave", "waves.json",
      [](Json& j) {
        for (auto& quota : j.items()) quota.value()[7] = 0;

@@ -80,20 +80,23 @@ TEST_F(EnemySpawnerTest, AWaveOfThreeFightersAndABossSpawnsExactlyThoseOnTheCloc
   EXPECT_EQ(Count("fighterA") + Count("fighterB"), 4);
 }
 
-// Past the first 20 waves of a run every quota grows by the data's percent per further wave
-// completed, rounded down: the endless waves come round harder each lap. The spawner spawns
+// Once a run has completed the data's number of waves, every quota grows by the data's percent per
+// further wave completed, rounded down: the endless waves come round harder each lap. The spawner spawns
 // exactly the grown count, and the wave's total is the sum of the grown quotas.
-TEST_F(EnemySpawnerTest, PastTheFirstTwentyWavesEveryQuotaGrowsByThePercentPerWave) {
+TEST_F(EnemySpawnerTest, PastTheGrowthStartEveryQuotaGrowsByThePercentPerWave) {
   struct Case {
-    int growth, wavesDone, fighters, bosses;
+    int growth, after, wavesDone, fighters, bosses;
   };
-  for (const Case& c : {Case{8, 0, 10, 1}, Case{8, 20, 10, 1}, Case{8, 21, 10, 1}, Case{8, 30, 18, 1},
-                        Case{8, 33, 20, 2}, Case{0, 90, 10, 1}, Case{100, 1'000'000, 10'000, 10'000}}) {
-    SCOPED_TRACE(std::to_string(c.growth) + "% after " + std::to_string(c.wavesDone) + " waves");
+  for (const Case& c : {Case{8, 20, 0, 10, 1}, Case{8, 20, 20, 10, 1}, Case{8, 20, 21, 10, 1},
+                        Case{8, 20, 30, 18, 1}, Case{8, 20, 33, 20, 2}, Case{15, 25, 25, 10, 1},
+                        Case{15, 25, 30, 17, 1}, Case{0, 20, 90, 10, 1}, Case{100, 20, 1'000'000, 10'000, 10'000}}) {
+    SCOPED_TRACE(std::to_string(c.growth) + "% after " + std::to_string(c.after) + ", " +
+                 std::to_string(c.wavesDone) + " waves done");
     configure = [&c](GameManager& g, EnemySpawner&, UpgradeManager&, CardManager&) {
       g.fighterPerWave[0] = 10;
       g.bossPerWave[0] = 1;
       g.endlessGrowthPercent = c.growth;
+      g.endlessGrowthAfter = c.after;
     };
     Load();
     gm().waveCountTemp = c.wavesDone;
