@@ -41,8 +41,6 @@ void RegisterRunFields(FieldRegistry& r, GameLoop& loop) {
   TH_FIELD(r, GameManager, waveCountTemp);
   TH_FIELD(r, GameManager, waveCountHighest);
   TH_FIELD(r, GameManager, enemyPerWave);
-  TH_FIELD(r, GameManager, endlessGrowthPercent);
-  TH_FIELD(r, GameManager, endlessGrowthAfter);
   TH_FIELD(r, GameManager, enemySpawnedThisWave);
   TH_FIELD(r, GameManager, enemyKilledThisWave);
   TH_FIELD(r, GameManager, timeSurvived);

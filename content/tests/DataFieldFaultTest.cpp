@@ -108,6 +108,8 @@ struct Allowed {
 // Fields the loader may do without.
 const Allowed kOptional[] = {
     {"scene.json", "cardObjects.*.center"},  // a volume sits at its object's position unless moved
+    {"waves.json", "endlessGrowthPercent"},  // the endless waves then come round the same
+    {"waves.json", "endlessGrowthAfter"},    // the growth then starts with the endless waves
 };
 
 // Fields that take any number, negative ones too.

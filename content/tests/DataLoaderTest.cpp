@@ -286,7 +286,8 @@ const BrokenCase kBrokenCases[] = {
      "endlessGrowthAfter: must be at least 20 (is 19)"},
     {"EmptyWave", "waves.json",
      [](Json& j) {
-       for (auto& quota : j.items()) quota.value()[7] = 0;
+       for (auto& quota : j.items())
+         if (quota.value().is_array()) quota.value()[7] = 0;
      },
      nullptr, "*PerWave[7]: wave index 7 has no enemy"},
 
