@@ -2,7 +2,7 @@
 // real seconds of each animation frame, forwards the pointer (over a widget it
 // presses the widget, over the 3D view it is the world's pointer), ends the
 // advertisement the player watched or closed, and reads one binary frame to
-// draw (app/FrameSnapshot.h). No rule of the game lives on the page's side.
+// draw (platform/FrameSnapshot.h). No rule of the game lives on the page's side.
 //
 //   th_init(seed)                 0, or 1 with th_error() saying why
 //   th_step(realSeconds)          one frame; 0, or 1 after an internal error
@@ -22,6 +22,9 @@
 //                                 a query only, nothing is pressed (tests pick taps the world gets)
 //   th_control_at(x, y)           snapshot id of the button (or other pointer-taking widget) a tap at
 //                                 the point would press, 0 when none: hover, cursor and keys use it
+//   th_tap_target(x, y)           what the button a tap at the point lands on would do: 0 no button,
+//                                 1 it acts, 2 it cannot be used now; +4 when the point is in a list
+//   th_sound_on()                 1 while the game's sound effects play (the page's tap sounds follow it)
 //   th_drag(dx), th_scroll(d)     sideways drag in reference pixels, wheel notches (+ toward the view)
 //   th_wheel(x, y, dy)            the wheel at a point: a list there scrolls dy reference pixels
 //                                 (1 returned); 0 when no list is there (the page scrolls the view)
@@ -42,13 +45,26 @@
 //                                 4 a write found another tab's claim: that tab has the game
 //   th_save_problem()             why, in the log's words
 //   th_save_release()             another tab has taken the game: this core never writes again
-//   th_save_export()              the whole save as text, for a file the player takes to another device
-//   th_save_check(text)           0 when text is a whole save (what an import asks first), else 1
-//   th_save_import(text)          checks text as a save and puts it in place of the progress: 0, or
+//   th_save_export()              the whole save as text, for a file the player takes to another device;
+//                                 its bytes, th_save_export_length() of them (a key may hold any byte,
+//                                 so the page copies bytes, never a decoded string)
+//   th_save_check(bytes, length)  0 when those bytes are a whole save (what an import asks first), else 1
+//   th_save_import(bytes, length) checks them as a save and puts it in place of the progress: 0, or
 //                                 1 not a whole save, 2 the storage refused it (the page then starts
 //                                 the game afresh with th_init to read it)
 //   th_client_request()           a widget the page acts on was pressed since the last call:
 //                                 0 none, 1 export the save, 2 import a save
+//   th_journal_due(hidden), th_journal_take(), th_journal_digest(), th_journal_wave()
+//                                 the run the page keeps so that it survives a reload (below)
+//   th_resume_begin(log), th_resume_step(work), th_resume_finish()
+//                                 rebuilds a kept run and goes on with it, paused (below)
+//   th_pause_battle()             pauses the battle as its pause button would (the page is hidden)
+//   th_games()                    games started: a new one's first frame is read whole
+//
+// Each engine session holds one home-screen visit and at most one run: when the game reloads its
+// scene after a run, a fresh engine takes over, so that the next run's journal starts with it.
+// Frame lengths are handed to the core in steps of 1/240 s (the rest carried to the next frame),
+// which keeps the journal of a long run small.
 //
 // The tools build (thunderhold_tools) adds the script runner and the bot (app/wasm_tools.cpp); the
 // page's own build leaves them out.
@@ -69,11 +85,12 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/BridgeInput.h"
 #include "app/BrowserSaveBackend.h"
-#include "app/FrameSnapshot.h"
+#include "platform/FrameSnapshot.h"
 #include "app/WasmSession.h"
 #include "content/DataLoader.h"
 #include "content/GameScene.h"
@@ -88,6 +105,7 @@
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/WidgetInput.h"
+#include "services/SoundManager.h"
 
 namespace {
 
@@ -130,30 +148,15 @@ using th::S;
 
 th::Scene* LoadedScene() { return S().engine ? S().engine->loop.scene() : nullptr; }
 
-// The simulated provider behaves as the data configures it, and the page's
-// overlay decides when each advertisement ends.
-void ApplyAdSettings(th::AdService& ads, const th::AdServiceSettings& s) {
-  ads.settings.rewarded.fillRate = s.rewardedFillRate;
-  ads.settings.interstitial.fillRate = s.interstitialFillRate;
-  ads.settings.rewarded.lengthSeconds = s.rewardedSeconds;
-  ads.settings.interstitial.lengthSeconds = s.interstitialSeconds;
-  ads.settings.rewardLockClearSeconds = s.rewardLockSeconds;
-  ads.settings.interactive = true;
+// The last export, kept for the page to copy.
+std::string& ExportedSave() {
+  static std::string text;
+  return text;
 }
-
-// The settings buttons whose work is the page's (files are the page's business): a press is
-// handed to the page through th_client_request.
-void BindClientButtons() {
-  th::Scene* scene = LoadedScene();
-  if (!scene) return;
-  const std::pair<const char*, int> buttons[] = {{"btnExportSave", 1}, {"btnImportSave", 2}};
-  for (const auto& [name, request] : buttons) {
-    GameObject* o = scene->FindObject(name);
-    auto* button = o ? o->GetComponent<th::Button>() : nullptr;
-    if (button) button->AddListener([request = request] { S().clientRequest = request; });
-  }
+// The bytes the page hands over: none for a null pointer or a length below 1.
+std::string_view Bytes(const char* bytes, int length) {
+  return bytes && length > 0 ? std::string_view(bytes, static_cast<size_t>(length)) : std::string_view();
 }
-
 }  // namespace
 
 extern "C" {
@@ -191,47 +194,32 @@ EMSCRIPTEN_KEEPALIVE const char* th_check_data(const char* dir) {
 // Starts the game: the embedded data, the engine over the browser's storage,
 // scene "Game" loaded and showing the home screen.
 EMSCRIPTEN_KEEPALIVE int th_init(double seed) {
-  th::WasmSession& s = S();
-  s.engine.reset();
-  ++s.games;
-  // What the binary frame remembers of the last game's widgets and names must not stand for the
-  // new game's objects, which may reuse their slots.
-  s.snapshot = th::FrameSnapshot();
-  s.error.clear();
-  s.pointerOnWidget = s.pointerOnWorld = false;
-  s.saveBackend = nullptr;
-  s.clientRequest = 0;
-  return th::Guarded([&] {
-    th::GameData data = th::LoadGameData(TH_BRIDGE_DATA_DIR);
-#ifdef __EMSCRIPTEN__
-    auto backend = std::make_unique<th::BrowserSaveBackend>();
-    s.saveBackend = backend.get();
-#else
-    auto backend = std::make_unique<th::MemorySaveBackend>();  // natively, for the fuzz target
-#endif
-    s.engine = std::make_unique<th::Engine>(std::move(backend), th::BridgeInput::Seed(seed));
-    s.engine->loop.afterSceneLoad.push_back(BindClientButtons);
-    ApplyAdSettings(s.engine->ads, data.scene.adService);
-    // Analytics events go to the console as they are reported.
-    s.engine->events.SetConsole([](const std::string& line) { std::printf("event %s\n", line.c_str()); });
-    th::RegisterGameScene(s.engine->loop, data);
-    if (!s.engine->loop.LoadScene(th::kGameSceneName)) throw std::runtime_error("scene \"Game\" is not registered");
-  });
+  return th::StartGame(th::BridgeInput::Seed(seed), nullptr);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* th_error() { return S().error.c_str(); }
 
 EMSCRIPTEN_KEEPALIVE int th_step(double realSeconds) {
-  if (!S().engine) return 1;
-  return th::Guarded([&] { S().engine->loop.Frame(realSeconds > 0 ? realSeconds : 0); });
+  th::WasmSession& s = S();
+  if (!s.engine || s.rebuild) return 1;
+  const double length = realSeconds > 0 ? realSeconds : 0;
+  const int rc = th::Guarded([&] { s.engine->loop.Frame(s.journal ? s.journal->FrameLength(length) : length); });
+  if (rc == 0 && s.sceneLoads > 1) th::StartAfresh();
+  return rc;
 }
 
 EMSCRIPTEN_KEEPALIVE int th_advance(double seconds, double frameLength) {
-  if (!S().engine) return 1;
+  if (!S().engine || S().rebuild) return 1;
   return th::Guarded([&] {
     if (!(seconds >= 0 && seconds <= th::BridgeInput::kMaxAdvanceSeconds))
       throw std::invalid_argument("th_advance plays from 0 to 3600 seconds at once");
-    S().engine->loop.Advance(seconds, th::BridgeInput::FrameLength(frameLength, th::GameLoop::kDefaultFrame));
+    double length = th::BridgeInput::FrameLength(frameLength, th::GameLoop::kDefaultFrame);
+    const int64_t frames = th::GameLoop::FramesIn(seconds, length);
+    for (int64_t i = 0; i < frames; ++i) {
+      S().engine->loop.Frame(length);
+      // The game reloaded its scene after a run: the rest plays in the fresh engine.
+      if (S().sceneLoads > 1) th::StartAfresh();
+    }
   });
 }
 
@@ -335,9 +323,41 @@ EMSCRIPTEN_KEEPALIVE int th_widget_pointer(int kind, double id) {
 // pointer cursor over it, and a key presses a widget only where a tap on it would land.
 EMSCRIPTEN_KEEPALIVE double th_control_at(double x, double y) {
   th::Scene* scene = LoadedScene();
-  if (!scene) return 0;
-  GameObject* target = th::WidgetInput::ReactingAt(*scene, Vec2{static_cast<float>(x), static_cast<float>(y)});
-  return target ? static_cast<double>(th::FrameSnapshot::IdOf(target->id())) : 0;
+  const std::optional<float> px = th::BridgeInput::Pixels(x), py = th::BridgeInput::Pixels(y);
+  if (!scene || !px || !py) return 0;
+  double id = 0;
+  th::Guarded([&] {
+    GameObject* target = th::WidgetInput::ReactingAt(*scene, Vec2{*px, *py});
+    id = target ? static_cast<double>(th::FrameSnapshot::IdOf(target->id())) : 0;
+  });
+  return id;
+}
+
+// What the button a tap at a screen point lands on would do, for the page's answer to the tap
+// (a click, or a buzz and a shake): 0 no button there; 1 a button that acts; 2 a button that
+// cannot be used now; plus 4 when the point is in a list, where the press may become a scroll.
+EMSCRIPTEN_KEEPALIVE int th_tap_target(double x, double y) {
+  th::Scene* scene = LoadedScene();
+  const std::optional<float> px = th::BridgeInput::Pixels(x), py = th::BridgeInput::Pixels(y);
+  if (!scene || !px || !py) return 0;
+  int answer = 0;
+  th::Guarded([&] {
+    const Vec2 p{*px, *py};
+    GameObject* target = th::WidgetInput::ReactingAt(*scene, p);
+    const th::Button* button = target ? target->GetComponent<th::Button>() : nullptr;
+    if (!button) return;
+    answer = button->interactable && button->enabled() ? 1 : 2;
+    if (th::WidgetInput::ListAt(*scene, p)) answer |= 4;
+  });
+  return answer;
+}
+
+// 1 while the game's sound effects play (the sound setting is on and no advertisement silences
+// them), else 0: the page's own tap sounds follow the same setting.
+EMSCRIPTEN_KEEPALIVE int th_sound_on() {
+  if (!LoadedScene()) return 0;
+  const th::SoundManager* sound = th::SoundManager::Instance.get();
+  return sound && sound->canPlaySound ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void th_drag(double dx) {
@@ -413,6 +433,8 @@ EMSCRIPTEN_KEEPALIVE void th_flush() {
 
 EMSCRIPTEN_KEEPALIVE void th_shutdown() {
   th::WasmSession& s = S();
+  s.journal.reset();
+  s.rebuild.reset();
   s.engine.reset();
   s.saveBackend = nullptr;
   s.pointerOnWidget = s.pointerOnWorld = false;
@@ -444,24 +466,26 @@ EMSCRIPTEN_KEEPALIVE void th_save_release() {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* th_save_export() {
-  static std::string text;
-  text = S().engine ? S().engine->save.Contents() : "";
-  return text.c_str();
+  ExportedSave() = S().engine ? S().engine->save.Contents() : "";
+  return ExportedSave().c_str();
 }
+
+EMSCRIPTEN_KEEPALIVE int th_save_export_length() { return static_cast<int>(ExportedSave().size()); }
 
 // An imported file must be whole: unlike a save damaged in place, the player still holds the
 // file, so nothing is gained by taking part of it.
-EMSCRIPTEN_KEEPALIVE int th_save_check(const char* text) {
-  return th::SaveFileFormat::Decode(text).Damaged() ? 1 : 0;
+EMSCRIPTEN_KEEPALIVE int th_save_check(const char* bytes, int length) {
+  return th::SaveFileFormat::Decode(Bytes(bytes, length)).Damaged() ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE int th_save_import(const char* text) {
+EMSCRIPTEN_KEEPALIVE int th_save_import(const char* bytes, int length) {
   th::WasmSession& s = S();
   if (!s.engine) return 2;
-  const th::SaveFileContents contents = th::SaveFileFormat::Decode(text);
+  const th::SaveFileContents contents = th::SaveFileFormat::Decode(Bytes(bytes, length));
   if (contents.Damaged()) return 1;
   return s.engine->save.ReplaceAll(contents.entries) ? 0 : 2;
 }
+
 
 EMSCRIPTEN_KEEPALIVE int th_client_request() {
   const int request = S().clientRequest;

@@ -15,6 +15,7 @@
 #include "run/GameManager.h"
 #include "screens/UIManager.h"
 #include "services/SoundManager.h"
+#include "upgrades/UpgradeEffects.h"
 #include "upgrades/UpgradeManager.h"
 #include "upgrades/UpgradeNumberFormat.h"
 #include "upgrades/UpgradePanelUI.h"
@@ -44,27 +45,21 @@ std::string PlayerHealth::HealthText(float current, float max) {
   return TwoDecimals(std::max(0.0f, current)) + "/" + General(max);
 }
 
-double PlayerHealth::DefValueOf(int i) const {
+double PlayerHealth::ValueOf(ItemEffect e) const {
   const UpgradeManager* u = um.get();
-  if (!u || i < 0 || i >= static_cast<int>(u->defValue.size()) || i >= static_cast<int>(u->defValueInc.size()) ||
-      i >= static_cast<int>(u->defLevels.size()))
-    return 0.0;
-  return u->DefValue(i);
+  return u ? u->ValueOf(e) : 0.0;
 }
 
 void PlayerHealth::Start() {
   um = UpgradeManager::instance;
   uim = UIManager::instance;
-  maxHeatlh = static_cast<float>(TruncateToInt(DefValueOf(0)));
-  if (CardManager::CardActive(2)) maxHeatlh *= 1.5f;
-  currentHealth = maxHeatlh;
+  // The maximum health (the tower starts full) and the defences the upgrades and cards give.
+  EffectTargets t = EffectTargets::OfScene();
+  t.tower = this;
+  UpgradeEffects::ApplyAll(EffectHolder::Tower, t);
   if (Image* bar = ImageOf(healthBar)) bar->fillAmount = maxHeatlh > 0 ? currentHealth / maxHeatlh : 0.0f;
   if (uim) SetText(uim->txtHealthAmount, HealthText(currentHealth, maxHeatlh));
   canShowHurtFrame = true;
-  deathDefyChance = static_cast<float>(DefValueOf(15));
-  defensePercent = static_cast<float>(DefValueOf(2));
-  absDefense = static_cast<float>(DefValueOf(3));
-  if (CardManager::CardActive(10)) defensePercent += 5;
 }
 
 void PlayerHealth::FixedUpdate() {
@@ -82,7 +77,7 @@ void PlayerHealth::CapHealth() { currentHealth = std::min(currentHealth, maxHeat
 void PlayerHealth::HealthRegenerate() {
   perSecondChecker += Time().fixedDeltaTime();
   if (perSecondChecker < 1) return;
-  currentHealth += static_cast<float>(DefValueOf(1));
+  currentHealth += static_cast<float>(ValueOf(ItemEffect::Regeneration));
   if (CardManager::CardActive(3)) currentHealth += 0.2f;
   CapHealth();
   ShowHealth();
@@ -91,7 +86,7 @@ void PlayerHealth::HealthRegenerate() {
 
 void PlayerHealth::LifeSteal() {
   if (!(currentHealth < maxHeatlh)) return;
-  currentHealth += static_cast<float>(DefValueOf(5) * 0.05);
+  currentHealth += static_cast<float>(ValueOf(ItemEffect::LifeSteal) * 0.05);
   CapHealth();
   ShowHealth();
 }

@@ -49,6 +49,7 @@ void ConfigureCatalogues(SceneManagers& m, const GameData& d) {
     m.cards->cardName.push_back(c.name);
     m.cards->cardImg.push_back(c.image);
     m.cards->cardDesc.push_back(c.desc);
+    m.cards->cardModifiers.push_back(c.modifiers);
     m.cards->cardTypeStr.push_back(c.typeStr);
   }
 }
@@ -120,6 +121,10 @@ void ConfigureSound(SoundManager& s, const SoundClips& c) {
   s.catchFishSFX = c.catchFishSFX;
   s.suckMetalSFX = c.suckMetalSFX;
   s.suckPlasticSFX = c.suckPlasticSFX;
+  s.enemyHitSFX = c.enemyHitSFX;
+  s.enemyDeathSFX = c.enemyDeathSFX;
+  s.criticalHit = c.criticalHit;
+  s.newBestWave = c.newBestWave;
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Arbitrary bytes as a page's calls into the browser bridge: th_init, then up to 48 calls of
-// th_step, th_advance, th_pointer, th_widget_pointer, th_widget_at, th_drag, th_scroll, th_wheel,
-// th_ad_finish, th_frame, th_events, th_flush and the save calls (a whole save of the game's keys
-// with any values imported and read as the scene loads again, any text checked as a save), with
-// any numbers (NaN, infinity, values beyond a float, raw bit patterns). The bridge takes every
-// one without crashing or undefined behaviour, and its frame snapshot stays JSON. The played seconds stay within a few: th_advance is only handed
-// the seconds the bridge refuses or a second at most. (The tools' calls, th_script and
+// th_step, th_advance, th_pointer, th_widget_pointer, th_widget_at, th_control_at, th_tap_target,
+// th_sound_on, th_drag, th_scroll, th_wheel, th_ad_finish, th_frame, th_events, th_flush and the
+// save calls (a whole save of the game's keys with any values imported and read as the scene
+// loads again, any text checked as a save), with any numbers (NaN, infinity, values beyond a
+// float, raw bit patterns). The bridge takes every one without crashing or undefined behaviour,
+// and its frame snapshot stays JSON. The played seconds stay within a few: th_advance is only
+// handed the seconds the bridge refuses or a second at most. (The tools' calls, th_script and
 // th_bench_sim, are the script runner's and the bot's; th_check_data reads files.)
 #include <cmath>
 #include <cstdint>
@@ -13,7 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "app/FrameSnapshot.h"
+#include "platform/FrameSnapshot.h"
 #include "app/WasmSession.h"
 #include "content/GameScene.h"
 #include "fuzz/FuzzBytes.h"
@@ -40,11 +41,15 @@ const char* th_events(double after);
 void th_flush();
 void th_shutdown();
 double th_widget_at(double x, double y);
+double th_control_at(double x, double y);
+int th_tap_target(double x, double y);
+int th_sound_on();
 int th_save_state();
 const char* th_save_problem();
 const char* th_save_export();
-int th_save_check(const char* text);
-int th_save_import(const char* text);
+int th_save_export_length();
+int th_save_check(const char* bytes, int length);
+int th_save_import(const char* bytes, int length);
 int th_client_request();
 }
 
@@ -180,19 +185,21 @@ std::string CheckBridgeCallsInput(std::string_view bytes) {
       }
       case 11: {  // an imported save, read by the game as it loads again
         const std::string save = HostileSave(in);
-        if (th_save_check(save.c_str()) != 0) return "a whole save failed the import's check";
-        if (th_save_import(save.c_str()) == 0 && S().engine) S().engine->loop.LoadScene(kGameSceneName);
+        const int length = static_cast<int>(save.size());
+        if (th_save_check(save.data(), length) != 0) return "a whole save failed the import's check";
+        if (th_save_import(save.data(), length) == 0 && S().engine) S().engine->loop.LoadScene(kGameSceneName);
         break;
       }
       case 12: {
-        const std::string exported = th_save_export();
-        if (th_save_check(exported.c_str()) != 0) return "the exported save fails the import's check";
+        const char* exported = th_save_export();
+        const int length = th_save_export_length();
+        if (th_save_check(exported, length) != 0) return "the exported save fails the import's check";
         break;
       }
       case 13: {  // any text offered as a save
         std::string text;
-        for (int n = in.Byte(); n > 0 && !in.Done(); --n) text += static_cast<char>(in.Byte() | 1);
-        th_save_check(text.c_str());
+        for (int n = in.Byte(); n > 0 && !in.Done(); --n) text += static_cast<char>(in.Byte());
+        th_save_check(text.data(), static_cast<int>(text.size()));
         break;
       }
       case 14:
@@ -200,9 +207,16 @@ std::string CheckBridgeCallsInput(std::string_view bytes) {
         th_save_problem();
         th_client_request();
         break;
-      case 15: {
+      case 15: {  // the queries the page makes of a point, and of the sound setting
+        const int query = in.Byte() % 4;
         double x = in.Number(), y = in.Number();
-        th_widget_at(x, y);
+        if (query == 0) th_widget_at(x, y);
+        if (query == 1) th_control_at(x, y);
+        if (query == 2) {
+          const int target = th_tap_target(x, y);
+          if (target < 0 || target > 6 || target == 4) return "th_tap_target answered " + std::to_string(target);
+        }
+        if (query == 3 && th_sound_on() >> 1) return "th_sound_on answered neither 0 nor 1";
         break;
       }
     }

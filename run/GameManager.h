@@ -139,6 +139,8 @@ class GameManager : public Component {
   // (its CheckGemAvailabilityForNewCard). It must reach the card screen through
   // its instance slot and do nothing when there is none; empty until then.
   static inline std::function<void()> checkGemAvailabilityForNewCard;
+  // Told after every change of the thunder balance (the workshop follows it on its buttons).
+  std::function<void()> onThunderChanged;
 
   // Real seconds of un-paused play between two interstitials.
   static constexpr float kInterstitialEvery = 45.0f;
@@ -195,6 +197,9 @@ class GameManager : public Component {
   // amounts the run pays in all.
   void ShowGameoverRewards(float thunder, int gems);
   void CheckIfHighestWaveReached();
+  // Whether the run has gone further than the saved best of its map (until the scene reloads,
+  // the records in memory are the ones the run started with).
+  bool BeatsMapRecord() const;
 
   // Survival time as hours:minutes:seconds without leading zeros (125.5 s: "0:2:5").
   static std::string SurvivalTimeText(float seconds);

@@ -7,6 +7,8 @@
 #include "combat/PlayerHealth.h"
 #include "platform/AdService.h"
 #include "platform/Engine.h"
+#include "platform/SaturatingMath.h"
+#include "platform/StoredRange.h"
 #include "platform/Tweens.h"
 #include "platform/Widget.h"
 #include "platform/WidgetAccess.h"
@@ -70,6 +72,7 @@ void UIManager::Start() {
   Bind(btnOpenSettings, [this] { BtnOpenSettingsIG(); });
   Bind(btnCloseSettings, [this] { BtnCloseSettingsIG(); });
   Bind(btnEndBattle, [this] { BtnEndBattle(); });
+  Bind(btnResume, [this] { BtnPause(); });
 
   SetShown(panelGame, false);
   SetShown(panelHome, true);
@@ -219,7 +222,10 @@ void UIManager::ApplySpeedStep() {
 void UIManager::ClearPause() {
   paused = false;
   SetSpriteAt(btnPause.get(), pauseplayIcon, 0);
+  ShowPauseScreen(false);
 }
+
+void UIManager::ShowPauseScreen(bool shown) { SetShown(panelPause, shown); }
 
 void UIManager::BtnTimeUp() {
   if (timeIncreased >= kSpeedSteps - 1) return;
@@ -241,6 +247,7 @@ void UIManager::BtnPause() {
     paused = true;
     SetText(txtTime, kPausedLabel);
     SetSpriteAt(btnPause.get(), pauseplayIcon, 1);
+    ShowPauseScreen(true);
   } else {
     ApplySpeedStep();
     ClearPause();
@@ -259,6 +266,7 @@ void UIManager::TurnSettingsButton(const Ref<GameObject>& button, bool open) {
 
 void UIManager::BtnOpenSettingsIG() {
   SetShown(panelSettingsIG, true);
+  ShowPauseScreen(false);
   TurnSettingsButton(btnOpenSettings, true);
   Time().timeScale = 0;
   paused = true;
@@ -270,6 +278,7 @@ void UIManager::BtnCloseSettingsIG() {
   TurnSettingsButton(btnOpenSettings, false);
   ApplySpeedStep();
   paused = false;  // the pause button keeps whatever image it had
+  ShowPauseScreen(false);
   SoundManager::Play(&SoundManager::btnTap);
 }
 
@@ -367,11 +376,23 @@ Routine UIManager::OpenGameover(bool death) {
   gameoverStarted_ = true;
   if (death) co_await WaitForSecondsRealtime(1.5);
   SetShown(panelGame, false);
+  ShowNewBestWave();
   if (gm) gm->GetGameoverStats();
   SetShown(panelGameover, true);
   SetShown(btnNext, false);
   co_await WaitForSecondsRealtime(1.25);
   SetShown(btnNext, true);
+}
+
+void UIManager::ShowNewBestWave() {
+  const bool record = gm && gm->BeatsMapRecord();
+  SetShown(newBestWave, record);
+  if (!record) return;
+  // The wave as the home screen's record shows it: the one the player reached.
+  SetText(ChildOf(newBestWave, 0), "新纪录！最佳波次：" + std::to_string(gm->waveCountTemp + 1));
+  SoundManager::Play(&SoundManager::newBestWave);
+  // The game may be nearly frozen behind the panel (an ended battle): the banner moves on real time.
+  Tweens::PunchScale(newBestWave.get(), Vec3{0.25f, 0.25f, 0.25f}, 0.6f, 6, 0.8f).SetRealTime();
 }
 
 void UIManager::BtnEndBattle() {
@@ -403,8 +424,8 @@ void UIManager::OnFinishAds2XReward(bool Success) {
   // Take the run's earnings back and pay them twice.
   gm->TakeThunder(gm->ingameThunderAmount);
   gm->TakeGem(gm->ingameGemAmount);
-  gm->ingameThunderAmount *= 2;
-  gm->ingameGemAmount *= 2;
+  gm->ingameThunderAmount = AddToBalance(gm->ingameThunderAmount, gm->ingameThunderAmount, SavedState::kCurrencyCeiling);
+  gm->ingameGemAmount = AddToBalance(gm->ingameGemAmount, gm->ingameGemAmount, SavedState::kMaxGems);
   // What the run pays in all now. (Giving adds to the run's tally again, so the tally itself ends
   // at four times the earnings; the panel shows what the player got.)
   const float doubledThunder = gm->ingameThunderAmount;
@@ -463,7 +484,7 @@ void UIManager::GetMapStat(bool start) {
   const int maps = gm->mapCount();
   gm->mapUnlockStatus.assign(static_cast<size_t>(maps), 0);
   for (int i = 0; i < maps; ++i) {
-    gm->mapUnlockStatus[i] = th::Save().GetInt(gm->mapUnlockStatusKey + std::to_string(i), 0);
+    gm->mapUnlockStatus[i] = ReadStoredFlag(th::Save(), gm->mapUnlockStatusKey + std::to_string(i), 0);
   }
   if (maps > 0) gm->mapUnlockStatus[0] = 1;  // the first map is always open
   if (mapViewIndex < 0 || mapViewIndex >= maps) return;
@@ -534,9 +555,9 @@ void UIManager::GetWaveCounterStat() {
 void UIManager::GetPlayerEnemyStats() {
   UpgradeManager* u = um.get();
   if (!u) return;
-  SetText(txtPlayerDamage, UpgradeNumberFormat::Whole(u->AtkValue(0)));
-  SetText(txtPlayerRegen, UpgradeNumberFormat::Float(u->DefValue(1)) + "/秒");
-  SetText(txtPlayerThunder, "x" + UpgradeNumberFormat::Float(u->UtilValue(2)));
+  SetText(txtPlayerDamage, UpgradeNumberFormat::Whole(u->ValueOf(ItemEffect::GunDamage)));
+  SetText(txtPlayerRegen, UpgradeNumberFormat::Float(u->ValueOf(ItemEffect::Regeneration)) + "/秒");
+  SetText(txtPlayerThunder, "x" + UpgradeNumberFormat::Float(u->ValueOf(ItemEffect::ThunderBonus)));
   SetText(txtEnemyDamage, "1");
   SetText(txtEnemyHealth, "1");
 }
@@ -609,35 +630,13 @@ void UIManager::BossDefeatedOff() {
 
 void UIManager::PanelBossOff() { SetShown(panelBoss, false); }
 
+// Thunder that arrived outside the workshop: every purchase button and unlock offer follows the
+// balance, and the dot lights while some level is affordable. The dot is never put out here.
 void UIManager::WorkshopNotificationCheck() {
   UpgradeWorkshopPanel* workshop = UpgradeWorkshopPanel::instance.get();
-  UpgradeManager* u = UpgradeManager::instance.get();
-  if (!workshop || !u || !gm) return;
-  const double thunder = gm->thunderAmount;
-  struct Category {
-    const std::vector<Ref<GameObject>>& buttons;
-    const std::vector<int>& costsHome;
-    const std::vector<double>& costIncs;
-    const std::vector<int>& levels;
-  };
-  const Category categories[] = {
-      {workshop->atkBtns, u->atkCostHome, u->atkCostInc, u->atkLevels},
-      {workshop->defBtns, u->defCostHome, u->defCostInc, u->defLevels},
-      {workshop->utilBtns, u->utilCostHome, u->utilCostInc, u->utilLevels},
-  };
-  for (int c = 0; c < 3; ++c) {
-    const Category& k = categories[c];
-    const size_t n = std::min({k.buttons.size(), k.costsHome.size(), k.costIncs.size(), k.levels.size()});
-    for (size_t i = 0; i < n; ++i) {
-      const double cost = k.costsHome[i] + k.costIncs[i] * k.levels[i];
-      // An item that reads "MAX" sells nothing, whatever the balance.
-      if (cost > thunder || workshop->ItemComplete(c, static_cast<int>(i))) continue;
-      if (c != 0) {
-        if (Button* b = ButtonOf(k.buttons[i])) b->interactable = true;
-      }
-      SetShown(workshopNotify, true);
-    }
-  }
+  if (!workshop || !gm) return;
+  workshop->RefreshForBalance();
+  if (workshop->AnyAffordable()) SetShown(workshopNotify, true);
 }
 
 }  // namespace th

@@ -108,8 +108,10 @@ struct Allowed {
 // Fields the loader may do without.
 const Allowed kOptional[] = {
     {"scene.json", "cardObjects.*.center"},  // a volume sits at its object's position unless moved
-    {"waves.json", "endlessGrowthPercent"},  // the endless waves then come round the same
-    {"waves.json", "endlessGrowthAfter"},    // the growth then starts with the endless waves
+    {"waves.json", "endlessGrowthPercent"},         // the endless waves then come round the same
+    {"waves.json", "endlessGrowthAfter"},           // the growth then starts with the endless waves
+    {"upgrades.json", "*[i].labelAfterPurchase"},  // a purchase writes the label as it was built
+    {"cards.json", "cards[i].modifiers"},          // a card that modifies no value
 };
 
 // Fields that take any number, negative ones too.
@@ -130,6 +132,12 @@ const Allowed kAnyNumber[] = {
     {"scene.json", "orbs.height"},
     {"scene.json", "cardObjects.*.center[i]"},
     {"scene.json", "cardObjects.*.spinSpeed"},  // either direction
+};
+
+// Texts that may be empty: a sound left unassigned plays nothing.
+const Allowed kEmptyText[] = {
+    {"scene.json", "sounds.enemyHitSFX.*"},
+    {"scene.json", "sounds.enemyDeathSFX.*"},
 };
 
 template <size_t N>
@@ -206,7 +214,7 @@ std::vector<Mutation> MutationsOf(Fault fault, const std::string& file, const Fi
       if (v.is_number())
         return {{"set to -1", -1, Find(kAnyNumber, file, f.path)},
                 {"set to 1e39", 1e39, nullptr}};
-      if (v.is_string()) return {{"set to \"\"", "", nullptr}};
+      if (v.is_string()) return {{"set to \"\"", "", Find(kEmptyText, file, f.path)}};
       if (v.is_array()) return {{"set to []", Json::array(), nullptr}};
       if (v.is_object()) return {{"set to {}", Json::object(), nullptr}};
       return {};
@@ -288,6 +296,7 @@ TEST_P(DataFieldFault, NamesTheFileAndTheField) {
   };
   checkUsed(kOptional, Fault::Removed);
   checkUsed(kAnyNumber, Fault::OutOfRange);
+  checkUsed(kEmptyText, Fault::OutOfRange);
 
   RecordProperty("loads", loads);
   std::string report;

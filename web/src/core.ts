@@ -84,6 +84,15 @@ export class Core {
   controlAt(x: number, y: number): number {
     return this.m.ccall('th_control_at', 'number', ['number', 'number'], [x, y]) as number;
   }
+  // What the button a tap at the point lands on would do, for the page's answer to the tap.
+  tapTarget(x: number, y: number): { button: 'none' | 'acts' | 'refuses'; inList: boolean } {
+    const t = this.m.ccall('th_tap_target', 'number', ['number', 'number'], [x, y]) as number;
+    return { button: (['none', 'acts', 'refuses'] as const)[t & 3] ?? 'none', inList: (t & 4) !== 0 };
+  }
+  // Whether the game's sound effects play now (the sound setting, silenced during advertisements).
+  soundOn(): boolean {
+    return (this.m.ccall('th_sound_on', 'number', [], []) as number) === 1;
+  }
   drag(dx: number): void {
     this.m.ccall('th_drag', null, ['number'], [dx]);
   }
@@ -120,24 +129,73 @@ export class Core {
   saveProblem(): string {
     return this.m.ccall('th_save_problem', 'string', [], []) as string;
   }
-  exportSave(): string {
-    return this.m.ccall('th_save_export', 'string', [], []) as string;
+  // The whole save's bytes, for a file: copied byte for byte (a key may hold any byte, which a
+  // decoded string would not carry).
+  exportSave(): Uint8Array {
+    const at = this.m.ccall('th_save_export', 'number', [], []) as number;
+    const length = this.m.ccall('th_save_export_length', 'number', [], []) as number;
+    return this.m.HEAPU8.slice(at, at + length);
   }
-  // Whether text is a whole save, as an import will check it.
-  isWholeSave(text: string): boolean {
-    return (this.m.ccall('th_save_check', 'number', ['string'], [text]) as number) === 0;
+  // Whether these bytes are a whole save, as an import will check them.
+  isWholeSave(bytes: Uint8Array): boolean {
+    return (this.m.ccall('th_save_check', 'number', ['array', 'number'], [bytes, bytes.length]) as number) === 0;
   }
   // 0 imported (start the game afresh to read it), 1 not a whole save, 2 the storage refused it.
-  importSave(text: string): number {
-    return this.m.ccall('th_save_import', 'number', ['string'], [text]) as number;
+  importSave(bytes: Uint8Array): number {
+    return this.m.ccall('th_save_import', 'number', ['array', 'number'], [bytes, bytes.length]) as number;
+  }
+  // The run the page keeps so that it survives a reload (web/src/runKeeper.ts): after each frame,
+  // 0 nothing to keep, 1 keep what take() hands over now, 2 the run ended (clear what is kept).
+  journalDue(hidden: boolean): number {
+    return this.m.ccall('th_journal_due', 'number', ['number'], [hidden ? 1 : 0]) as number;
+  }
+  // The log written since the last take, its end state's digest and the wave shown.
+  journalTake(): { text: string; digest: string; wave: number } {
+    const text = this.m.ccall('th_journal_take', 'string', [], []) as string;
+    return {
+      text,
+      digest: this.m.ccall('th_journal_digest', 'string', [], []) as string,
+      wave: this.m.ccall('th_journal_wave', 'number', [], []) as number,
+    };
+  }
+  // The digest of the game's state now (tests compare a run before a reload and after its rebuild).
+  digest(): string {
+    return this.m.ccall('th_journal_digest', 'string', [], []) as string;
+  }
+  // Counts the games started: a new one's first frame is read whole.
+  games(): number {
+    return this.m.ccall('th_games', 'number', [], []) as number;
+  }
+  // Pauses the battle as its pause button would; true when it paused now.
+  pauseBattle(): boolean {
+    return (this.m.ccall('th_pause_battle', 'number', [], []) as number) === 1;
+  }
+  // Starts rebuilding a kept run from its log; null, or why it cannot.
+  resumeBegin(log: string): string | null {
+    const bytes = new TextEncoder().encode(log);
+    const at = this.m.ccall('th_buffer', 'number', ['number'], [bytes.length]) as number;
+    this.m.HEAPU8.set(bytes, at);
+    this.m.HEAPU8[at + bytes.length] = 0;
+    const rc = this.m.ccall('th_resume_begin', 'number', ['number'], [at]) as number;
+    return rc === 0 ? null : this.error();
+  }
+  // Plays about `work` frames and steps of it: the share done (1 when all is played), -1 on failure.
+  resumeStep(work: number): number {
+    return this.m.ccall('th_resume_step', 'number', ['number'], [work]) as number;
+  }
+  // Checks the rebuilt run against its digest: null when it goes on (paused), else why not.
+  resumeFinish(): string | null {
+    const rc = this.m.ccall('th_resume_finish', 'number', [], []) as number;
+    return rc === 0 ? null : this.error();
   }
   // A pressed widget whose work is the page's: 0 none, 1 export the save, 2 import one.
   clientRequest(): number {
     return this.m.ccall('th_client_request', 'number', [], []) as number;
   }
   // Scenario-script lines run on the live game; returns what they print. Only the tools build of
-  // the core has the script runner (the page loads it with ?tools=1).
-  script(text: string): string {
+  // the core has the script runner (the page loads it with ?tools=1): the browser suite's hook for
+  // state it must script, never called by the game itself.
+  toolsScript(text: string): string {
     if (!('_th_script' in this.m)) throw new Error('this core has no script runner: load the page with ?tools=1');
     return this.m.ccall('th_script', 'string', ['string'], [text]) as string;
   }

@@ -48,6 +48,8 @@ export class SaveGuard {
   owned = false;
   // Starts the game afresh from the storage (after a take-over or an import); set by the page.
   onRestart: () => void = () => undefined;
+  // The save went out as a file.
+  onExport: () => void = () => undefined;
 
   private readonly token = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
   private readonly notice: HTMLDivElement;
@@ -56,6 +58,7 @@ export class SaveGuard {
   private waiting: (() => void) | null = null;
   private noticeState: number = SaveState.Saved;
   private toastTimer = 0;
+  private toastWithSettings = false;
 
   constructor(private readonly core: Core, gameArea: HTMLElement) {
     this.notice = div('saves-notice');
@@ -74,13 +77,21 @@ export class SaveGuard {
     this.away.querySelector('button')!.addEventListener('click', () => void this.takeOver());
     document.body.appendChild(this.away);
 
-    // Another tab wrote its claim: it has the game now.
+    // Another tab wrote its claim. Tabs opened at once (a browser restoring its session) all
+    // claim, and each hears of the others' claims in any order, the earlier ones late: what
+    // decides is the claim the storage holds now, the last one made, so exactly one tab keeps
+    // the game, with or without Web Locks.
     window.addEventListener('storage', (e) => {
-      if (e.key === OWNER_KEY && this.owned && e.newValue !== null && e.newValue !== this.token) this.lose();
+      if (e.key !== OWNER_KEY || !this.owned) return;
+      const holder = storedOwner();
+      if (holder !== null && holder !== this.token) this.lose();
     });
     // A press on an export or import button: acted on inside the gesture, which a file chooser
     // needs (on the window, so after the game area's own handler has given the press to the core).
     window.addEventListener('pointerup', () => this.serveRequests());
+    window.addEventListener('pointerdown', () => {
+      if (!this.toastWithSettings) this.hideToast();
+    }, true);
   }
 
   // Resolves once this tab holds the game: at once when no other tab has it open, else when the
@@ -93,9 +104,21 @@ export class SaveGuard {
     });
   }
 
-  // After every drawn frame: the storage notice and the buttons' requests.
-  afterFrame(): void {
+  // Whether this tab may write the game's storage now, by the same claim the core checks before it
+  // writes the save: the tab holds the game and no other tab's claim is stored (the kept run,
+  // web/src/runKeeper.ts, is written with the same care as the save).
+  mayWrite(): boolean {
+    if (!this.owned) return false;
+    const held = storedOwner();
+    return held === null || held === this.token;
+  }
+
+  // After every drawn frame: the storage notice and the buttons' requests. The export's and the
+  // import's word answers the home settings and goes with them: it never stays over the home
+  // screen after they close.
+  afterFrame(settingsOpen: boolean): void {
     this.serveRequests();
+    if (!settingsOpen && this.toastWithSettings) this.hideToast();
     const state = this.owned ? this.core.saveState() : SaveState.Saved;
     if (state === SaveState.TakenElsewhere) {
       this.lose(); // the core met another tab's claim before this page heard of it
@@ -173,11 +196,20 @@ export class SaveGuard {
     if (text) console.warn(`thunderhold: ${this.core.saveProblem() || text}`);
   }
 
-  private say(text: string): void {
+  // A short word for the player. One said inside the settings closes with them; one said after
+  // they are gone (the import, whose restart closes them) goes at the first touch, so it never
+  // stands between the thumb and the tab bar it is drawn over.
+  private say(text: string, withSettings = true): void {
     this.toast.textContent = text;
     this.toast.classList.add('on');
+    this.toastWithSettings = withSettings;
     window.clearTimeout(this.toastTimer);
-    this.toastTimer = window.setTimeout(() => this.toast.classList.remove('on'), 3000);
+    this.toastTimer = window.setTimeout(() => this.hideToast(), 3000);
+  }
+
+  private hideToast(): void {
+    this.toast.classList.remove('on');
+    this.toastWithSettings = false;
   }
 
   private serveRequests(): void {
@@ -187,7 +219,7 @@ export class SaveGuard {
   }
 
   private exportSave(): void {
-    const url = URL.createObjectURL(new Blob([this.core.exportSave()], { type: 'text/plain' }));
+    const url = URL.createObjectURL(new Blob([this.core.exportSave() as BlobPart], { type: 'text/plain' }));
     const a = document.createElement('a');
     a.href = url;
     a.download = EXPORT_NAME;
@@ -196,6 +228,7 @@ export class SaveGuard {
     a.remove();
     window.setTimeout(() => URL.revokeObjectURL(url), 60000);
     this.say(SaveText.exported);
+    this.onExport();
   }
 
   private chooseImport(): void {
@@ -214,19 +247,29 @@ export class SaveGuard {
       this.say(SaveText.tooLarge);
       return;
     }
-    const text = await file.text();
-    if (!this.core.isWholeSave(text)) {
+    // The file's bytes as they are: decoding them as text would change any byte of 0x80 or more.
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (!this.core.isWholeSave(bytes)) {
       this.say(SaveText.notASave);
       return;
     }
     if (!window.confirm(SaveText.importConfirm)) return;
-    const result = this.core.importSave(text);
+    const result = this.core.importSave(bytes);
     if (result === 0) {
       this.onRestart();
-      this.say(SaveText.imported);
+      this.say(SaveText.imported, false);
     } else {
       this.say(result === 1 ? SaveText.notASave : SaveText.importRefused);
     }
+  }
+}
+
+// The claim in the storage now; null when there is none or the storage cannot be read.
+function storedOwner(): string | null {
+  try {
+    return localStorage.getItem(OWNER_KEY);
+  } catch {
+    return null;
   }
 }
 

@@ -3,11 +3,15 @@
 // every text over the battle reads against what is drawn behind it; and screenshots of the large
 // text size, forced colours and motion turned down are kept. All on the player's own core.
 import assert from 'node:assert/strict';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { artifacts, GamePage, launch, newContext, shown } from './helpers.mjs';
+import { chromium } from 'playwright-core';
+
+import { artifacts, CHROMIUM_ARGS, findChromium, GamePage, launch, newContext, shown } from './helpers.mjs';
 import { layoutFaults, probe } from './layout-probe.mjs';
 
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -44,8 +48,10 @@ describe('axe finds nothing on any screen', () => {
   for (const v of VIEWPORTS) {
     test(`at ${v.viewport.width}x${v.viewport.height}`, async () => {
       const { name, ...options } = v;
-      const context = await newContext(env.browser, options);
-      const g = await GamePage.open(context, env.base, '', { tools: false });
+      // axe goes into the page as an inline script: the test's probe, not the page, so it runs past
+      // the server's content policy (which the page itself keeps: keeping.test.mjs).
+      const context = await newContext(env.browser, { ...options, bypassCSP: true });
+      const g = await GamePage.open(context, env.base);
       const found = [];
       const check = async (screen) => {
         await g.advance(0.5);
@@ -69,7 +75,8 @@ describe('axe finds nothing on any screen', () => {
       }
       await g.click('btnPause');
       await check('paused');
-      await g.click('btnPause');
+      // The pause screen covers the battle's controls: its own button plays on.
+      await g.click('btnResume');
       await g.click('btnOpenSettings');
       await check('battle settings');
       await g.click('btnCloseSettings');
@@ -88,6 +95,10 @@ describe('axe finds nothing on any screen', () => {
   }
 });
 
+// What the live region has said so far.
+const said = (g) => g.page.evaluate(() => Array.from(document.querySelectorAll('[role="status"][aria-live="polite"] p'))
+  .map((p) => p.textContent));
+
 // The keyboard only: the focused element's widget name (or the page element's class).
 const focusedName = (g) => g.page.evaluate(() => {
   const a = document.activeElement;
@@ -96,7 +107,7 @@ const focusedName = (g) => g.page.evaluate(() => {
 
 test('the keyboard alone plays the first run from home to the game over and back home', async () => {
   const context = await newContext(env.browser, { viewport: { width: 1280, height: 800 } });
-  const g = await GamePage.open(context, env.base, '', { tools: false });
+  const g = await GamePage.open(context, env.base);
   await g.advance(1);
   const key = async (k, seconds = 1 / 30) => {
     await g.page.keyboard.press(k);
@@ -148,11 +159,16 @@ test('the keyboard alone plays the first run from home to the game over and back
   });
   await tabTo('btnBuy');
   const before = await level();
+  // The first level's price, from the button's own text; a hold that buys more than once spends more.
+  const price = Number(await g.page.evaluate(() => document.activeElement.querySelector('.txt').textContent));
+  const coins = async () => Number((await g.textOf('txtCoinAmount')).replace(/[^\d.]/g, ''));
+  const had = await coins();
   await g.page.keyboard.down('Enter');
   await g.advance(3);
   await g.page.keyboard.up('Enter');
   await g.advance(0.1);
   assert.notEqual(await level(), before, 'holding Enter on the buy button buys');
+  assert.ok(had - (await coins()) > price, `the hold keeps buying (${had} coins, ${await coins()} after, price ${price})`);
 
   // The tower falls: focus is on 复活 in the last-chance dialog.
   f = await playTo((fr) => shown(fr, 'panelLastChance'), 'the last chance');
@@ -160,13 +176,13 @@ test('the keyboard alone plays the first run from home to the game over and back
   assert.equal(await focusedName(g), 'btnLastChance');
   await key('Enter', 0.2);
   f = await g.frame();
-  if (f.ad) {
-    assert.match(await focusedName(g), /ad-close/);
-    await g.advance(f.ad.length + 0.2);
-    assert.match(await focusedName(g), /ad-claim/, 'the reward takes focus once the advertisement has played');
-    await key('Enter', 0.5);
-    assert.ok(!shown(await g.frame(), 'panelLastChance'), 'revived');
-  }
+  assert.ok(f.ad, 'the revive shows an advertisement');
+  assert.match(await focusedName(g), /ad-close/);
+  assert.ok(await g.page.evaluate(() => document.getElementById('widgets').inert), 'the game behind the advertisement is inert');
+  await g.advance(f.ad.length + 0.2);
+  assert.match(await focusedName(g), /ad-claim/, 'the reward takes focus once the advertisement has played');
+  await key('Enter', 0.5);
+  assert.ok(!shown(await g.frame(), 'panelLastChance'), 'revived');
   f = await playTo((fr) => shown(fr, 'panelGameover'), 'the game over');
   await g.waitForWidget('btnNext', 5);
   await g.advance(0.1);
@@ -179,7 +195,8 @@ test('the keyboard alone plays the first run from home to the game over and back
 
 // Every text drawn over the scene, measured as a player's eye meets it: each text hidden, the
 // pixels behind its glyphs sampled from a screenshot, and the text's colour held against them.
-// 4.5:1 (3:1 for text 24 CSS px bold and larger), met by nine in ten of the pixels behind it.
+// 4.5:1 (3:1 for text 24 CSS px bold and larger, and for icons), met by nine in ten of the pixels
+// behind it.
 async function textContrasts(g) {
   const texts = await g.page.evaluate(() => {
     const out = [];
@@ -212,10 +229,22 @@ async function textContrasts(g) {
       const px = parseFloat(getComputedStyle(t).fontSize) * scale;
       out.push({ name: el.dataset.name, text: t.textContent.trim(), color: getComputedStyle(span ?? t).color, px, box: g });
     }
+    // Icons: the icon's own colour against what is behind it, 3:1.
+    for (const el of document.querySelectorAll('#widgets .w.icon-face')) {
+      if (el.closest('[inert]') || el.getClientRects().length === 0) continue;
+      if (el.closest('.clip')) continue;  // items of a list: on their buttons, measured with their texts
+      const face = el.querySelector(':scope > .face');
+      const r = face.getBoundingClientRect();
+      if (r.width < 2 || r.bottom > innerHeight || r.top < 0) continue;
+      // The middle of the icon, where its shape is.
+      const box = { l: r.left + r.width * 0.3, t: r.top + r.height * 0.3, r: r.right - r.width * 0.3, b: r.bottom - r.height * 0.3 };
+      out.push({ name: el.dataset.name, text: `icon ${el.dataset.sprite}`, color: getComputedStyle(face).backgroundColor, px: Infinity, box, icon: true });
+    }
     return out;
   });
   const hide = await g.page.addStyleTag({
-    content: '.w > .txt, .w > .txt * { color: transparent !important; -webkit-text-stroke-color: transparent !important; text-shadow: none !important; }',
+    content: '.w > .txt, .w > .txt * { color: transparent !important; -webkit-text-stroke-color: transparent !important; text-shadow: none !important; }' +
+      ' .w.icon-face > .face { visibility: hidden !important; }',
   });
   // CSS animations run on the wall clock: their end, as a player sees them once settled.
   const shot = (await g.page.screenshot({ animations: 'disabled' })).toString('base64');
@@ -243,19 +272,22 @@ async function textContrasts(g) {
       }
       ratios.sort((p, q) => p - q);
       const ratio = ratios[Math.floor(ratios.length * 0.1)];
-      return { ...t, ratio, needs: t.px >= 24 ? 3 : 4.5 };
+      return { ...t, ratio, needs: t.px >= 24 || t.icon ? 3 : 4.5 };
     });
   }, [shot, texts]);
 }
 
 test('every text over the scene reads against what is behind it, on home and in a run', async () => {
-  const context = await newContext(env.browser, { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
-  const g = await GamePage.open(context, env.base, '', { tools: false });
+  // The test decodes its screenshots in the page from a data: address, past the server's content
+  // policy, which lets the page itself fetch only its own files.
+  const context = await newContext(env.browser, { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true,
+    bypassCSP: true });
+  const g = await GamePage.open(context, env.base);
   await g.advance(1.5);
   const low = [];
   const measure = async (screen) => {
     for (const t of await textContrasts(g)) {
-      const line = `${screen} ${t.name} "${t.text.slice(0, 12)}" ${t.ratio.toFixed(2)}:1 (needs ${t.needs}, ${t.px.toFixed(1)} px)`;
+      const line = `${screen} ${t.name} "${t.text.slice(0, 16)}" ${t.ratio.toFixed(2)}:1 (needs ${t.needs}${t.icon ? '' : `, ${t.px.toFixed(1)} px`})`;
       if (t.ratio < t.needs) low.push(line);
       else console.log(`# ${line}`);
     }
@@ -268,13 +300,9 @@ test('every text over the scene reads against what is behind it, on home and in 
   await context.close();
 });
 
-// What the live region has said so far.
-const said = (g) => g.page.evaluate(() => Array.from(document.querySelectorAll('[role="status"][aria-live="polite"] p'))
-  .map((p) => p.textContent));
-
 test('controls carry their names and states, and a refused control says why', async () => {
   const context = await newContext(env.browser, { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
-  const g = await GamePage.open(context, env.base, '', { tools: false });
+  const g = await GamePage.open(context, env.base);
   await g.advance(1.5);
   const access = (name) => g.page.evaluate((n) => {
     const w = window.thunderhold.widget(n);
@@ -330,7 +358,7 @@ test('controls carry their names and states, and a refused control says why', as
 
 test('Esc closes the settings and gives focus back; the live region follows the wave, a purchase and the end of a run', async () => {
   const context = await newContext(env.browser, { viewport: { width: 1280, height: 800 } });
-  const g = await GamePage.open(context, env.base, '', { tools: false });
+  const g = await GamePage.open(context, env.base);
   await g.advance(1.5);
   await g.page.keyboard.press('Tab');
   assert.equal(await focusedName(g), 'btnOpenSettingsHome', 'the first control is the top row\'s settings');
@@ -371,7 +399,7 @@ test('Esc closes the settings and gives focus back; the live region follows the 
 
 test('the advertisement card fits every window from 360x640 to 1920x1080', async () => {
   const context = await newContext(env.browser, { viewport: { width: 360, height: 640 } });
-  const g = await GamePage.open(context, env.base, '', { tools: false });
+  const g = await GamePage.open(context, env.base);
   await g.advance(1.5);
   await g.click('btnStart');
   await g.advance(2.5);
@@ -397,6 +425,12 @@ test('the advertisement card fits every window from 360x640 to 1920x1080', async
     return r.bottom <= document.getElementById('game').getBoundingClientRect().bottom && r.height >= 44;
   });
   assert.ok(claim, 'the reward button stands whole above the banner');
+  assert.equal(await g.page.evaluate(() => document.activeElement.closest('[role="dialog"]')?.getAttribute('aria-label')),
+    '广告', 'focus is in the advertisement');
+  await g.page.keyboard.press('Escape');
+  await g.advance(0.1);
+  assert.equal((await g.frame()).ad, null, 'Esc closes the advertisement as its ✕ does');
+  assert.ok(!(await g.page.evaluate(() => document.getElementById('widgets').inert)), 'the game is back');
   await context.close();
 });
 
@@ -406,7 +440,7 @@ const loops = (g) => g.page.evaluate(() => document.getAnimations()
 
 test('motion turned down: nothing loops and nothing vibrates, by the system\'s wish or by the settings switch', async () => {
   const context = await newContext(env.browser, { viewport: { width: 390, height: 844 }, reducedMotion: 'reduce' });
-  const g = await GamePage.open(context, env.base, '', { tools: false });
+  const g = await GamePage.open(context, env.base);
   await g.advance(1.5);
   assert.ok(await g.page.evaluate(() => document.documentElement.classList.contains('calm')), 'the system\'s wish is followed');
   await g.click('btnStart');
@@ -423,7 +457,7 @@ test('motion turned down: nothing loops and nothing vibrates, by the system\'s w
   assert.equal(await motion.getAttribute('aria-checked'), 'false');
   await g.click('btnCloseSettings');
   assert.ok(await loops(g) > 0, 'with the switch off the shine sweeps again');
-  await g.reload();
+  await g.reload('drop'); // the run in progress is given up: the choice is what is looked at
   await g.advance(1.5);
   assert.ok(!(await g.page.evaluate(() => document.documentElement.classList.contains('calm'))), 'the choice is kept');
   await context.close();
@@ -440,7 +474,7 @@ test('larger text keeps within the phone-fit rules at 360x640, and the looks are
     for (const viewport of [{ width: 360, height: 640 }, { width: 390, height: 844 }]) {
       const context = await newContext(env.browser, { viewport, ...look.options });
       if (look.init) await context.addInitScript(look.init);
-      const g = await GamePage.open(context, env.base, '', { tools: false });
+      const g = await GamePage.open(context, env.base);
       await g.advance(1.5);
       const tag = `${look.name}-${viewport.width}x${viewport.height}`;
       const faults = [];
@@ -449,6 +483,9 @@ test('larger text keeps within the phone-fit rules at 360x640, and the looks are
         await g.page.screenshot({ path: path.join(artifacts, `access-${tag}-${screen}.png`), animations: 'disabled' });
       };
       await keep('home');
+      await g.click('btnWorkshop');
+      await keep('workshop');
+      await g.click('btnHome');
       await g.click('btnOpenSettingsHome');
       await keep('settings');
       await g.click('btnCloseSettingsHome');
@@ -465,5 +502,25 @@ test('larger text keeps within the phone-fit rules at 360x640, and the looks are
       }
       await context.close();
     }
+  }
+});
+
+test('the browser\'s own default font size grows the texts too, within the phone-fit rules', async () => {
+  // A browser profile whose default font size is 32 px (twice the usual 16).
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'th-font-'));
+  mkdirSync(path.join(dir, 'Default'));
+  writeFileSync(path.join(dir, 'Default', 'Preferences'), JSON.stringify({ webkit: { webprefs: { default_font_size: 32 } } }));
+  const context = await chromium.launchPersistentContext(dir, {
+    executablePath: findChromium(), args: CHROMIUM_ARGS, viewport: { width: 360, height: 640 },
+  });
+  try {
+    const g = await GamePage.open(context, env.base);
+    await g.advance(1.5);
+    const size = () => g.page.evaluate(() => parseFloat(document.querySelector('.w[data-name="txtMapName"] > .txt').style.fontSize));
+    assert.ok(await size() > 64, `the map's name grows (${await size()} against 64)`);
+    assert.deepEqual(layoutFaults(await probe(g.page)), [], 'home at 360x640');
+  } finally {
+    await context.close();
+    rmSync(dir, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
   }
 });

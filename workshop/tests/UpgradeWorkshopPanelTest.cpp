@@ -1,6 +1,4 @@
-// The workshop on a small home scene: a catalogue of plain items, the tower with
-// its gun and health, the run controller, the screen, tutorial and sound
-// managers, and the workshop's own pages, offers and popups. Time is stepped exactly.
+// The workshop on the shops' small home scene (workshop/tests/WorkshopRig.h).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -28,314 +26,24 @@
 #include "services/SoundManager.h"
 #include "upgrades/UpgradeManager.h"
 #include "workshop/UpgradeWorkshopPanel.h"
+#include "workshop/tests/WorkshopRig.h"
 
 using namespace th;
 
-namespace {
-
-enum Cat { kAtk, kDef, kUtil };
-const char* CatName(Cat c) { return c == kAtk ? "atk" : c == kDef ? "def" : "util"; }
-
-std::vector<UpgradeData> PlainItems(int n, const char* prefix) {
-  std::vector<UpgradeData> items(n);
-  for (int i = 0; i < n; ++i) {
-    items[i].name = std::string(prefix) + std::to_string(i);
-    items[i].desc = std::string(prefix) + "desc" + std::to_string(i);
-    items[i].price = 100;
-    items[i].priceInGame = 10;
-    items[i].priceIncrementInGame = 5;
-    items[i].initvalue = 1;
-    items[i].valueIncrement = 1;
-  }
-  return items;
-}
-
-GameObject* AddLabel(Scene& s, GameObject* parent, const std::string& name) {
-  GameObject* o = s.CreateObject(name, parent);
-  o->AddComponent<Label>();
-  return o;
-}
-
-GameObject* AddButton(Scene& s, GameObject* parent, const std::string& name) {
-  GameObject* o = s.CreateObject(name, parent);
-  o->AddComponent<Button>();
-  AddLabel(s, o, name + "Text");
-  return o;
-}
-
-// An offer: frame (dissolving) with title, thunder button (price, icon, hidden
-// pointer) and advertisement button.
-Template OfferTemplate(const std::string& name) {
-  return {name, [name](Scene& s) {
-            GameObject* offer = s.CreateObject(name);
-            GameObject* frame = s.CreateObject("frame", offer);
-            frame->AddComponent<DissolveEffect>();
-            AddLabel(s, frame, "title");
-            GameObject* thunder = s.CreateObject("thunder", frame);
-            thunder->AddComponent<Button>();
-            AddLabel(s, thunder, "price");
-            s.CreateObject("icon", thunder);
-            s.CreateObject("pointer", thunder)->SetActive(false);
-            AddButton(s, frame, "ad");
-            return offer;
-          }};
-}
-
-// A popup: backdrop, body, and in the body a text box with name and description.
-Template PopupTemplate() {
-  return {"newSkill", [](Scene& s) {
-            GameObject* popup = s.CreateObject("newSkill");
-            s.CreateObject("backdrop", popup);
-            GameObject* body = s.CreateObject("body", popup);
-            GameObject* text = s.CreateObject("text", body);
-            AddLabel(s, text, "name");
-            AddLabel(s, text, "desc");
-            return popup;
-          }};
-}
-
-// A category page: groups of two rows; each row has its name and value labels and
-// the purchase button as its price area (so the cost is the button's text).
-void BuildPage(Scene& s, GameObject* page, const char* prefix, int groups, std::vector<Ref<GameObject>*> fields,
-               std::vector<Ref<GameObject>>& buttons) {
-  for (int g = 0; g < groups; ++g) {
-    GameObject* group = s.CreateObject(std::string(prefix) + "Group" + std::to_string(g + 1), page);
-    *fields[g] = group;
-    for (int r = 0; r < 2; ++r) {
-      const std::string k = std::string(prefix) + std::to_string(2 * g + r);
-      GameObject* row = s.CreateObject(k, group);
-      AddLabel(s, row, k + "Name");
-      AddLabel(s, row, k + "Value");
-      buttons.emplace_back(AddButton(s, row, k + "Buy"));
-    }
-  }
-}
-
-struct Rig {
-  // Templates outlive the scene that instantiates them.
-  Template atkOffer = OfferTemplate("atkOffer"), defOffer = OfferTemplate("defOffer"),
-           utilOffer = OfferTemplate("utilOffer"), popup = PopupTemplate();
-  Engine engine{std::make_unique<MemorySaveBackend>(), 1};
-  std::vector<UpgradeData> atk = PlainItems(12, "atk");
-  std::vector<UpgradeData> def = PlainItems(16, "def");
-  std::vector<UpgradeData> util = PlainItems(10, "util");
-  std::vector<int> atkPrices{150, 400, 900, 1800};
-  std::vector<int> defPrices{100, 250, 450, 800, 1200, 1800, 2600};
-  std::vector<int> utilPrices{120, 300, 700, 1400};
-  WidgetInput input;
-
-  void Load() {
-    engine.loop.RegisterScene("Game", [this](Scene& s) { Build(s); });
-    ASSERT_TRUE(engine.loop.LoadScene("Game"));
-    UIManager::instance->BtnOpenWorkshop();  // the home screen opens on its home tab
-  }
-  void Reload() {
-    ASSERT_TRUE(engine.loop.LoadScene("Game"));
-    UIManager::instance->BtnOpenWorkshop();
-  }
-  // Opens a category's page, as its tab does.
-  void Open(Cat c) {
-    if (c == kAtk) panel().OpenAtk();
-    if (c == kDef) panel().OpenDef();
-    if (c == kUtil) panel().OpenUtil();
-  }
-
-  static std::vector<std::string> Names(const char* prefix, int n) {
-    std::vector<std::string> v;
-    for (int i = 0; i < n; ++i) v.push_back(std::string(prefix) + "step" + std::to_string(i));
-    return v;
-  }
-
-  void Build(Scene& s) {
-    Camera* cam = s.CreateObject("camera")->AddComponent<Camera>();
-    cam->fieldOfView = 30;
-    s.SetMainCamera(cam);
-
-    UpgradeManager* um = s.CreateObject("catalogue")->AddComponent<UpgradeManager>();
-    um->atkData = atk;
-    um->defData = def;
-    um->utilData = util;
-
-    GameManager* gm = s.CreateObject("run")->AddComponent<GameManager>();
-    GameObject* player = s.CreateObject("player");
-    player->AddComponent<PlayerShoot>();
-    PlayerHealth* health = player->AddComponent<PlayerHealth>();
-    GameObject* bar = s.CreateObject("healthBar");
-    bar->AddComponent<Image>()->filled = true;
-    health->healthBar = bar;
-    gm->player = player;
-    s.CreateObject("range")->AddComponent<PlayerShootRadius>();
-    GameObject* ring = s.CreateObject("orbParent");
-    ring->AddComponent<AutoRotate>();
-    gm->orbParent = ring;
-    for (int i = 0; i < 6; ++i) {
-      GameObject* orb = s.CreateObject("orb" + std::to_string(i), ring);
-      orb->SetActive(false);
-      gm->orbObjects.emplace_back(orb);
-    }
-    for (Ref<GameObject>* hidden : {&gm->fence, &gm->knockbackCircle, &gm->shockwaveCircle}) {
-      GameObject* o = s.CreateObject("volume");
-      o->SetActive(false);
-      *hidden = o;
-    }
-
-    UIManager* ui = s.CreateObject("screens")->AddComponent<UIManager>();
-    ui->txtHealthAmount = AddLabel(s, nullptr, "txtHealthAmount");
-    ui->adNotLoadedpopup = s.CreateObject("adNotLoadedpopup");
-    ui->adNotLoadedpopup->SetActive(false);
-    GameObject* start = s.CreateObject("panelStart");
-    ui->panelWorkshop = s.CreateObject("panelWorkshop", start);
-
-    TutorialManager* tutorial = s.CreateObject("tutorial")->AddComponent<TutorialManager>();
-    for (int i = 0; i < 5; ++i) {
-      GameObject* hint = s.CreateObject("hint" + std::to_string(i));
-      hint->SetActive(false);
-      tutorial->tutObjects.emplace_back(hint);
-    }
-    SoundManager* sound = s.CreateObject("sound")->AddComponent<SoundManager>();
-    sound->upgradeSkill = "upgradeSkill";
-    sound->unlockSkill = "unlockSkill";
-    sound->btnTapLight = "btnTapLight";
-
-    GameObject* root = s.CreateObject("workshop", ui->panelWorkshop.get());
-    UpgradeWorkshopPanel* p = root->AddComponent<UpgradeWorkshopPanel>();
-    p->upgradeSkillFX = s.CreateObject("upgradeSkillFX", player)->AddComponent<ParticleEffect>();
-    p->txtUpgradeClass = AddLabel(s, root, "txtUpgradeClass");
-    p->parentAtk = s.CreateObject("parentAtk", root);
-    p->parentDef = s.CreateObject("parentDef", root);
-    p->parentUtil = s.CreateObject("parentUtil", root);
-    for (Ref<GameObject>* tab : {&p->btnOpenAtk, &p->btnOpenDef, &p->btnOpenUtil}) {
-      GameObject* b = s.CreateObject("tab", root);
-      b->AddComponent<Button>();
-      s.CreateObject("shine", b)->AddComponent<ShineEffect>();
-      *tab = b;
-    }
-    BuildPage(s, p->parentAtk.get(), "atk", 6,
-              {&p->atkItemParent1, &p->atkItemParent2, &p->atkItemParent3, &p->atkItemParent4,
-               &p->atkItemParent5, &p->atkItemParent6},
-              p->atkBtns);
-    BuildPage(s, p->parentDef.get(), "def", 8,
-              {&p->defItemParent1, &p->defItemParent2, &p->defItemParent3, &p->defItemParent4,
-               &p->defItemParent5, &p->defItemParent6, &p->defItemParent7, &p->defItemParent8},
-              p->defBtns);
-    BuildPage(s, p->parentUtil.get(), "util", 5,
-              {&p->utilsItemParent1, &p->utilsItemParent2, &p->utilsItemParent3, &p->utilsItemParent4,
-               &p->utilsItemParent5},
-              p->utilBtns);
-    p->unlockAtkParentTemplate = &atkOffer;
-    p->unlockDefParentTemplate = &defOffer;
-    p->unlockUtilParentTemplate = &utilOffer;
-    p->newSkillDescTemplate = &popup;
-    p->unlockAtkUpgradeName = Names("atk", 4);
-    p->unlockDefUpgradeName = Names("def", 7);
-    p->unlockUtilUpgradeName = Names("util", 4);
-    p->unlockAtkUpgradePrice = atkPrices;
-    p->unlockDefUpgradePrice = defPrices;
-    p->unlockUtilUpgradePrice = utilPrices;
-    p->atkItemParents = {p->atkItemParent3, p->atkItemParent4, p->atkItemParent5, p->atkItemParent6};
-    p->defItemParents = {p->defItemParent2, p->defItemParent3, p->defItemParent4, p->defItemParent5,
-                         p->defItemParent6, p->defItemParent7, p->defItemParent8};
-    p->utilItemParents = {p->utilsItemParent2, p->utilsItemParent3, p->utilsItemParent4, p->utilsItemParent5};
-    p->atkToUnlockEachTime = {2, 2, 2, 2};
-    p->defToUnlockEachTime = {2, 2, 2, 2, 2, 2, 2};
-    p->utilToUnlockEachTime = {2, 2, 2, 2};
-  }
-
-  UpgradeWorkshopPanel& panel() { return *UpgradeWorkshopPanel::instance; }
-  UpgradeManager& um() { return *UpgradeManager::instance; }
-  GameManager& gm() { return *GameManager::instance; }
-  TutorialManager& tutorial() { return *TutorialManager::instance; }
-  PlayerShoot& gun() { return *gm().player->GetComponent<PlayerShoot>(); }
-  PlayerHealth& tower() { return *gm().player->GetComponent<PlayerHealth>(); }
-
-  GameObject* Row(Cat c, int i) {
-    return c == kAtk ? panel().AtkRow(i) : c == kDef ? panel().DefRow(i) : panel().UtilRow(i);
-  }
-  static std::string Text(GameObject* o) { return TextOf(Ref<GameObject>(o)); }
-  std::string Value(Cat c, int i) { return Text(UpgradeWorkshopPanel::ValueLabel(Row(c, i))); }
-  std::string Cost(Cat c, int i) { return Text(UpgradeWorkshopPanel::CostLabel(Row(c, i))); }
-  Ref<GameObject> BuyButton(Cat c, int i) {
-    return (c == kAtk ? panel().atkBtns : c == kDef ? panel().defBtns : panel().utilBtns)[i];
-  }
-  void Buy(Cat c, int i) {
-    if (c == kAtk) panel().UpgradeAttack(i);
-    if (c == kDef) panel().UpgradeDefense(i);
-    if (c == kUtil) panel().UpgradeUtil(i);
-  }
-  void Unlock(Cat c, int step, GameObject* offer, int ad) {
-    if (c == kAtk) panel().UnlockNewAtkUpgrade(step, offer, ad);
-    if (c == kDef) panel().UnlockNewDefUpgrade(step, offer, ad);
-    if (c == kUtil) panel().UnlockNewUtilUpgrade(step, offer, ad);
-  }
-  int Level(Cat c, int i) { return (c == kAtk ? um().atkLevels : c == kDef ? um().defLevels : um().utilLevels)[i]; }
-  int Count(Cat c) { return c == kAtk ? um().atkUnlockCount : c == kDef ? um().defUnlockCount : um().utilUnlockCount; }
-  GameObject* Offer(Cat c) {
-    return (c == kAtk   ? panel().unlockAtkItemObject
-            : c == kDef ? panel().unlockDefItemObject
-                        : panel().unlockUtilItemObject)
-        .get();
-  }
-  GameObject* RevealedGroup(Cat c, int step) {
-    return (c == kAtk ? panel().atkItemParents : c == kDef ? panel().defItemParents : panel().utilItemParents)[step]
-        .get();
-  }
-  int Price(Cat c, int step) { return (c == kAtk ? atkPrices : c == kDef ? defPrices : utilPrices)[step]; }
-  const char* CountKey(Cat c) {
-    return c == kAtk ? "atkUnlockedKey" : c == kDef ? "defUnlockedKey" : "utilUnlockedKey";
-  }
-  // The announcement popups created so far, in creation order.
-  std::vector<GameObject*> Popups() {
-    std::vector<GameObject*> out;
-    for (GameObject* o : UIManager::instance->panelWorkshop->parent()->children()) {
-      if (o->name == "newSkill" && !o->destroyed()) out.push_back(o);
-    }
-    return out;
-  }
-  static std::string PopupName(GameObject* p) { return Text(p->FindByPath({1, 0, 0})); }
-  static std::string PopupDesc(GameObject* p) { return Text(p->FindByPath({1, 0, 1})); }
-  void SetThunder(float t) {
-    gm().thunderAmount = t;
-    panel().GetUpgradeCostStatus();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.loop.Frame(1.0 / 60.0);
-  }
-};
-
-}  // namespace
+using namespace th::testing;
+using Rig = WorkshopRig;
 
 // ---- Start-up ----
 
-TEST(WorkshopTest, StartUpHidesLockedGroupsAndPutsUpOneOfferPerCategory) {
-  struct Case {
-    int atkCount, defCount, utilCount;
-    int atkShown, defShown, utilShown;  // groups shown, counted from the first
-  };
-  const Case cases[] = {
-      {0, 0, 0, 2, 1, 1},
-      {2, 3, 1, 4, 4, 2},
-      {3, 6, 3, 5, 7, 4},
-      {4, 7, 4, 6, 8, 5},    // every step taken: every group, no offer
-      {9, -2, 99, 6, 1, 5},  // a damaged save: out-of-range counts read as the nearest end
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.atkCount) + "/" + std::to_string(c.defCount) + "/" + std::to_string(c.utilCount));
+// Which groups each unlock count shows, in both shops: upgrades/tests/ShopViewsTest.cpp. The
+// workshop puts up one offer per category still to unlock, last on its page.
+TEST(WorkshopTest, StartUpPutsUpOneOfferPerCategoryStillToUnlock) {
+  for (const int count : {0, 2, 3, 4, 9, -2}) {
+    SCOPED_TRACE(count);
     Rig rig;
-    rig.engine.save.SetInt("atkUnlockedKey", c.atkCount);
-    rig.engine.save.SetInt("defUnlockedKey", c.defCount);
-    rig.engine.save.SetInt("utilUnlockedKey", c.utilCount);
+    for (const char* key : {"atkUnlockedKey", "defUnlockedKey", "utilUnlockedKey"}) rig.engine.save.SetInt(key, count);
     rig.Load();
     UpgradeWorkshopPanel& p = rig.panel();
-    const Ref<GameObject>* atk[] = {&p.atkItemParent1, &p.atkItemParent2, &p.atkItemParent3,
-                                    &p.atkItemParent4, &p.atkItemParent5, &p.atkItemParent6};
-    const Ref<GameObject>* def[] = {&p.defItemParent1, &p.defItemParent2, &p.defItemParent3, &p.defItemParent4,
-                                    &p.defItemParent5, &p.defItemParent6, &p.defItemParent7, &p.defItemParent8};
-    const Ref<GameObject>* util[] = {&p.utilsItemParent1, &p.utilsItemParent2, &p.utilsItemParent3,
-                                     &p.utilsItemParent4, &p.utilsItemParent5};
-    for (int g = 0; g < 6; ++g) EXPECT_EQ((*atk[g])->activeSelf(), g < c.atkShown) << "attack group " << g + 1;
-    for (int g = 0; g < 8; ++g) EXPECT_EQ((*def[g])->activeSelf(), g < c.defShown) << "defence group " << g + 1;
-    for (int g = 0; g < 5; ++g) EXPECT_EQ((*util[g])->activeSelf(), g < c.utilShown) << "utility group " << g + 1;
-
     const int steps[] = {4, 7, 4};
     for (Cat cat : {kAtk, kDef, kUtil}) {
       SCOPED_TRACE(CatName(cat));
@@ -349,7 +57,7 @@ TEST(WorkshopTest, StartUpHidesLockedGroupsAndPutsUpOneOfferPerCategory) {
       EXPECT_EQ(offer->parent(), (cat == kAtk ? p.atkItemParent1 : cat == kDef ? p.defItemParent1 : p.utilsItemParent1)->parent());
       EXPECT_EQ(offer->SiblingIndex(), offer->parent()->childCount() - 1) << "the offer comes last";
       EXPECT_EQ(Rig::Text(UpgradeWorkshopPanel::OfferTitle(offer)), "解锁" + std::string(CatName(cat)) + "step" + std::to_string(k));
-      EXPECT_EQ(Rig::Text(UpgradeWorkshopPanel::OfferPrice(offer)), std::to_string(rig.Price(cat, k)));
+      EXPECT_EQ(Rig::Text(UpgradeWorkshopPanel::OfferPrice(offer)), std::to_string(rig.StepPrice(cat, k)));
     }
     EXPECT_EQ(p.firstUnlockable.get() != nullptr, rig.Count(kAtk) == 0);
   }
@@ -401,7 +109,7 @@ TEST(WorkshopTest, AnUnlockAtAnExactBalanceRevealsTheGroupAnnouncesItsItemsAndOf
   for (const Case& c : {Case{kAtk, 4}, Case{kDef, 2}, Case{kUtil, 2}}) {
     SCOPED_TRACE(CatName(c.cat));
     Rig rig;
-    rig.engine.save.SetFloat("thunderamountkey", static_cast<float>(rig.Price(c.cat, 0)));
+    rig.engine.save.SetFloat("thunderamountkey", static_cast<float>(rig.StepPrice(c.cat, 0)));
     rig.Load();
     rig.Open(c.cat);
     Ref<GameObject> offer = rig.Offer(c.cat);
@@ -442,12 +150,12 @@ TEST(WorkshopTest, AnUnlockAtAnExactBalanceRevealsTheGroupAnnouncesItsItemsAndOf
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(Rig::Text(UpgradeWorkshopPanel::OfferTitle(next)),
               "解锁<color=yellow>" + std::string(CatName(c.cat)) + "step1</color>");
-    EXPECT_EQ(Rig::Text(UpgradeWorkshopPanel::OfferPrice(next)), std::to_string(rig.Price(c.cat, 1)));
+    EXPECT_EQ(Rig::Text(UpgradeWorkshopPanel::OfferPrice(next)), std::to_string(rig.StepPrice(c.cat, 1)));
     EXPECT_FALSE(UpgradeWorkshopPanel::OfferThunderButton(next)->activeSelf()) << "nothing left to pay with";
     EXPECT_TRUE(UpgradeWorkshopPanel::OfferAdButton(next)->activeSelf());
 
     // The new offer sells step 1 and no other: once paid for, step 2 follows.
-    rig.gm().thunderAmount = static_cast<float>(rig.Price(c.cat, 1)) - 0.5f;
+    rig.gm().thunderAmount = static_cast<float>(rig.StepPrice(c.cat, 1)) - 0.5f;
     ASSERT_FALSE(rig.input.Press(UpgradeWorkshopPanel::OfferThunderButton(next)));  // hidden
     rig.Unlock(c.cat, 1, next, 0);  // half a thunder short: nothing
     EXPECT_EQ(rig.Count(c.cat), 1);
@@ -501,28 +209,12 @@ TEST(WorkshopTest, TheLastStepRevealsItsGroupAndLeavesNoOfferToRefresh) {
 }
 
 TEST(WorkshopTest, AnAdvertisementUnlockChargesNothingAndARefusedOneShowsThePopup) {
-  struct Case {
-    const char* name;
-    bool fill, finish, lockSet;
-    int countAfter;
-    bool popup;
-    const char* watchResult;  // nullptr: no completion report
-  };
-  const Case cases[] = {
-      {"watched", true, true, false, 1, false, "watched"},
-      {"abandoned", true, false, false, 0, false, "didn't finish"},
-      {"none to show", false, true, false, 0, true, nullptr},
-      {"locked", true, true, true, 0, true, nullptr},
-  };
-  for (const Case& c : cases) {
+  for (const AdOutcome& c : kAdOutcomes) {
     SCOPED_TRACE(c.name);
     Rig rig;
     rig.engine.save.SetFloat("thunderamountkey", 50);
     rig.Load();
-    rig.engine.ads.settings.fill = c.fill;
-    rig.engine.ads.settings.finish = c.finish;
-    rig.engine.ads.rewardLock = c.lockSet;
-    rig.engine.events.ClearLog();
+    rig.Expect(c);
     rig.Open(kDef);
     GameObject* offer = rig.Offer(kDef);
     GameObject* adButton = UpgradeWorkshopPanel::OfferAdButton(offer);
@@ -537,20 +229,11 @@ TEST(WorkshopTest, AnAdvertisementUnlockChargesNothingAndARefusedOneShowsThePopu
 
     rig.Frames(120);  // the advertisement's real seconds
     EXPECT_TRUE(SoundManager::Instance->canPlaySound);
-    EXPECT_EQ(rig.Count(kDef), c.countAfter);
+    EXPECT_EQ(rig.Count(kDef), (c.granted ? 1 : 0));
     EXPECT_FLOAT_EQ(rig.gm().thunderAmount, 50) << "an advertisement never charges";
-    EXPECT_EQ(rig.engine.audio.CountOf("unlockSkill"), unlockSounds + c.countAfter);
-    EXPECT_EQ(rig.panel().defItemParent2->activeSelf(), c.countAfter == 1);
-    bool reported = false;
-    for (const ReportedEvent& e : rig.engine.events.log()) {
-      if (e.name != "video_ads_watch") continue;
-      reported = true;
-      ASSERT_NE(c.watchResult, nullptr);
-      ASSERT_GE(e.params.size(), 3u);
-      EXPECT_EQ(std::get<std::string>(e.params[1].second), "OnFinishAdUnlockNewDefSkills");
-      EXPECT_EQ(std::get<std::string>(e.params[2].second), c.watchResult);
-    }
-    EXPECT_EQ(reported, c.watchResult != nullptr);
+    EXPECT_EQ(rig.engine.audio.CountOf("unlockSkill"), unlockSounds + (c.granted ? 1 : 0));
+    EXPECT_EQ(rig.panel().defItemParent2->activeSelf(), c.granted);
+    rig.ExpectAdReport("OnFinishAdUnlockNewDefSkills", c.watchResult);
   }
 }
 
@@ -600,40 +283,15 @@ TEST(WorkshopTest, TheFirstAttackUnlockMovesTheTutorialOn) {
 
 // ---- Permanent purchases ----
 
-TEST(WorkshopTest, ABalanceEqualToThePriceIsAffordableAndBuysTheLevel) {
-  const Color darkRed{0.54901963f, 0, 0, 1};
-  const Color red{1, 0, 0, 1};
-  for (Cat c : {kAtk, kDef, kUtil}) {
-    SCOPED_TRACE(CatName(c));
-    Rig rig;
-    auto& items = c == kAtk ? rig.atk : c == kDef ? rig.def : rig.util;
-    items[0].price = 60;
-    items[0].priceIncrementInGame = 2.5;
-    items[1].price = 61;
-    rig.engine.save.SetFloat("thunderamountkey", 60);
-    rig.Load();
-    auto label = [&](int i) { return LabelOf(Ref<GameObject>(rig.BuyButton(c, i)->GetChild(0))); };
-    EXPECT_TRUE(ButtonOf(rig.BuyButton(c, 0))->interactable);
-    EXPECT_EQ(label(0)->color, Color::White());
-    EXPECT_FALSE(ButtonOf(rig.BuyButton(c, 1))->interactable);
-    EXPECT_EQ(label(1)->color, c == kAtk ? darkRed : red);
-
-    rig.Open(c);
-    const int64_t sounds = rig.engine.audio.CountOf("upgradeSkill");
-    const int64_t buzzes = rig.engine.haptics.count();
-    ASSERT_TRUE(rig.input.Press(rig.BuyButton(c, 0).get()));
-    EXPECT_FLOAT_EQ(rig.gm().thunderAmount, 0);
-    EXPECT_EQ(rig.Level(c, 0), 1);
-    EXPECT_EQ(rig.engine.audio.CountOf("upgradeSkill"), sounds + 1);
-    EXPECT_EQ(rig.engine.haptics.count(), buzzes + 1);
-    EXPECT_EQ(rig.panel().upgradeSkillFX->plays(), 1);
-    EXPECT_EQ(rig.Cost(c, 0), "62.5") << "the next level's price";
-    EXPECT_FALSE(ButtonOf(rig.BuyButton(c, 0))->interactable) << "refreshed against the new balance";
-
-    rig.Buy(c, 0);  // nothing left: nothing happens
-    EXPECT_EQ(rig.Level(c, 0), 1);
-    EXPECT_FLOAT_EQ(rig.gm().thunderAmount, 0);
-  }
+// Affordability and the purchase in both shops: upgrades/tests/ShopViewsTest.cpp. The workshop
+// also plays its particle effect.
+TEST(WorkshopTest, APurchasePlaysTheWorkshopsEffect) {
+  Rig rig;
+  rig.engine.save.SetFloat("thunderamountkey", 100);
+  rig.Load();
+  ASSERT_TRUE(rig.input.Press(rig.BuyButton(kAtk, 0).get()));
+  EXPECT_EQ(rig.Level(kAtk, 0), 1);
+  EXPECT_EQ(rig.panel().upgradeSkillFX->plays(), 1);
 }
 
 TEST(WorkshopTest, WorkshopPricesGrowWithThePermanentLevelWhileTheInRunPriceDoesNot) {
@@ -653,65 +311,6 @@ TEST(WorkshopTest, WorkshopPricesGrowWithThePermanentLevelWhileTheInRunPriceDoes
   EXPECT_EQ(rig.Level(kUtil, 3), 6);
   EXPECT_EQ(rig.Cost(kUtil, 3), "152");
   EXPECT_DOUBLE_EQ(rig.um().UtilPriceInGame(3), 15);
-}
-
-TEST(WorkshopTest, APurchaseIsSavedAtOnceAndAppliedToTheLiveTowerGunAndRun) {
-  struct Case {
-    Cat cat;
-    int index;
-    double initvalue, increment;
-    int levelBefore;
-    const char* atStart;
-    const char* afterPurchase;
-    std::function<void(Rig&)> check;
-  };
-  const Case cases[] = {
-      {kAtk, 0, 10.9, 1, 0, "10", "11", [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().damage, 11); }},
-      {kAtk, 1, 99, 0.5, 0, "1", "2", [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().fireRate, 1.5f); }},
-      {kAtk, 1, 99, 0.5, 5, "6", "7", [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().fireRate, 0.25f); }},
-      {kAtk, 2, 5, 2.5, 0, "5%", "7.5%", [](Rig& r) { EXPECT_EQ(r.gun().criticalChance, 7); }},
-      {kAtk, 3, 1.23456789, 1, 0, "x1.234568", "x2.23456789",
-       [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().criticalFactor, 2.23456789f); }},
-      {kAtk, 7, 2.5, 1, 0, "2.5", "3.5", [](Rig& r) { EXPECT_EQ(r.gun().multishotTargets, 3); }},
-      {kAtk, 9, 2, 0.1, 0, "2sec", "2.1sec", [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().rapidFireDuration, 2.1f); }},
-      {kDef, 2, 4, 1.5, 0, "4%", "5.5%", [](Rig& r) { EXPECT_FLOAT_EQ(r.tower().defensePercent, 5.5f); }},
-      {kDef, 4, 3.7, 1, 0, "3%", "4%", [](Rig& r) { EXPECT_TRUE(r.gm().fence->activeSelf()); }},
-      {kDef, 6, 3.7, 1, 0, "3%", "4%",
-       [](Rig& r) {
-         EXPECT_TRUE(r.gm().knockbackCircle->activeSelf());
-         EXPECT_FLOAT_EQ(r.gm().knockbackChance, 4.7f);
-       }},
-      {kDef, 7, 3, 0.5, 0, "3", "3.5", [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().knockbackDistance, 2.5f); }},
-      {kDef, 8, 3, 4, 0, "3", "7",
-       [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().orbParent->GetComponent<AutoRotate>()->degreesPerSecond.y, 6); }},
-      {kDef, 10, 2.5, 0.25, 0, "2", "2.75", [](Rig&) {}},
-      {kDef, 12, 3.7, 1, 0, "3%", "4.7%", [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().mineChance, 4.7f); }},
-      {kDef, 15, 5, 0.5, 0, "5%", "5", [](Rig& r) { EXPECT_FLOAT_EQ(r.tower().deathDefyChance, 5.5f); }},
-      {kUtil, 0, 1.5, 0.25, 0, "x1.5", "x1.75", [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().coinBonus, 1.75f); }},
-      {kUtil, 1, 20.5, 5, 0, "20.5", "25.5", [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().waveBonus, 25); }},
-      {kUtil, 3, 2, 1.5, 0, "2", "3.5", [](Rig& r) { EXPECT_EQ(r.gm().waveThunderBonus, 3); }},
-      {kUtil, 4, 2, 0.5, 0, "2%", "2.5%", [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().freeAtkChance, 2.5f); }},
-      {kUtil, 9, 2, 0.5, 0, "2%", "2.5%", [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().firstaidChance, 2.5f); }},
-  };
-  const char* keys[] = {"atklevelkey", "deflevelkey", "utillevelkey"};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(CatName(c.cat)) + " " + std::to_string(c.index) + " from " +
-                 std::to_string(c.levelBefore));
-    Rig rig;
-    auto& items = c.cat == kAtk ? rig.atk : c.cat == kDef ? rig.def : rig.util;
-    items[c.index].initvalue = c.initvalue;
-    items[c.index].valueIncrement = c.increment;
-    items[c.index].priceIncrementInGame = 0;
-    const std::string key = keys[c.cat] + std::to_string(c.index);
-    rig.engine.save.SetInt(key, c.levelBefore);
-    rig.engine.save.SetFloat("thunderamountkey", 100);
-    rig.Load();
-    EXPECT_EQ(rig.Value(c.cat, c.index), c.atStart);
-    rig.Buy(c.cat, c.index);
-    EXPECT_EQ(rig.engine.save.GetInt(key, -1), c.levelBefore + 1) << "saved at once";
-    EXPECT_EQ(rig.Value(c.cat, c.index), c.afterPurchase);
-    c.check(rig);
-  }
 }
 
 TEST(WorkshopTest, TheMaximumHealthPurchaseAddsItsBonusAndCapsTheCurrentHealth) {
@@ -749,40 +348,6 @@ TEST(WorkshopTest, RangeAndShockwavePurchasesGrowTheirVolumes) {
 }
 
 // ---- Orbs ----
-
-TEST(WorkshopTest, TheSixthOrbEndsTheOrbItemAndNoFurtherPurchaseTakesThunder) {
-  Rig rig;
-  rig.engine.save.SetInt("orbCountkey", 5);
-  rig.engine.save.SetInt("deflevelkey9", 5);
-  rig.engine.save.SetInt("defUnlockedKey", 7);
-  rig.engine.save.SetFloat("thunderamountkey", 1000);
-  rig.Load();
-  ASSERT_EQ(rig.gm().orbCount, 5);
-  rig.Buy(kDef, 9);
-  EXPECT_TRUE(rig.gm().orbObjects[5]->activeSelf());
-  EXPECT_EQ(rig.gm().orbCount, 6);
-  EXPECT_EQ(rig.engine.save.GetInt("orbCountkey", -1), 6);
-  EXPECT_EQ(rig.Level(kDef, 9), 6);
-  EXPECT_FLOAT_EQ(rig.gm().thunderAmount, 1000 - 125);
-  EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
-  EXPECT_EQ(rig.Cost(kDef, 9), "MAX");
-
-  // However the button comes back on (a refresh, the home screen's notice check),
-  // a seventh orb costs nothing and raises nothing.
-  rig.panel().GetUpgradeCostStatus();
-  EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
-  ButtonOf(rig.BuyButton(kDef, 9))->interactable = true;
-  rig.Open(kDef);
-  ASSERT_TRUE(rig.input.Press(rig.BuyButton(kDef, 9).get()));
-  EXPECT_FLOAT_EQ(rig.gm().thunderAmount, 1000 - 125);
-  EXPECT_EQ(rig.Level(kDef, 9), 6);
-  EXPECT_EQ(rig.engine.save.GetInt("deflevelkey9", -1), 6);
-  EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
-
-  rig.Reload();  // and it stays complete in the next visit
-  EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
-  EXPECT_EQ(rig.Cost(kDef, 9), "MAX");
-}
 
 TEST(WorkshopTest, AnIntervalAtItsLastSensibleLevelReadsMaxTakesNoThunderAndASaveBeyondItIsHeldThere) {
   Rig rig;
