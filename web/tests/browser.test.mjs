@@ -218,7 +218,7 @@ test('a held buy button keeps buying, and a tap on a drawn first-aid kit collect
 });
 
 test('a save cut short in the browser keeps its intact records and a copy of the damage', async () => {
-  await game.goto(base, 'seed=13', { keptRun: 'drop' }); // the last test's run is given up
+  await game.goto(base, 'seed=13');
   await game.waitForWidget('btnStart');
   const thunder = money(await textOf('txtThunderAmountHome'));
   const saved = await page.evaluate(() => localStorage.getItem('thunderhold.save'));
