@@ -444,8 +444,10 @@ async function main(): Promise<void> {
       manual,
       // Frame timings (milliseconds, averaged) and what the view holds.
       perf: () => ({ ...perf, ...world.stats() }),
-      // The sounds the page played, and the music's state.
+      // The sounds the page played, whether sound is unlocked, how often a hit shook the view, and
+      // the music's state.
       sounds: () => sounds.played.slice(),
+      audio: () => sounds.state(),
       shakes: () => hitShake.count,
       music: () => music.state(),
       // The core's failure, once it has failed.

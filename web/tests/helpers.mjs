@@ -40,13 +40,13 @@ export const CHROMIUM_ARGS = [
   '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
 ];
 
-// The built game served on a free port and a headless chromium: { base, browser, close() }. The
-// tools build of the core (with the script runner the tests drive the game with) is served
-// beside it, for pages opened with tools=1.
-export async function launch() {
+// The built game served on a free port and a headless chromium (`args` adds to its flags):
+// { base, browser, close() }. The tools build of the core (with the script runner the tests
+// drive the game with) is served beside it, for pages opened with tools=1.
+export async function launch({ args = [] } = {}) {
   mkdirSync(artifacts, { recursive: true });
   const s = await startServer({ port: 0, host: '127.0.0.1', tools: path.resolve(here, '../../build/wasm') });
-  const browser = await chromium.launch({ executablePath: findChromium(), args: CHROMIUM_ARGS });
+  const browser = await chromium.launch({ executablePath: findChromium(), args: [...CHROMIUM_ARGS, ...args] });
   return {
     base: `http://127.0.0.1:${s.port}/`,
     browser,
