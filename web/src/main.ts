@@ -455,6 +455,7 @@ async function main(): Promise<void> {
       // The digest of the game's state now, and how long the last rebuild of a kept run took.
       digest: () => core.digest(),
       resumeMs: () => (window as unknown as { thunderholdResumeMs?: number }).thunderholdResumeMs ?? null,
+      coreMemory: () => core.memory(),
       // The first shown widget of a name (its frame entry), and the element drawn for a widget id.
       widget: (name: string) => core.describe().widgets.find((w) => w.n === name && w.on === 1) ?? null,
       element: (id: number) => widgets.element(id),

@@ -160,19 +160,25 @@ export class GamePage {
   // Loads the game with time held (`query` adds parameters, such as "seed=11"), on the player's
   // core unless `tools` asks for the tools core. A page without a seed of its own gets seed 1: the
   // page would otherwise draw one at random, and a test must see the same game on every run.
-  async goto(base, query = '', { tools = false } = {}) {
+  // `keptRun` answers the offer to go on with a run the page left in progress, as reload does.
+  async goto(base, query = '', { tools = false, keptRun = null } = {}) {
     const seeded = /(^|&)seed=/.test(query) ? query : `seed=1${query ? `&${query}` : ''}`;
     this.tools = tools;
     await this.page.goto(`${base}?manual=1${tools ? '&tools=1' : ''}&${seeded}`);
-    await this.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
+    await this.answerKeptRun(keptRun);
+    await this.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 60000 });
   }
 
   // Reloads the page. A run in progress is offered to be gone on with first: `keptRun` 'go' takes
   // the offer, 'drop' gives the run up (with a real click either way).
   async reload(keptRun = null) {
     await this.page.reload();
-    if (keptRun) await this.page.locator(keptRun === 'go' ? '.resume-go' : '.resume-drop').click({ timeout: 30000 });
+    await this.answerKeptRun(keptRun);
     await this.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 60000 });
+  }
+
+  async answerKeptRun(keptRun) {
+    if (keptRun) await this.page.locator(keptRun === 'go' ? '.resume-go' : '.resume-drop').click({ timeout: 30000 });
   }
 
   frame() {
