@@ -4,11 +4,12 @@
 // reader keeps the names the model codes stand for.
 import type { FrameCommon, Span } from './snapshot';
 
-// Floats per model: [kind, material, px, py, pz, qx, qy, qz, qw, sx, sy, sz, u, v, label, 0].
+// Floats per model: [kind, material, px, py, pz, qx, qy, qz, qw, sx, sy, sz, u, v, label, motion]
+// (motion: 2 × the slot of the object's parent, + 1 when something moves it every frame).
 export const MODEL_FLOATS = 16;
 export const M = {
   kind: 0, material: 1, px: 2, py: 3, pz: 4, qx: 5, qy: 6, qz: 7, qw: 8, sx: 9, sy: 10, sz: 11, u: 12, v: 13,
-  label: 14,
+  label: 14, motion: 15,
 } as const;
 
 // The part of the frame written as text.

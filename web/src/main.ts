@@ -369,6 +369,13 @@ async function main(): Promise<void> {
         const r = ui.getBoundingClientRect();
         return { x: r.left + p.x * shape.scale, y: r.top + p.y * shape.scale };
       },
+      // Where the view draws an object's model this frame (between the core's steps), in page pixels.
+      drawnOf: (id: number) => {
+        const p = world.drawnAt(id);
+        if (!p) return null;
+        const r = ui.getBoundingClientRect();
+        return { x: r.left + p.x * shape.scale, y: r.top + p.y * shape.scale };
+      },
       // Where a tap at a page point goes: the middle of the kit or mine it reaches, or null.
       tapAssist: (x: number, y: number) => tapAssist(x, y),
       // The widget a tap at a page point lands on ({ id, name }), or null when the world gets it.

@@ -8,6 +8,7 @@ import type { Batcher } from './batcher';
 import { Flattened } from './Flattened';
 import { deadVariant } from './kit';
 import { buildModel, type Built, mapPalette, type MapPalette } from './models';
+import { Motion } from './Motion';
 
 interface OneShot {
   name: string;
@@ -20,6 +21,8 @@ const SHOT_LENGTH: Record<string, number> = { attack: 0.45, fire: 0.28, recoil: 
 export class ModelView {
   readonly root = new Object3D();
   readonly built: Built;
+  // Its last two stepped transforms, for drawing it between them.
+  readonly motion = new Motion();
   dead = false;
   seen = 0;  // the last snapshot frame that had it
 

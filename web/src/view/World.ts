@@ -22,6 +22,7 @@ import { drawScale, EnemyGrowth } from './DrawScale';
 import { setPosition, setRotation, toView } from './coords';
 import { materialShapesLook } from './models';
 import { ModelView } from './ModelView';
+import { drawnStep, Motion, TRANSFORM } from './Motion';
 
 
 export interface WorldLabel {
@@ -46,6 +47,13 @@ export class World {
   private readonly grown: (Float64Array | null)[] = [];
   private clock = 0;
   private frameNo = 0;
+  // The frame's point between the last two fixed steps (view/Motion.ts), and the transforms handed
+  // to and taken from the motions, reused every frame.
+  private drawn = 0;
+  private step = 0;
+  private readonly given = new Float64Array(TRANSFORM);
+  private readonly shown = new Float64Array(TRANSFORM);
+  private readonly cameraMotion = new Motion();
 
   private width = 1;
   private height = 1;
@@ -108,10 +116,19 @@ export class World {
     const gameDt = dt * f.speed;
     this.clock += gameDt;
     this.frameNo++;
+    this.step = f.step;
+    this.drawn = drawnStep(this.step, f.sub);
     if (f.camera) {
       const c = f.camera;
-      setPosition(this.camera, c.p[0], c.p[1], c.p[2]);
-      setRotation(this.camera, c.q[0], c.q[1], c.q[2], c.q[3]);
+      const g = this.given;
+      g[0] = c.p[0]; g[1] = c.p[1]; g[2] = c.p[2];
+      g[3] = c.q[0]; g[4] = c.q[1]; g[5] = c.q[2]; g[6] = c.q[3];
+      g[7] = g[8] = g[9] = 1;
+      this.cameraMotion.receive(g, 0, this.step, c.each === 1);
+      const s = this.shown;
+      this.cameraMotion.sample(this.drawn, s);
+      setPosition(this.camera, s[0], s[1], s[2]);
+      setRotation(this.camera, s[3], s[4], s[5], s[6]);
       if (this.camera.fov !== c.fov || this.camera.near !== c.near || this.camera.far !== c.far) {
         this.camera.fov = c.fov;
         this.camera.near = c.near;
@@ -166,11 +183,17 @@ export class World {
     // the view's right-handed frame (view/coords.ts).
     const grown = this.grown[i];
     const k = drawScale(kind);
-    const px = grown ? grown[0] : m[at + M.px];
-    const py = grown ? grown[1] : m[at + M.py];
-    const pz = grown ? grown[2] : m[at + M.pz];
-    v.place(px, py, -pz, -m[at + M.qx], -m[at + M.qy], m[at + M.qz], m[at + M.qw],
-      m[at + M.sx] * k, m[at + M.sy] * k, m[at + M.sz] * k);
+    const g = this.given;
+    g[0] = grown ? grown[0] : m[at + M.px];
+    g[1] = grown ? grown[1] : m[at + M.py];
+    g[2] = -(grown ? grown[2] : m[at + M.pz]);
+    g[3] = -m[at + M.qx]; g[4] = -m[at + M.qy]; g[5] = m[at + M.qz]; g[6] = m[at + M.qw];
+    g[7] = m[at + M.sx] * k; g[8] = m[at + M.sy] * k; g[9] = m[at + M.sz] * k;
+    // Drawn between its last two stepped places, at the frame's point in the step.
+    v.motion.receive(g, 0, this.step, (m[at + M.motion] & 1) === 1);
+    const s = this.shown;
+    v.motion.sample(this.drawn, s);
+    v.place(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9]);
     // The shown map sets the sky and the haze.
     if (v.palette && v.palette.sky !== this.sky) this.setSky(v.palette.sky);
     v.animate(gameDt, this.clock);
@@ -182,7 +205,7 @@ export class World {
       v.draw(this.batcher);
     }
     const spans = f.label(i);
-    if (spans) this.label(id, kind, m[at + M.px], m[at + M.py], m[at + M.pz], m[at + M.sx], spans);
+    if (spans) this.label(id, kind, s[0], s[1], -s[2], m[at + M.sx], spans);
   }
 
   private label(id: number, kind: string, x: number, y: number, z: number, scale: number, spans: Span[]): void {
@@ -201,6 +224,13 @@ export class World {
     if (p.z < -1 || p.z > 1) return null;
     const v = this.view;
     return { x: v.x + ((p.x + 1) / 2) * v.w, y: this.canvasH - (v.y + ((p.y + 1) / 2) * v.h) };
+  }
+
+  // Where the view draws the model of an object id (its root, between steps as drawn), in canvas
+  // pixels from the top left; null when it is not drawn.
+  drawnAt(id: number): { x: number; y: number } | null {
+    const v = this.views.get(id);
+    return v ? this.project(v.position.x, v.position.y, -v.position.z) : null;
   }
 
   // The kind of model drawn for an object id, '' when none (tests compare it with the frame).
