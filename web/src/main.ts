@@ -21,7 +21,7 @@ import { WorldLabels } from './ui/WorldLabels';
 import { setShading } from './view/kit';
 import { safeInsets, screenShape, type Shape } from './ui/ScreenShape';
 import { drawnHeight, drawScale } from './view/DrawScale';
-import { battlePicture } from './view/BattleFraming';
+import { battlePicture, PanelEdge } from './view/BattleFraming';
 import { World } from './view/World';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
@@ -108,12 +108,18 @@ async function main(): Promise<void> {
     ui.style.top = `${s.top}px`;
     ui.style.transform = `scale(${s.scale})`;
     core.screen(s.canvasW, s.canvasH, s.view);
-    // The battle's picture framed clear of the widgets over it, the same for the core's rays.
-    const picture = battlePicture(s);
-    core.picture(picture);
-    world.resize(s.gameW, s.gameH, s.view, s.canvasH, picture);
+    world.resize(s.gameW, s.gameH, s.view, s.canvasH);
+    frameBattle();
     // A resize clears the view; with time held, draw the frame again as it stands.
     if (manual) world.render();
+  };
+  // The battle's picture framed clear of the widgets over it (the in-run panel where it is drawn,
+  // raised or lowered), the same for the core's rays.
+  const panelEdge = new PanelEdge();
+  const frameBattle = (edges = panelEdge.current()) => {
+    const picture = battlePicture(shape, edges);
+    core.picture(picture);
+    world.frame(picture);
   };
   window.addEventListener('resize', layout);
   layout();
@@ -307,6 +313,7 @@ async function main(): Promise<void> {
     fps = f.fps;
     floats.update(world.update(f, dt));
     widgets.update(f);
+    if (panelEdge.update(f.widgets, shape.canvasH)) frameBattle();
     answerTap(f);
     lastAd = !!f.ad;
     desktop.update(f.speed);
@@ -369,6 +376,9 @@ async function main(): Promise<void> {
         const r = ui.getBoundingClientRect();
         return { x: r.left + p.x * shape.scale, y: r.top + p.y * shape.scale };
       },
+      // Frames the battle as for the in-run panel's edges given (canvas pixels from the top), until
+      // the panel next moves: what a lowered panel leaves the battle, for the layout tests.
+      frameFor: (edges: { content: number; handle: number } | null) => frameBattle(edges),
       // Where the view draws an object's model this frame (between the core's steps), in page pixels.
       drawnOf: (id: number) => {
         const p = world.drawnAt(id);

@@ -5,7 +5,11 @@
 import { type Material, Matrix4, type Mesh, type Object3D } from 'three';
 
 import type { Batch, Batcher } from './batcher';
+import { deadVariant, flashVariant } from './kit';
 import type { Built } from './models';
+
+// How a model's parts are drawn: as built, in the death material, lit up by a hit.
+export const enum Look { Own, Dead, Flash }
 
 interface Joint {
   node: Object3D;
@@ -20,6 +24,7 @@ interface Part {
   local: Matrix4;  // from the joint's frame to the mesh
   batch: Batch | null;
   deadBatch: Batch | null;
+  flashBatch: Batch | null;
 }
 
 const IDENTITY = new Matrix4();
@@ -34,7 +39,9 @@ export class Flattened {
     const moving = new Set<Object3D>([built.pose]);
     const l = built.limbs;
     if (l) for (const o of [l.legL, l.legR, l.armL, l.armR]) moving.add(o);
-    for (const o of [built.spin, built.pulse, built.blink, built.flicker, built.swirl]) if (o) moving.add(o);
+    for (const o of [built.spin, built.pulse, built.blink, built.flicker, built.swirl, built.hat, built.held]) {
+      if (o) moving.add(o);
+    }
     const visit = (o: Object3D, joint: number, above: Matrix4) => {
       if (!o.visible && !moving.has(o)) return;  // hidden for good: never drawn
       let here: Matrix4;
@@ -50,7 +57,7 @@ export class Flattened {
       }
       if ((o as Mesh).isMesh) {
         const mesh = o as Mesh;
-        this.parts.push({ mesh, joint, local: here, batch: null, deadBatch: null });
+        this.parts.push({ mesh, joint, local: here, batch: null, deadBatch: null, flashBatch: null });
       }
       for (const c of o.children) visit(c, joint, here);
     };
@@ -58,7 +65,7 @@ export class Flattened {
   }
 
   // Adds every shown mesh to the batches, under the root's world matrix `rootWorld`.
-  place(rootWorld: Matrix4, batcher: Batcher, dead: ((m: Material) => Material) | null): void {
+  place(rootWorld: Matrix4, batcher: Batcher, look: Look): void {
     const joints = this.joints;
     for (let j = 0; j < joints.length; j++) {
       const joint = joints[j];
@@ -76,11 +83,10 @@ export class Flattened {
     for (const p of this.parts) {
       if (p.joint >= 0 && !this.jointShown[p.joint]) continue;
       let batch: Batch;
-      if (dead) {
-        batch = p.deadBatch ??= batcher.batchFor(p.mesh.geometry, dead(p.mesh.material as Material));
-      } else {
-        batch = p.batch ??= batcher.batchFor(p.mesh.geometry, p.mesh.material as Material);
-      }
+      const own = p.mesh.material as Material;
+      if (look === Look.Dead) batch = p.deadBatch ??= batcher.batchFor(p.mesh.geometry, deadVariant(own));
+      else if (look === Look.Flash) batch = p.flashBatch ??= batcher.batchFor(p.mesh.geometry, flashVariant(own));
+      else batch = p.batch ??= batcher.batchFor(p.mesh.geometry, own);
       batcher.addProduct(batch, (p.joint < 0 ? rootWorld : this.jointWorld[p.joint]).elements, p.local.elements);
     }
   }

@@ -5,7 +5,9 @@ import {
   Color,
   DirectionalLight,
   Fog,
+  Frustum,
   HemisphereLight,
+  Matrix4,
   MeshBasicMaterial,
   PerspectiveCamera,
   Scene,
@@ -18,7 +20,7 @@ import type { Span } from '../snapshot';
 import { Batcher } from './batcher';
 import type { Rect } from './BattleFraming';
 import { Bursts } from './Bursts';
-import { drawScale, EnemyGrowth } from './DrawScale';
+import { grownPlace, type KindInfo, kindInfo, Role } from './DrawScale';
 import { setPosition, setRotation, toView } from './coords';
 import { materialShapesLook } from './models';
 import { ModelView } from './ModelView';
@@ -34,6 +36,9 @@ export interface WorldLabel {
   scale: number;
 }
 
+// Object slots in an id (FrameSnapshot::IdOf: generation × 2^24 + slot).
+const SLOTS = 2 ** 24;
+
 export class World {
   readonly renderer: WebGLRenderer;
   readonly scene = new Scene();
@@ -43,9 +48,29 @@ export class World {
   private readonly views = new Map<number, ModelView>();
   private readonly labels: WorldLabel[] = [];
   private readonly tmp = new Vector3();
-  private readonly growth = new EnemyGrowth();
-  private readonly grown: (Float64Array | null)[] = [];
+  private readonly at = { x: 0, y: 0 };
   private clock = 0;
+  // What each name code stands for to the drawing, worked out on first sight of the code.
+  private readonly infos: (KindInfo | undefined)[] = [];
+  private readonly effectInfos = new Map<string, KindInfo>();
+  // Which enemy body each model belongs to this frame, by object slot (an enemy's parts hang
+  // from the same object its body does): the frame number a slot was last seen as an enemy's,
+  // and the model index of the body.
+  private slotFrame = new Uint32Array(4096);
+  private slotBody = new Int32Array(4096);
+  private partOf = new Int32Array(1024);   // by model index: the body drawing it, or -1
+  private holds = new Uint8Array(1024);    // by body's model index: 1 its hat, 2 its weapon is on it
+  private towerX = 0;
+  private towerZ = 0;
+  private readonly placed = new Float64Array(3);
+  // The camera's view volume this frame: units outside it are not drawn.
+  private readonly frustum = new Frustum();
+  private readonly viewProjection = new Matrix4();
+  private readonly dropUnseen = (v: ModelView, id: number) => {
+    if (v.seen === this.frameNo) return;
+    if (v.built.surface) this.scene.remove(v.root);
+    this.views.delete(id);
+  };
   private frameNo = 0;
   // The frame's point between the last two fixed steps (view/Motion.ts), and the transforms handed
   // to and taken from the motions, reused every frame.
@@ -83,18 +108,23 @@ export class World {
     this.scene.fog?.color.set(color);
   }
 
-  // `picture`: the rectangle the camera's picture is framed on (view/BattleFraming.ts), in the same
-  // canvas pixels; the window shows the view's part of it.
-  resize(width: number, height: number, view: Rect, canvasH: number, picture: Rect = view): void {
+  resize(width: number, height: number, view: Rect, canvasH: number): void {
     this.width = width;
     this.height = height;
     this.view = view;
     this.canvasH = canvasH;
+    this.renderer.setSize(width, height, false);
+    this.frame(view);
+  }
+
+  // `picture`: the rectangle the camera's picture is framed on (view/BattleFraming.ts), in the
+  // view's canvas pixels; the window shows the view's part of it.
+  frame(picture: Rect): void {
+    const view = this.view;
     this.camera.aspect = picture.w / picture.h;
     this.camera.setViewOffset(picture.w, picture.h, view.x - picture.x,
       picture.y + picture.h - (view.y + view.h), view.w, view.h);
     this.camera.updateProjectionMatrix();
-    this.renderer.setSize(width, height, false);
   }
 
   // Draws with fewer pixels (0.5 … 1 of the full count per side) when the device cannot keep up.
@@ -137,23 +167,26 @@ export class World {
       }
     }
     this.camera.updateMatrixWorld();
+    this.viewProjection.multiplyMatrices(this.camera.projectionMatrix, this.camera.matrixWorldInverse);
+    this.frustum.setFromProjectionMatrix(this.viewProjection);
 
-    this.labels.length = 0;
+    if (f.whole) this.infos.length = 0;  // the names' codes start afresh
+    this.labelCount = 0;
     this.batcher.begin();
-    this.growth.place(f, this.grown);
-    for (let i = 0; i < f.models; i++) this.place(f, i, gameDt);
-    for (const [id, v] of this.views) {
-      if (v.seen === this.frameNo) continue;
-      if (v.built.surface) this.scene.remove(v.root);
-      this.views.delete(id);
-    }
+    this.belong(f);
+    for (let i = 0; i < f.models; i++) if (this.partOf[i] < 0) this.place(f, i, gameDt);
+    this.views.forEach(this.dropUnseen);
     this.batcher.end();
+    this.labels.length = this.labelCount;
 
     for (const e of f.effects) {
       if (e[0] === 'anim') {
         this.views.get(e[1])?.trigger(e[2]);
       } else {
-        this.bursts.play(e[3], toView(e[4], e[5], e[6], this.tmp));
+        let info = this.effectInfos.get(e[3]);
+        if (!info) this.effectInfos.set(e[3], (info = kindInfo(e[3])));
+        grownPlace(info, e[4], e[5], e[6], this.towerX, this.towerZ, this.placed);
+        this.bursts.play(e[3], toView(this.placed[0], this.placed[1], this.placed[2], this.tmp));
       }
     }
     this.bursts.update(gameDt);
@@ -164,29 +197,88 @@ export class World {
     this.renderer.render(this.scene, this.camera);
   }
 
+  private info(f: FrameView, i: number): KindInfo {
+    const code = f.floats[i * MODEL_FLOATS + M.kind];
+    let info = this.infos[code];
+    if (!info) this.infos[code] = info = kindInfo(f.kind(i));
+    return info;
+  }
+
+  // Which models an enemy body draws as its own joints: its hat, and its weapon and the
+  // weapon's pieces while the weapon is on it (a dropped weapon falls on its own). A body comes
+  // before its parts in the frame (its object is the first child of the enemy's).
+  private belong(f: FrameView): void {
+    const n = f.models;
+    if (this.partOf.length < n) {
+      this.partOf = new Int32Array(n * 2);
+      this.holds = new Uint8Array(n * 2);
+    }
+    const m = f.floats;
+    const stamp = this.frameNo;
+    for (let i = 0; i < n; i++) {
+      this.partOf[i] = -1;
+      const info = this.info(f, i);
+      if (info.role === Role.TowerFoot) {
+        this.towerX = m[i * MODEL_FLOATS + M.px];
+        this.towerZ = m[i * MODEL_FLOATS + M.pz];
+      }
+      if (info.role !== Role.EnemyBody && info.role !== Role.EnemyPart) continue;
+      const parent = Math.floor(m[i * MODEL_FLOATS + M.motion] / 2);
+      const own = f.ids[i] % SLOTS;
+      if (Math.max(parent, own) >= this.slotFrame.length) this.growSlots(Math.max(parent, own));
+      if (info.role === Role.EnemyBody) {
+        this.holds[i] = 0;
+        if (parent === 0) continue;
+        this.slotFrame[parent] = stamp;
+        this.slotBody[parent] = i;
+      } else if (parent !== 0 && this.slotFrame[parent] === stamp) {
+        const body = this.slotBody[parent];
+        this.partOf[i] = body;
+        this.holds[body] |= info.weapon ? 2 : 1;
+        // The weapon's own pieces hang from it.
+        this.slotFrame[own] = stamp;
+        this.slotBody[own] = body;
+      }
+    }
+  }
+
+  private growSlots(slot: number): void {
+    const size = Math.max(slot + 1, this.slotFrame.length * 2);
+    const frames = new Uint32Array(size);
+    frames.set(this.slotFrame);
+    const bodies = new Int32Array(size);
+    bodies.set(this.slotBody);
+    this.slotFrame = frames;
+    this.slotBody = bodies;
+  }
+
   private place(f: FrameView, i: number, gameDt: number): void {
     const id = f.ids[i];
-    const kind = f.kind(i);
-    const material = f.material(i);
+    const info = this.info(f, i);
     const m = f.floats;
     const at = i * MODEL_FLOATS;
+    const materialCode = m[at + M.material];
     let v = this.views.get(id);
-    if (!v || v.kind !== kind || (materialShapesLook(kind) && v.material !== material)) {
+    if (!v || v.info !== info || (materialShapesLook(info.kind) && v.materialCode !== materialCode)) {
       if (v?.built.surface) this.scene.remove(v.root);
-      v = new ModelView(kind, material);
+      v = new ModelView(info, f.material(i));
       this.views.set(id, v);
       if (v.built.surface) this.scene.add(v.root);
     }
     v.seen = this.frameNo;
-    v.setMaterial(material);
-    // Enemies and pickups drawn larger than their bodies (view/DrawScale.ts), then mirrored into
-    // the view's right-handed frame (view/coords.ts).
-    const grown = this.grown[i];
-    const k = drawScale(kind);
+    if (v.materialCode !== materialCode) {
+      v.materialCode = materialCode;
+      v.setMaterial(f.material(i));
+    }
+    if (info.role === Role.EnemyBody) v.hold(this.holds[i]);
+    // Enemies, the tower and pickups drawn larger than their bodies (view/DrawScale.ts), then
+    // mirrored into the view's right-handed frame (view/coords.ts).
+    const k = info.k;
     const g = this.given;
-    g[0] = grown ? grown[0] : m[at + M.px];
-    g[1] = grown ? grown[1] : m[at + M.py];
-    g[2] = -(grown ? grown[2] : m[at + M.pz]);
+    grownPlace(info, m[at + M.px], m[at + M.py], m[at + M.pz], this.towerX, this.towerZ, this.placed);
+    g[0] = this.placed[0];
+    g[1] = this.placed[1];
+    g[2] = -this.placed[2];
     g[3] = -m[at + M.qx]; g[4] = -m[at + M.qy]; g[5] = m[at + M.qz]; g[6] = m[at + M.qw];
     g[7] = m[at + M.sx] * k; g[8] = m[at + M.sy] * k; g[9] = m[at + M.sz] * k;
     // Drawn between its last two stepped places, at the frame's point in the step.
@@ -201,29 +293,44 @@ export class World {
     if (surface) {
       // Drawn by the scene itself, with the core's texture offset.
       (surface.material as MeshBasicMaterial).map?.offset.set(m[at + M.u], m[at + M.v]);
-    } else {
+    } else if (v.inView(this.frustum)) {
       v.draw(this.batcher);
     }
     const spans = f.label(i);
-    if (spans) this.label(id, kind, s[0], s[1], -s[2], m[at + M.sx], spans);
+    if (spans) this.label(id, info.kind, s[0], s[1], -s[2], m[at + M.sx], spans);
   }
 
+  private labelCount = 0;
   private label(id: number, kind: string, x: number, y: number, z: number, scale: number, spans: Span[]): void {
     // A pickup worth nothing to two decimals is not worth a number over the battle.
-    if (spans.length > 0 && spans.map((s) => s[0]).join('').trim() === '+0.00') return;
-    const p = this.project(x, y, z);
+    if (spans.length > 0 && spans.length < 4) {
+      let text = '';
+      for (const run of spans) text += run[0];
+      if (text.trim() === '+0.00') return;
+    }
+    const p = this.project(x, y, z, this.at);
     if (!p) return;
-    this.labels.push({ id, spans, kind, x: p.x, y: p.y, scale: Math.max(0.2, scale) });
+    let l = this.labels[this.labelCount];
+    if (!l) this.labels[this.labelCount] = l = { id: 0, spans, kind, x: 0, y: 0, scale: 1 };
+    this.labelCount++;
+    l.id = id;
+    l.spans = spans;
+    l.kind = kind;
+    l.x = p.x;
+    l.y = p.y;
+    l.scale = Math.max(0.2, scale);
   }
 
   // Where a point of the core's world is drawn, in canvas pixels from the top left; null
   // when it is behind the camera or beyond its range. (The projection already holds the
   // picture's framing: it maps the window, the view, onto -1 … 1.)
-  project(x: number, y: number, z: number): { x: number; y: number } | null {
+  project(x: number, y: number, z: number, out = { x: 0, y: 0 }): { x: number; y: number } | null {
     const p = toView(x, y, z, this.tmp).project(this.camera);
     if (p.z < -1 || p.z > 1) return null;
     const v = this.view;
-    return { x: v.x + ((p.x + 1) / 2) * v.w, y: this.canvasH - (v.y + ((p.y + 1) / 2) * v.h) };
+    out.x = v.x + ((p.x + 1) / 2) * v.w;
+    out.y = this.canvasH - (v.y + ((p.y + 1) / 2) * v.h);
+    return out;
   }
 
   // Where the view draws the model of an object id (its root, between steps as drawn), in canvas
@@ -235,7 +342,7 @@ export class World {
 
   // The kind of model drawn for an object id, '' when none (tests compare it with the frame).
   kindOf(id: number): string {
-    return this.views.get(id)?.kind ?? '';
+    return this.views.get(id)?.info.kind ?? '';
   }
 
   stats(): { models: number; drawCalls: number; triangles: number; particles: number; quality: number } {
