@@ -60,6 +60,10 @@ export class World {
   private slotBody = new Int32Array(4096);
   private partOf = new Int32Array(1024);   // by model index: the body drawing it, or -1
   private holds = new Uint8Array(1024);    // by body's model index: 1 its hat, 2 its weapon is on it
+  // The parts drawn by their bodies this frame: their ids and kinds (for kindOf).
+  private partIds = new Float64Array(1024);
+  private readonly partKinds: KindInfo[] = [];
+  private parts = 0;
   private towerX = 0;
   private towerZ = 0;
   private readonly placed = new Float64Array(3);
@@ -79,6 +83,11 @@ export class World {
   private readonly given = new Float64Array(TRANSFORM);
   private readonly shown = new Float64Array(TRANSFORM);
   private readonly cameraMotion = new Motion();
+  // A short shake of the camera (a heavy hit to the tower): seconds left, strength in units.
+  private shakeLeft = 0;
+  private shakeFor = 0;
+  private shakeStrength = 0;
+  private readonly reducedMotion = typeof matchMedia === 'function' ? matchMedia('(prefers-reduced-motion: reduce)') : null;
 
   private width = 1;
   private height = 1;
@@ -127,6 +136,16 @@ export class World {
     this.camera.updateProjectionMatrix();
   }
 
+  // Shakes the camera for `seconds` (real time), up to `strength` units at first and dying away:
+  // a heavy hit to the tower. Nothing when the system asks for reduced motion. Only the drawing
+  // moves: the core's camera, its rays and taps stay where they are.
+  shake(strength = 0.6, seconds = 0.35): void {
+    if (this.reducedMotion?.matches) return;
+    if (this.shakeLeft > 0 && this.shakeStrength * (this.shakeLeft / this.shakeFor) > strength) return;
+    this.shakeLeft = this.shakeFor = Math.max(0.01, seconds);
+    this.shakeStrength = strength;
+  }
+
   // Draws with fewer pixels (0.5 … 1 of the full count per side) when the device cannot keep up.
   setQuality(q: number): void {
     q = Math.max(0.5, Math.min(1, q));
@@ -159,6 +178,14 @@ export class World {
       this.cameraMotion.sample(this.drawn, s);
       setPosition(this.camera, s[0], s[1], s[2]);
       setRotation(this.camera, s[3], s[4], s[5], s[6]);
+      if (this.shakeLeft > 0) {
+        this.shakeLeft = Math.max(0, this.shakeLeft - dt);
+        const k = this.shakeStrength * (this.shakeLeft / this.shakeFor);
+        const t = this.shakeLeft * 60;
+        // Across the picture: the camera's own right and up.
+        this.tmp.set(Math.sin(t * 1.7) * k, Math.cos(t * 2.3) * k, 0).applyQuaternion(this.camera.quaternion);
+        this.camera.position.add(this.tmp);
+      }
       if (this.camera.fov !== c.fov || this.camera.near !== c.near || this.camera.far !== c.far) {
         this.camera.fov = c.fov;
         this.camera.near = c.near;
@@ -212,7 +239,9 @@ export class World {
     if (this.partOf.length < n) {
       this.partOf = new Int32Array(n * 2);
       this.holds = new Uint8Array(n * 2);
+      this.partIds = new Float64Array(n * 2);
     }
+    this.parts = 0;
     const m = f.floats;
     const stamp = this.frameNo;
     for (let i = 0; i < n; i++) {
@@ -235,6 +264,8 @@ export class World {
         const body = this.slotBody[parent];
         this.partOf[i] = body;
         this.holds[body] |= info.weapon ? 2 : 1;
+        this.partIds[this.parts] = f.ids[i];
+        this.partKinds[this.parts++] = info;
         // The weapon's own pieces hang from it.
         this.slotFrame[own] = stamp;
         this.slotBody[own] = body;
@@ -340,9 +371,14 @@ export class World {
     return v ? this.project(v.position.x, v.position.y, -v.position.z) : null;
   }
 
-  // The kind of model drawn for an object id, '' when none (tests compare it with the frame).
+  // The kind of model drawn for an object id, '' when none (tests compare it with the frame):
+  // a part drawn by its enemy's body counts as drawn.
   kindOf(id: number): string {
-    return this.views.get(id)?.info.kind ?? '';
+    const v = this.views.get(id);
+    if (v) return v.info.kind;
+    // A hat or weapon drawn as a joint of its enemy's body.
+    for (let i = 0; i < this.parts; i++) if (this.partIds[i] === id) return this.partKinds[i].kind;
+    return '';
   }
 
   stats(): { models: number; drawCalls: number; triangles: number; particles: number; quality: number } {

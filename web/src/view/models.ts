@@ -442,6 +442,8 @@ const world: Record<string, Builder> = {
 // ------------------------------------------------------------------ textured surfaces
 
 // Soft cloud shadows on a tile that repeats without seams.
+const CLOUD_REACH = 600;
+
 function cloudTexture(): CanvasTexture {
   const size = 256;
   const c = document.createElement('canvas');
@@ -464,14 +466,16 @@ function cloudTexture(): CanvasTexture {
   }
   const t = new CanvasTexture(c);
   t.wrapS = t.wrapT = RepeatWrapping;
-  t.repeat.set(2, 2);
+  // One tile per 75 units, as far as the ground reaches.
+  t.repeat.set(CLOUD_REACH / 75, CLOUD_REACH / 75);
   t.colorSpace = SRGBColorSpace;
   return t;
 }
 
 const textured: Record<string, Builder> = {
   'sky.cloudshadows': (p, b) => {
-    const mesh = new Mesh(new PlaneGeometry(150, 150).rotateX(-Math.PI / 2),
+    // As wide as the ground, so that no edge of it shows at any window shape.
+    const mesh = new Mesh(new PlaneGeometry(CLOUD_REACH, CLOUD_REACH).rotateX(-Math.PI / 2),
       new MeshBasicMaterial({ map: cloudTexture(), transparent: true, opacity: 0.35, depthWrite: false }));
     mesh.position.y = 0.06;
     mesh.renderOrder = 1;
