@@ -11,14 +11,25 @@ namespace th {
 
 Recording::Recording(const std::string& path, Engine& engine, std::ostream& err)
     : engine_(engine), err_(err), path_(path) {
-  if (path.empty()) return;
-  file_.open(path, std::ios::binary | std::ios::trunc);
+  if (Open()) log_ = std::make_unique<InputLog>(file_, engine);
+}
+
+Recording::Recording(const std::string& path, Engine& engine, std::ostream& err, std::string_view body)
+    : engine_(engine), err_(err), path_(path) {
+  if (!Open()) return;
+  file_.write(body.data(), static_cast<std::streamsize>(body.size()));
+  log_ = std::make_unique<InputLog>(file_, engine, InputLog::Continue{});
+}
+
+bool Recording::Open() {
+  if (path_.empty()) return false;
+  file_.open(path_, std::ios::binary | std::ios::trunc);
   if (!file_) {
-    err_ << "cannot write the input log " << path << "\n";
+    err_ << "cannot write the input log " << path_ << "\n";
     failed_ = true;
-    return;
+    return false;
   }
-  log_ = std::make_unique<InputLog>(file_, engine);
+  return true;
 }
 
 Recording::~Recording() = default;

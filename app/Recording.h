@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace th {
 
@@ -18,6 +19,9 @@ class Recording {
   // Records nothing when `path` is empty. Otherwise starts recording the engine, which must not
   // have run yet; a file that cannot be written is reported to `err` and leaves ok() false.
   Recording(const std::string& path, Engine& engine, std::ostream& err);
+  // Goes on with a kept log: FILE gets `body` (a log up to its last event, SessionRebuild::body)
+  // and then the inputs of the engine, which was rebuilt from that log and plays on.
+  Recording(const std::string& path, Engine& engine, std::ostream& err, std::string_view body);
   ~Recording();
   Recording(const Recording&) = delete;
   Recording& operator=(const Recording&) = delete;
@@ -29,6 +33,8 @@ class Recording {
   bool Finish(const FieldRegistry& fields);
 
  private:
+  bool Open();
+
   Engine& engine_;
   std::ostream& err_;
   std::string path_;

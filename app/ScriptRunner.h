@@ -58,6 +58,11 @@ class ScriptRunner {
   void Check(const ScriptCommand& c) const;
   // Runs one parsed command; throws ScriptError.
   void Execute(const ScriptCommand& c);
+  // The events reported so far count as printed: a rebuilt session's events were printed by the
+  // session that was stopped, so `print-events` begins after them.
+  void SkipEvents() {
+    if (host_.events) eventsPrinted_ = host_.events->reportedCount();
+  }
 
  private:
   void Print(const ScriptCommand& c);

@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -13,6 +15,7 @@
 
 #include "app/GameRegistry.h"
 #include "app/Recording.h"
+#include "app/SessionRebuild.h"
 #include "content/GameScene.h"
 #include "platform/Engine.h"
 #include "platform/FieldRegistry.h"
@@ -169,6 +172,10 @@ bool SimBot::RunUntil(double seconds, Done done) {
   long frames = static_cast<long>(seconds / kFrame + 0.5);
   for (long i = 0; i < frames; ++i) {
     if (done()) return true;
+    if (engine_.loop.time().realTime() >= stopAt_) {
+      stopped_ = true;
+      return false;
+    }
     engine_.loop.Frame(kFrame);
     if (GameManager* gm = GameManager::instance.get()) TrackWaves(*gm);
   }
@@ -247,15 +254,24 @@ SimRunReport SimBot::PlayRun(int number, double maxRunSeconds, int maxWaves) {
   if (!loop.scene()) loop.LoadScene(kGameSceneName);
   SimRunReport r;
   r.run = number;
+  auto stop = [&] {
+    r.stopped = true;
+    r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    return r;
+  };
+  // A session rebuilt in the middle of a run goes on with it.
+  GameManager* running = GameManager::instance.get();
+  const bool goingOn = running && running->isGameStart;
 
   // Between runs a progressing player shops on the home screen first.
-  if (play_.progression != BotStrategy::None &&
+  if (!goingOn && play_.progression != BotStrategy::None &&
       RunUntil(kButtonPatience, [&] { return bot::Shown(Widget("btnStart")); })) {
     r.home = shopper_.Visit(input_);
     r.visitedHome = true;
   }
   // The home screen's start area comes in after a moment; press start as soon as it can be.
-  if (!RunUntil(kButtonPatience, [&] { return input_.Press(Widget("btnStart")); })) {
+  if (!goingOn && !RunUntil(kButtonPatience, [&] { return input_.Press(Widget("btnStart")); })) {
+    if (stopped_) return stop();
     // No run could start (no start button, or the chosen map is locked): report it and begin afresh.
     loop.LoadScene(kGameSceneName);
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -313,6 +329,7 @@ SimRunReport SimBot::PlayRun(int number, double maxRunSeconds, int maxWaves) {
   r.realSeconds = loop.time().realTime() - realStart;
   if (!fallen) r.gameSeconds = loop.time().time() - gameStart;
 
+  if (stopped_) return stop();
   if (r.ended) {
     LeaveGameover(gm, r);
   } else {
@@ -338,6 +355,7 @@ std::string FormatReport(const SimRunReport& r, bool json, const SimProbeReport*
     add(std::to_string(r.run));
     add(r.ended ? ",\"ended\":true" : ",\"ended\":false");
     if (r.endless) add(",\"endless\":true");
+    if (r.stopped) add(",\"stopped\":true");
     add(",\"waves\":");
     add(std::to_string(r.waves));
     add(",\"gameSeconds\":");
@@ -411,6 +429,8 @@ std::string FormatReport(const SimRunReport& r, bool json, const SimProbeReport*
   add(std::to_string(r.run));
   if (r.endless) {
     add(" (ENDLESS: the wave bound was reached)");
+  } else if (r.stopped) {
+    add(" (STOPPED: the session stopped in this run)");
   } else if (!r.ended) {
     add(" (UNFINISHED: the bound was reached)");
   }
@@ -553,6 +573,33 @@ SimProbeReport ApplyProbe(const SimProbe& probe, const GameData& data, SaveStore
   return report;
 }
 
+namespace {
+
+// Rebuilds the kept session into the engine and checks it: true when it may go on.
+bool GoOn(SessionRebuild& rebuild, Engine& engine, const FieldRegistry& fields, const std::string& path,
+          std::ostream& err) {
+  WidgetInput widgets;
+  std::string problem;
+  try {
+    rebuild.Play(engine, widgets, [](const std::string& command) {
+      throw std::runtime_error("the bot cannot run the noted command \"" + command + "\"");
+    });
+    problem = rebuild.Check(fields, engine);
+  } catch (const InputLogError& e) {
+    problem = e.what();
+  }
+  if (!problem.empty()) {
+    err << "sim: the kept session " << path << " cannot be gone on with: " << problem
+        << "; the save is left as it was\n";
+    return false;
+  }
+  std::string error;
+  if (!rebuild.Release(error)) err << "sim: " << error << "\n";
+  return true;
+}
+
+}  // namespace
+
 int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, std::ostream& err) {
   if (options.runs < 1) {
     err << "sim: --runs must be at least 1\n";
@@ -576,8 +623,25 @@ int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, s
     writeError.clear();
     return held.WriteOut(writeError);
   };
+  // A kept session to go on with, read whole before anything runs.
+  std::unique_ptr<SessionRebuild> rebuild;
+  if (!options.resume.empty()) {
+    std::ifstream in(options.resume, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+      if (!in) throw InputLogError(0, "cannot be read");
+      rebuild = std::make_unique<SessionRebuild>(text.str());
+    } catch (const InputLogError& e) {
+      err << "sim: the input log " << options.resume << ": " << e.what() << "\n";
+      Log::SetSink(previousSink);
+      return 2;
+    }
+  }
   {
-    Engine engine(held.Forwarder(), options.seed);
+    std::unique_ptr<SaveBackend> save = held.Forwarder();
+    if (rebuild) save = rebuild->Save(std::move(save));
+    Engine engine(std::move(save), rebuild ? rebuild->seed() : options.seed);
     // The game's log is silenced here, so the runs that will not be kept are announced at once.
     if (!engine.save.Writable()) err << "sim: " << engine.save.Problem() << "; playing without saving\n";
     ApplyAdSettings(engine.ads, data.scene.adService);
@@ -587,14 +651,24 @@ int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, s
     RegisterGameScene(engine.loop, data);
     RegisterGameFields(fields, engine.loop);
     SimBot bot(engine, fields, options.play);
-    Recording recording(options.record, engine, err);
+    std::unique_ptr<Recording> recording;
+    if (rebuild) {
+      if (!GoOn(*rebuild, engine, fields, options.resume, err)) {
+        Log::SetSink(previousSink);
+        return 2;
+      }
+      recording = std::make_unique<Recording>(options.record, engine, err, rebuild->body());
+    } else {
+      recording = std::make_unique<Recording>(options.record, engine, err);
+    }
+    if (options.stopAfterSeconds > 0) bot.StopAt(engine.loop.time().realTime() + options.stopAfterSeconds);
     std::vector<SimRunReport> reports;
-    for (int i = 1; recording.ok() && i <= options.runs; ++i) {
+    for (int i = 1; recording->ok() && i <= options.runs; ++i) {
       SimRunReport r = bot.PlayRun(i, options.maxRunSeconds, options.maxWaves);
       engine.save.Flush();
       writeOut();  // a failure is tried again at the next run's end
       out << FormatReport(r, options.json, options.probe.active() ? &probe : nullptr) << "\n" << std::flush;
-      if (!r.ended && !r.endless) status = 1;
+      if (!r.ended && !r.endless && !r.stopped) status = 1;
       if (std::find(options.snapshotAfter.begin(), options.snapshotAfter.end(), i) != options.snapshotAfter.end()) {
         const std::filesystem::path dir(options.saveDir);
         std::filesystem::copy_file(dir / "save.dat", dir / ("after-run-" + std::to_string(i) + ".dat"),
@@ -604,12 +678,14 @@ int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, s
           status = 2;
         }
       }
+      const bool stopped = r.stopped;
       reports.push_back(std::move(r));
+      if (stopped) break;
     }
     if (options.play.progression != BotStrategy::None && !options.json) {
       out << FormatCurve(reports, options.play.progression) << std::flush;
     }
-    if (!recording.Finish(fields)) status = 2;
+    if (!recording->Finish(fields)) status = 2;
     // The report above is only true if the save holds it.
     engine.save.Flush();
     if (engine.save.HasUnsavedChanges()) {

@@ -14,6 +14,15 @@
 //       [--strategy none|greedy|balanced] [--revive yes|no] [--double yes|no]
 //       [--kits yes|no] [--progression none|greedy|balanced] [--max-run-seconds S]
 //       [--max-waves N] [--snapshot-after N,M,...] [--probe CATEGORY:INDEX:THUNDER]
+//       [--stop-after SECONDS] [--resume LOG]
+//
+// --stop-after stops the session where it stands after that many real seconds (in the middle of
+// a run, as a page that is closed): the run is reported "stopped" and a --record log ends there.
+// --resume goes on with the session such a log kept (app/SessionRebuild.h): its seed and its save
+// at the start stand in for --seed and the save folder's, its inputs are played back and checked
+// against its digest, and the first run goes on with the run it was in (its report counts the game
+// and real seconds, the purchases and the special fighters from the resume on; the rest is the
+// run's own).
 //
 // Without the optional choices the bot only watches: no purchases, no kits,
 // no revive, no doubling, no home-screen visit.
@@ -82,6 +91,10 @@ struct SimOptions {
   // After each of these runs the save is copied to saveDir/after-run-N.dat.
   std::vector<int> snapshotAfter;
   SimProbe probe;
+  // Real seconds of play after which the session stops where it stands (0: never).
+  double stopAfterSeconds = 0;
+  // A kept input log to go on with (--resume LOG); empty: a fresh session.
+  std::string resume;
   // Where the save lives instead of saveDir/save.dat (tests: a disk that fails).
   std::function<std::unique_ptr<SaveBackend>()> openSave;
 };
@@ -91,6 +104,7 @@ struct SimRunReport {
   int run = 0;
   bool ended = false;        // the tower fell and the game-over screen was left
   bool endless = false;      // cut off at the wave bound (--max-waves): the tower would have stood on
+  bool stopped = false;      // the session stopped here (--stop-after), the run still in progress
   int waves = 0;             // waves completed (waveCountTemp)
   double gameSeconds = 0;    // game time from the run start to the tower's fall
   double realSeconds = 0;    // real time simulated from the run start to the next button
@@ -127,6 +141,9 @@ class SimBot {
   // Plays one run from the home screen (loading the scene if none is loaded)
   // to the next button, and leaves the next scene loaded.
   SimRunReport PlayRun(int number, double maxRunSeconds, int maxWaves = 0);
+  // The bot stops where it stands once the loop's real clock reaches this (PlayRun then returns a
+  // report marked stopped, the scene as it is).
+  void StopAt(double realSeconds) { stopAt_ = realSeconds; }
 
  private:
   GameObject* Widget(const char* field) const;
@@ -150,6 +167,8 @@ class SimBot {
   Ref<GameObject> lastKit_;  // the kit tapped last, counted once however often it is tapped
   int lastWaveCount_ = 0;
   int specialKills_ = 0;
+  double stopAt_ = 1e300;
+  bool stopped_ = false;
 };
 
 // Game seconds between two of the bot's decisions in a run.

@@ -4,12 +4,14 @@
 //       Loads and checks the data files; "ok: …" or the problem, naming the
 //       file and the field.
 //   thunderhold play-script FILE --save-dir DIR --seed N [--data DIR] [--record LOG]
-//       Runs a scenario script against scene "Game" with the save in DIR/save.dat.
+//   thunderhold play-script FILE --save-dir DIR --resume LOG [--data DIR] [--record LOG]
+//       Runs a scenario script against scene "Game" with the save in DIR/save.dat; with
+//       --resume, first goes on with the session LOG kept (app/SessionRebuild.h).
 //   thunderhold sim --runs N --seed S --save-dir DIR [--json] [--data DIR] [--record LOG]
 //       [--strategy none|greedy|balanced] [--revive yes|no] [--double yes|no] [--kits yes|no]
 //       [--progression none|greedy|balanced] [--max-run-seconds S] [--max-waves N]
-//       [--snapshot-after N,M,...] [--probe CATEGORY:INDEX:THUNDER]
-//       Bot runs at full speed.
+//       [--snapshot-after N,M,...] [--probe CATEGORY:INDEX:THUNDER] [--stop-after S] [--resume LOG]
+//       Bot runs at full speed; --resume LOG stands in for --seed (app/Sim.h).
 //   thunderhold replay LOG [--data DIR] [--print-state]
 //       Plays a session recorded with --record back and prints "digest = HEX" of its final
 //       state (the recording printed its own to standard error); status 1 if they differ.
@@ -33,6 +35,7 @@
 #include "app/DataDir.h"
 #include "app/Recording.h"
 #include "app/Replay.h"
+#include "app/SessionRebuild.h"
 #include "app/ScriptRunner.h"
 #include "app/Sim.h"
 #include "content/DataLoader.h"
@@ -41,6 +44,7 @@
 #include "platform/Engine.h"
 #include "platform/FieldRegistry.h"
 #include "platform/FileSaveBackend.h"
+#include "platform/Log.h"
 #include "platform/ValueFormat.h"
 #include "platform/WidgetInput.h"
 
@@ -122,8 +126,28 @@ void SetAdAnswer(th::AdService& ads, th::ScriptCommand::AdAnswer answer) {
   }
 }
 
-int PlayScript(const std::string& file, const std::string& saveDir, uint64_t seed, const std::string& dataDir,
-               const std::string& record, const Context& ctx) {
+// The text of a kept input log, or nullopt after saying why not.
+std::optional<std::string> ReadLog(const std::string& path) {
+  std::error_code notRegular;
+  std::ifstream in(path, std::ios::binary);
+  if (!std::filesystem::is_regular_file(path, notRegular) || !in) {
+    std::cerr << "cannot read the input log " << path << "\n";
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct PlayOptions {
+  std::string file, saveDir, dataDir, record, resume;
+  uint64_t seed = 1;
+};
+
+int PlayScript(const PlayOptions& o, const Context& ctx) {
+  const std::string& file = o.file;
+  const std::string& saveDir = o.saveDir;
+  const std::string& dataDir = o.dataDir;
   // A directory, a device or a pipe is not a script: reading one would run nothing, or never end.
   std::error_code notRegular;
   if (!std::filesystem::is_regular_file(file, notRegular)) {
@@ -147,13 +171,27 @@ int PlayScript(const std::string& file, const std::string& saveDir, uint64_t see
     std::cerr << "cannot create the save directory " << saveDir << ": " << ec.message() << "\n";
     return kFailed;
   }
+  // A kept session to go on with: read whole before anything runs.
+  std::unique_ptr<th::SessionRebuild> rebuild;
+  if (!o.resume.empty()) {
+    std::optional<std::string> log = ReadLog(o.resume);
+    if (!log) return kFailed;
+    try {
+      rebuild = std::make_unique<th::SessionRebuild>(std::move(*log));
+    } catch (const th::InputLogError& e) {
+      std::cerr << "play-script: " << o.resume << ": " << e.what() << "\n";
+      return kFailed;
+    }
+  }
   auto saveFile = (std::filesystem::path(saveDir) / "save.dat").string();
-  th::Engine engine(std::make_unique<th::FileSaveBackend>(saveFile), seed);
-  th::Recording recording(record, engine, std::cerr);
-  if (!recording.ok()) return kFailed;
-  std::string error;
-  if (!engine.events.OpenFile((std::filesystem::path(saveDir) / "events.jsonl").string(), error))
-    std::cerr << "analytics file not written: " << error << "\n";
+  std::unique_ptr<th::SaveBackend> backend = std::make_unique<th::FileSaveBackend>(saveFile);
+  if (rebuild) backend = rebuild->Save(std::move(backend));
+  th::Engine engine(std::move(backend), rebuild ? rebuild->seed() : o.seed);
+  std::unique_ptr<th::Recording> recording;
+  if (!rebuild) {
+    recording = std::make_unique<th::Recording>(o.record, engine, std::cerr);
+    if (!recording->ok()) return kFailed;
+  }
   ApplyAdSettings(engine.ads, data->scene.adService);
 
   th::FieldRegistry fields;
@@ -169,8 +207,43 @@ int PlayScript(const std::string& file, const std::string& saveDir, uint64_t see
   host.pointer = &engine.pointer;
   host.events = &engine.events;
   th::ScriptRunner runner(std::move(host), std::cout);
+  if (rebuild) {
+    // The kept session's noted commands are script lines; they run as its script ran them.
+    auto command = [&runner](const std::string& line) {
+      std::optional<th::ScriptCommand> c = th::ParseScriptLine(line, 1);
+      if (!c) return;
+      runner.Check(*c);
+      runner.Execute(*c);
+    };
+    std::string problem;
+    // The stopped session printed the game's debug lines once already.
+    th::Log::Sink previousSink = th::Log::SetSink([](const std::string&) {});
+    try {
+      rebuild->Play(engine, input, command);
+      problem = rebuild->Check(fields, engine);
+    } catch (const th::InputLogError& e) {
+      problem = e.what();
+    } catch (const th::ScriptError& e) {
+      problem = e.what();
+    }
+    th::Log::SetSink(previousSink);
+    if (!problem.empty()) {
+      std::cerr << "play-script: the kept session " << o.resume << " cannot be gone on with: " << problem
+                << "; the save is left as it was\n";
+      return kFailed;
+    }
+    if (rebuild->digest().empty()) std::cerr << "play-script: " << o.resume << " records no digest; going on unchecked\n";
+    std::string error;
+    if (!rebuild->Release(error)) std::cerr << "play-script: the save could not be written: " << error << "\n";
+    runner.SkipEvents();
+    recording = std::make_unique<th::Recording>(o.record, engine, std::cerr, rebuild->body());
+    if (!recording->ok()) return kFailed;
+  }
+  std::string error;
+  if (!engine.events.OpenFile((std::filesystem::path(saveDir) / "events.jsonl").string(), error))
+    std::cerr << "analytics file not written: " << error << "\n";
   int status = runner.Run(script.str(), std::cerr);
-  if (!recording.Finish(fields) && status == 0) status = kFailed;
+  if (!recording->Finish(fields) && status == 0) status = kFailed;
   // The engine unloads the scene and writes the save as it ends.
   return status;
 }
@@ -186,21 +259,24 @@ int main(int argc, char** argv) {
   auto* check = app.add_subcommand("check-data", "Load and check the data files in DIR.");
   check->add_option("DIR", checkDir, "data directory")->required();
 
-  std::string scriptFile, saveDir, dataDir;
-  uint64_t seed = 1;
+  PlayOptions playOptions;
   auto* play = app.add_subcommand("play-script", "Run a scenario script against scene \"Game\".");
-  play->add_option("FILE", scriptFile, "the script")->required();
-  play->add_option("--save-dir", saveDir, "directory of the save file (save.dat)")->required();
-  play->add_option("--seed", seed, "seed of the random source")->required();
-  play->add_option("--data", dataDir, "data directory (default: beside the program, or found above here)");
-  std::string playRecord;
-  play->add_option("--record", playRecord, "write the session's input log to this file");
+  play->add_option("FILE", playOptions.file, "the script")->required();
+  play->add_option("--save-dir", playOptions.saveDir, "directory of the save file (save.dat)")->required();
+  auto* playSeed = play->add_option("--seed", playOptions.seed, "seed of the random source");
+  play->add_option("--data", playOptions.dataDir, "data directory (default: beside the program, or found above here)");
+  play->add_option("--record", playOptions.record, "write the session's input log to this file");
+  // A kept session has its own seed: --resume stands in for --seed, and one of them is needed.
+  auto* playResume = play->add_option("--resume", playOptions.resume,
+                                      "first go on with the session this input log kept (its seed, its save at the "
+                                      "start, its inputs), checked against the digest it recorded");
+  playResume->excludes(playSeed);
 
   th::SimOptions simOptions;
   std::string simDataDir;
   auto* sim = app.add_subcommand("sim", "Bot runs at full speed: start, let the tower fall, next; N times.");
   sim->add_option("--runs", simOptions.runs, "number of runs")->required()->check(CLI::Range(1, 1'000'000));
-  sim->add_option("--seed", simOptions.seed, "seed of the random source")->required();
+  auto* simSeed = sim->add_option("--seed", simOptions.seed, "seed of the random source");
   sim->add_option("--save-dir", simOptions.saveDir, "directory of the save file (save.dat)")->required();
   sim->add_flag("--json", simOptions.json, "one JSON object per run");
   sim->add_option("--data", simDataDir, "data directory (default: beside the program, or found above here)");
@@ -229,14 +305,22 @@ int main(int argc, char** argv) {
   sim->add_option("--snapshot-after", simOptions.snapshotAfter,
                   "after each of these runs keep a copy of the save as SAVE-DIR/after-run-N.dat")
       ->delimiter(',');
+  sim->add_option("--stop-after", simOptions.stopAfterSeconds,
+                  "stop the session where it stands after this many real seconds (a --record log ends there)")
+      ->check(SecondsUpTo(1e7));
+  auto* simResume = sim->add_option("--resume", simOptions.resume,
+                                    "go on with the session this input log kept (its seed and its save at the start "
+                                    "stand in for --seed and the save folder's), checked against its digest");
+  simResume->excludes(simSeed);
   std::string probeText;
-  sim->add_option("--probe", probeText,
+  auto* simProbe = sim->add_option("--probe", probeText,
                   "before the first run, add the workshop levels of one item that THUNDER buys "
                   "(CATEGORY:INDEX:THUNDER, e.g. atk:1:1000), without taking the thunder")
       ->check([](const std::string& v) {
         th::SimProbe p;
         return th::ParseProbe(v, p) ? std::string() : std::string("expected CATEGORY:INDEX:THUNDER, e.g. atk:1:1000");
       });
+  simProbe->excludes(simResume);
 
   th::ReplayOptions replayOptions;
   std::string replayDataDir;
@@ -254,8 +338,18 @@ int main(int argc, char** argv) {
 
   try {
     if (*check) return CheckData(checkDir);
-    if (*play) return PlayScript(scriptFile, saveDir, seed, dataDir, playRecord, ctx);
+    if (*play) {
+      if (playSeed->count() == 0 && playResume->count() == 0) {
+        std::cerr << "play-script: --seed is required (or --resume LOG, whose session has its seed)\n";
+        return kFailed;
+      }
+      return PlayScript(playOptions, ctx);
+    }
     if (*sim) {
+      if (simSeed->count() == 0 && simResume->count() == 0) {
+        std::cerr << "sim: --seed is required (or --resume LOG, whose session has its seed)\n";
+        return kFailed;
+      }
       if (!probeText.empty()) th::ParseProbe(probeText, simOptions.probe);
       std::optional<th::GameData> data = LoadData(simDataDir, ctx);
       return data ? th::RunSim(simOptions, *data, std::cout, std::cerr) : kFailed;

@@ -101,6 +101,12 @@ InputLog::InputLog(std::ostream& out, Engine& engine)
   current_ = this;
 }
 
+InputLog::InputLog(std::ostream& out, Engine& engine, Continue)
+    : out_(out), clock_(engine.loop.time()), ads_(engine.ads), lastAds_(engine.ads.settings) {
+  if (current_) throw std::logic_error("an input log is already recording");
+  current_ = this;
+}
+
 InputLog::~InputLog() {
   if (!ended_) End("");
 }
@@ -198,6 +204,12 @@ void InputLog::SaveSet(const std::string& key, SaveValue value) {
 
 void InputLog::Command(std::string_view text) {
   if (!ended_) Begin("command") << ' ' << EscapeWith(text, true) << '\n';
+}
+
+void InputLog::Sync() {
+  if (ended_) return;
+  FlushFrames();
+  out_.flush();
 }
 
 void InputLog::End(const std::string& digest) {

@@ -80,6 +80,11 @@ class InputLog {
   // entry) at once. The engine must not have run yet (no frame, no scene, no random draw): a
   // recording begins with the session. One recording at a time.
   InputLog(std::ostream& out, Engine& engine);
+  // Goes on with a log that `out` already holds up to its last event (without its end line): the
+  // engine was rebuilt by replaying that log (InputReplay) and now plays on. Writes nothing until
+  // the next input; the advertisement settings count as written as the replay left them.
+  struct Continue {};
+  InputLog(std::ostream& out, Engine& engine, Continue);
   // Stops recording; ends the log (without a digest) unless End was called.
   ~InputLog();
   InputLog(const InputLog&) = delete;
@@ -102,6 +107,9 @@ class InputLog {
   void SaveSet(const std::string& key, SaveValue value);
   void Command(std::string_view text);
 
+  // Writes out the frames held back for their run (a run of equal frames is one line), so that
+  // what `out` holds is the whole session so far; the log goes on. The next frame starts a new run.
+  void Sync();
   // Writes the last line, with the digest of the final state (may be empty), and stops.
   void End(const std::string& digest);
   // False once writing the log failed.

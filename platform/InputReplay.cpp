@@ -65,6 +65,7 @@ InputReplay::InputReplay(std::string_view log, const ReplayLimits& limits) {
   int lineNumber = 0;
   size_t at = 0;
   while (at < log.size()) {
+    const size_t lineStart = at;
     size_t end = log.find('\n', at);
     if (end == std::string_view::npos) end = log.size();
     std::string_view line = log.substr(at, end - at);
@@ -106,6 +107,7 @@ InputReplay::InputReplay(std::string_view log, const ReplayLimits& limits) {
       }
       case Part::Events:
         if (!w.empty() && w[0] == "end") {
+          bodyLength_ = lineStart;
           if (w.size() > 2) throw InputLogError(lineNumber, "expected \"end [DIGEST]\": " + std::string(line));
           if (w.size() == 2) digest_ = std::string(w[1]);
           complete_ = true;
@@ -121,6 +123,13 @@ InputReplay::InputReplay(std::string_view log, const ReplayLimits& limits) {
   }
   if (part == Part::Header || part == Part::Seed || part == Part::Save)
     throw InputLogError(lineNumber, "the log ends before its events begin");
+  if (!complete_) bodyLength_ = log.size();
+  for (const Event& e : events_) work_ += WorkOf(e);
+}
+
+int64_t InputReplay::WorkOf(const Event& e) {
+  if (e.kind == Kind::Frames || e.kind == Kind::Steps) return e.count;
+  return 1;
 }
 
 void InputReplay::ParseEvent(int line, std::string_view text, const ReplayLimits& limits) {
@@ -208,16 +217,52 @@ void InputReplay::ParseEvent(int line, std::string_view text, const ReplayLimits
 
 std::string InputReplay::SaveFile() const { return SaveFileFormat::Encode(save_); }
 
+void InputReplay::CheckClock(const Event& e, Engine& engine) const {
+  const GameTime& t = engine.loop.time();
+  if (t.frameCount() != e.frame || t.fixedStepCount() != e.step)
+    throw InputLogError(e.line, "the replay has drifted: it is at frame " + std::to_string(t.frameCount()) +
+                                    ", step " + std::to_string(t.fixedStepCount()) +
+                                    " where the recording was at frame " + std::to_string(e.frame) + ", step " +
+                                    std::to_string(e.step));
+}
+
 void InputReplay::Play(Engine& engine, WidgetInput& widgets, const CommandRunner& command) const {
   for (const Event& e : events_) {
-    const GameTime& t = engine.loop.time();
-    if (t.frameCount() != e.frame || t.fixedStepCount() != e.step)
-      throw InputLogError(e.line, "the replay has drifted: it is at frame " + std::to_string(t.frameCount()) +
-                                      ", step " + std::to_string(t.fixedStepCount()) +
-                                      " where the recording was at frame " + std::to_string(e.frame) + ", step " +
-                                      std::to_string(e.step));
+    CheckClock(e, engine);
     PlayOne(e, engine, widgets, command);
   }
+}
+
+bool InputReplay::PlaySome(Engine& engine, WidgetInput& widgets, const CommandRunner& command, Position& at,
+                           int64_t work) const {
+  while (at.event < events_.size() && work > 0) {
+    const Event& e = events_[at.event];
+    if (e.kind != Kind::Frames) {
+      CheckClock(e, engine);
+      PlayOne(e, engine, widgets, command);
+      work -= WorkOf(e);
+      ++at.event;
+      continue;
+    }
+    // A run of frames may be long (an hour on the home screen is one line): played in parts.
+    if (at.framesDone == 0) CheckClock(e, engine);
+    const int64_t n = std::min(e.count - at.framesDone, work);
+    for (int64_t i = 0; i < n; ++i) engine.loop.Frame(e.number);
+    at.framesDone += n;
+    work -= n;
+    if (at.framesDone == e.count) {
+      ++at.event;
+      at.framesDone = 0;
+    }
+  }
+  return at.event >= events_.size();
+}
+
+double InputReplay::Progress(const Position& at) const {
+  if (work_ == 0) return 1;
+  int64_t done = at.framesDone;
+  for (size_t i = 0; i < at.event && i < events_.size(); ++i) done += WorkOf(events_[i]);
+  return static_cast<double>(done) / static_cast<double>(work_);
 }
 
 void InputReplay::PlayOne(const Event& e, Engine& engine, WidgetInput& widgets, const CommandRunner& command) const {

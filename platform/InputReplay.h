@@ -66,6 +66,22 @@ class InputReplay {
   // that is not registered, a command that fails).
   void Play(Engine& engine, WidgetInput& widgets, const CommandRunner& command) const;
 
+  // The same in pieces, so that a front-end can show how far a long replay has come: where the
+  // replay stands (the next event, and the frames of it already played) and how much is done.
+  struct Position {
+    size_t event = 0;
+    int64_t framesDone = 0;
+  };
+  // Plays on from `at` for about `work` units (a frame or a fixed step counts one) and moves `at`
+  // on; true once every event has been played. Throws InputLogError as Play does.
+  bool PlaySome(Engine& engine, WidgetInput& widgets, const CommandRunner& command, Position& at,
+                int64_t work) const;
+  // The share of the log's work played at `at`, 0 to 1.
+  double Progress(const Position& at) const;
+  // Bytes of the log before its end line (the whole log when it has none): what a recording that
+  // goes on after the replay begins with (InputLog::Continue).
+  size_t bodyLength() const { return bodyLength_; }
+
  private:
   enum class Kind {
     Frames, Steps, Load, RequestLoad, WidgetDown, WidgetUp, WidgetExit, WidgetPress,
@@ -86,6 +102,8 @@ class InputReplay {
 
   void ParseEvent(int line, std::string_view text, const ReplayLimits& limits);
   void PlayOne(const Event& e, Engine& engine, WidgetInput& widgets, const CommandRunner& command) const;
+  static int64_t WorkOf(const Event& e);
+  void CheckClock(const Event& e, Engine& engine) const;
 
   uint64_t seed_ = 1;
   std::vector<SaveEntry> save_;
@@ -93,6 +111,8 @@ class InputReplay {
   std::string digest_;
   bool complete_ = false;
   double seconds_ = 0;  // played by the events read so far
+  int64_t work_ = 0;    // of all events (WorkOf)
+  size_t bodyLength_ = 0;
 };
 
 }  // namespace th

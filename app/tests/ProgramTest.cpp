@@ -120,6 +120,123 @@ TEST_F(ProgramTest, ASecondProcessOnASaveFolderPlaysWithoutWritingAndSaysSo) {
   EXPECT_FALSE(fs::exists(folder / "save.dat"));
 }
 
+// The digest a command printed to standard error ("digest = HEX"), or "".
+std::string DigestIn(const std::string& err) {
+  size_t at = err.rfind("digest = ");
+  return at == std::string::npos ? "" : err.substr(at + 9, 16);
+}
+
+// A session stopped at a moment that matters and gone on with from its kept log plays on exactly as
+// the session that never stopped: the same output, the same save, the same final digest.
+TEST_F(ProgramTest, ASessionStoppedAnywhereGoesOnFromItsKeptLogAsIfItHadNeverStopped) {
+  const std::string start = "load\nadvance 1\npress UIManager.btnStart\nadvance 8\nset GameManager.coinAmount 500\n";
+  const std::string fall = "set PlayerHealth.deathDefyChance -1\ncall PlayerHealth.TakeDamage 100000\n";
+  const std::string state =
+      "print GameManager.coinAmount\nprint GameManager.waveCountTemp\nprint PlayerHealth.currentHealth\n"
+      "print UpgradeManager.atkLevelsTemp[0]\nprint GameManager.isGameOver\nprint UIManager.panelLastChance.shown\n"
+      "print UIManager.panelGameover.shown\nprint-save thunderamountkey float\n";
+  struct Moment {
+    const char* name;
+    std::string before, after;
+  };
+  const Moment moments[] = {
+      {"a purchase held down", start + "down UpgradePanelUI.atkBtns[0]\nsteps 80\n",
+       "steps 80\nup UpgradePanelUI.atkBtns[0]\nadvance 5\n"},
+      {"the revive's advertisement showing",
+       start + "ads fill\nads finish\nads seconds 3\n" + fall + "advance 0.5\npress UIManager.btnLastChance\nadvance 1\n",
+       "advance 4\n"},
+      {"the last-chance countdown", start + fall + "advance 2\n", "advance 8\n"},
+      {"an ordinary moment of battle at 5x",
+       start + "press UIManager.btnTimeUp\npress UIManager.btnTimeUp\npress UIManager.btnTimeUp\nadvance 20\n",
+       "advance 20\n"},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.name);
+    fs::remove_all(dir_ / "whole");
+    fs::remove_all(dir_ / "split");
+    fs::path whole = Write("whole.script", m.before + state + m.after + state);
+    Result uninterrupted = Run("play-script '" + whole.string() + "' --seed 4 --save-dir '" +
+                               (dir_ / "whole").string() + "' --record '" + (dir_ / "whole.log").string() + "'");
+    ASSERT_EQ(uninterrupted.status, 0) << uninterrupted.err;
+
+    fs::path before = Write("before.script", m.before + state);
+    Result stopped = Run("play-script '" + before.string() + "' --seed 4 --save-dir '" + (dir_ / "split").string() +
+                         "' --record '" + (dir_ / "kept.log").string() + "'");
+    ASSERT_EQ(stopped.status, 0) << stopped.err;
+    fs::path after = Write("after.script", state + m.after + state);
+    Result resumed = Run("play-script '" + after.string() + "' --resume '" + (dir_ / "kept.log").string() +
+                         "' --save-dir '" + (dir_ / "split").string() + "' --record '" +
+                         (dir_ / "went-on.log").string() + "'");
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+
+    EXPECT_EQ(resumed.out.substr(0, stopped.out.size()), stopped.out)
+        << "the state after the resume is the state before it";
+    EXPECT_EQ(resumed.out.substr(stopped.out.size()), uninterrupted.out.substr(stopped.out.size()));
+    EXPECT_EQ(Read(dir_ / "split" / "save.dat"), Read(dir_ / "whole" / "save.dat"));
+    EXPECT_EQ(DigestIn(resumed.err), DigestIn(uninterrupted.err));
+    // The log that went on is one session again: it replays to its digest, and can be resumed.
+    Result replayed = Run("replay '" + (dir_ / "went-on.log").string() + "'");
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(replayed.out, "digest = " + DigestIn(uninterrupted.err) + "\n");
+  }
+}
+
+// A kept log that does not rebuild to what it recorded (another build of the game, a damaged copy)
+// is refused with the reason, and the save is left exactly as it was.
+TEST_F(ProgramTest, AKeptLogThatDoesNotRebuildToItsDigestLeavesTheSaveAlone) {
+  fs::path before = Write("before.script", "load\nadvance 1\npress UIManager.btnStart\nadvance 30\n");
+  Result stopped = Run("play-script '" + before.string() + "' --seed 4 --save-dir '" + (dir_ / "save").string() +
+                       "' --record '" + (dir_ / "kept.log").string() + "'");
+  ASSERT_EQ(stopped.status, 0) << stopped.err;
+  const std::string kept = Read(dir_ / "kept.log");
+  const std::string saved = Read(dir_ / "save" / "save.dat");
+  const std::string digest = DigestIn(stopped.err);
+  ASSERT_FALSE(digest.empty());
+  std::string otherDigest = kept;
+  otherDigest.replace(otherDigest.rfind(digest), digest.size(), "0123456789abcdef");
+  std::string drifted = kept;
+  drifted.insert(drifted.find("begin\n") + 6, "0 0 frames 3 0.5\n");
+  const std::pair<const char*, std::string> logs[] = {
+      {"another digest", otherDigest}, {"a drifted log", drifted}, {"a damaged log", kept.substr(0, 40) + "\x01\n"}};
+  fs::path after = Write("after.script", "print GameManager.coinAmount\n");
+  for (const auto& [what, text] : logs) {
+    SCOPED_TRACE(what);
+    Write("bad.log", text);
+    Result r = Run("play-script '" + after.string() + "' --resume '" + (dir_ / "bad.log").string() +
+                   "' --save-dir '" + (dir_ / "save").string() + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("bad.log"), std::string::npos) << r.err;
+    EXPECT_EQ(Read(dir_ / "save" / "save.dat"), saved);
+  }
+}
+
+// The bot stops in the middle of a run and a second program goes on from the kept log: the session
+// comes to the same end as one that never stopped.
+TEST_F(ProgramTest, TheBotStoppedInARunGoesOnFromTheKeptLogToTheSameEnd) {
+  const std::string bot = " --runs 2 --strategy greedy --revive yes --kits yes";
+  Result whole = Run("sim --seed 3 --save-dir '" + (dir_ / "whole").string() + "'" + bot + " --record '" +
+                     (dir_ / "whole.log").string() + "'");
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  Result stopped = Run("sim --seed 3 --save-dir '" + (dir_ / "split").string() + "'" + bot +
+                       " --stop-after 120 --record '" + (dir_ / "kept.log").string() + "'");
+  ASSERT_EQ(stopped.status, 0) << stopped.err;
+  EXPECT_NE(stopped.out.find("run 1 (STOPPED"), std::string::npos) << stopped.out;
+  EXPECT_EQ(stopped.out.find("run 2"), std::string::npos) << stopped.out;
+  Result resumed = Run("sim --save-dir '" + (dir_ / "split").string() + "'" + bot + " --resume '" +
+                       (dir_ / "kept.log").string() + "' --record '" + (dir_ / "went-on.log").string() + "'");
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_EQ(DigestIn(resumed.err), DigestIn(whole.err));
+  EXPECT_EQ(Read(dir_ / "split" / "save.dat"), Read(dir_ / "whole" / "save.dat"));
+  // The second run starts after the resume: reported as the session that never stopped reports it.
+  auto secondRun = [](const std::string& out) {
+    const size_t at = out.find("run 2");
+    return at == std::string::npos ? "" : out.substr(at, out.find(", wall", at) - at);
+  };
+  EXPECT_EQ(secondRun(resumed.out), secondRun(whole.out));
+  EXPECT_NE(secondRun(whole.out), "");
+}
+
 TEST_F(ProgramTest, BadCommandLinesExitWithStatusTwo) {
   fs::path script = Write("s.script", "print-save k int\n");
   EXPECT_EQ(Run("play-script '" + script.string() + "' --seed 1").status, 2) << "no save directory";
@@ -127,6 +244,10 @@ TEST_F(ProgramTest, BadCommandLinesExitWithStatusTwo) {
   EXPECT_EQ(Run("frobnicate").status, 2);
   EXPECT_EQ(Run("sim").status, 2) << "sim needs --runs, --seed and --save-dir";
   EXPECT_EQ(Run("replay").status, 2) << "replay needs its log";
+  EXPECT_EQ(Run("play-script '" + script.string() + "' --save-dir x").status, 2) << "--seed or --resume";
+  EXPECT_EQ(Run("play-script '" + script.string() + "' --save-dir x --seed 1 --resume k.log").status, 2)
+      << "a kept session has its own seed";
+  EXPECT_EQ(Run("sim --runs 1 --save-dir x").status, 2) << "--seed or --resume";
 }
 
 // Inputs past what the program can run are refused with a clear message and status 2 before

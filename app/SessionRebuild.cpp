@@ -1,0 +1,30 @@
+#include "app/SessionRebuild.h"
+
+#include "platform/Engine.h"
+#include "platform/StateDigest.h"
+
+namespace th {
+
+SessionRebuild::SessionRebuild(std::string log) : log_(std::move(log)), replay_(log_) {}
+
+std::unique_ptr<SaveBackend> SessionRebuild::Save(std::unique_ptr<SaveBackend> beneath) {
+  auto held = std::make_unique<HeldSaveBackend>(std::move(beneath), replay_.SaveFile());
+  held_ = held.get();
+  return held;
+}
+
+bool SessionRebuild::Play(Engine& engine, WidgetInput& widgets, const InputReplay::CommandRunner& command,
+                          int64_t work) {
+  return replay_.PlaySome(engine, widgets, command, at_, work);
+}
+
+std::string SessionRebuild::Check(const FieldRegistry& fields, Engine& engine) const {
+  if (replay_.digest().empty()) return "";
+  const std::string now = StateDigest::Of(fields, engine);
+  if (now == replay_.digest()) return "";
+  return "the rebuilt state has the digest " + now + ", not the recorded " + replay_.digest();
+}
+
+bool SessionRebuild::Release(std::string& error) { return held_ ? held_->Release(error) : true; }
+
+}  // namespace th
