@@ -5,12 +5,15 @@
 // in the frame, the frame's name codes and its text size, so that a rise can be laid beside what
 // the battle holds at that moment.
 //
+// --crowds MINUTE:COUNT,… stages that many enemies more at those game minutes (the spawner's
+// quota raised), to see whether a second crowd as large as the first needs more memory.
+//
 //   node --no-experimental-fetch bench/core-memory.mjs [--wasm build/wasm/thunderhold_tools.mjs]
-//        [--minutes 120] [--every 10]
+//        [--minutes 120] [--every 10] [--crowds 30:600,60:600]
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-const options = { wasm: 'build/wasm/thunderhold_tools.mjs', minutes: 120, every: 10 };
+const options = { wasm: 'build/wasm/thunderhold_tools.mjs', minutes: 120, every: 10, crowds: '' };
 for (let i = 2; i < process.argv.length; i += 2) {
   const key = process.argv[i].replace(/^--/, '');
   if (!(key in options) || process.argv[i + 1] === undefined) {
@@ -27,7 +30,8 @@ const script = (text) => core.ccall('th_script', 'string', ['string'], [text]);
 if (call('th_init', 3) !== 0) throw new Error(core.ccall('th_error', 'string', [], []));
 call('th_advance', 2, 1 / 60);
 const hold = 'set PlayerHealth.maxHeatlh 1000000000\nset PlayerHealth.currentHealth 1000000000\n';
-script(`press UIManager.btnStart\nadvance 6\n${hold}call UIManager.BtnTimeUp\ncall UIManager.BtnTimeUp\ncall UIManager.BtnTimeUp\n`);
+// No advertisement comes between waves: the battle goes on as a player's who turned them down.
+script(`ads nofill\npress UIManager.btnStart\nadvance 6\n${hold}call UIManager.BtnTimeUp\ncall UIManager.BtnTimeUp\ncall UIManager.BtnTimeUp\n`);
 
 const decoder = new TextDecoder();
 let names = 0;
@@ -49,11 +53,18 @@ console.log('minute  memory MiB  models  name codes  text KiB  wave');
 let gameSeconds = 0;
 let next = 0;
 let peakModels = 0;
-while (gameSeconds < options.minutes * 60) {
+const crowds = options.crowds ? options.crowds.split(',').map((c) => c.split(':').map(Number)) : [];
+for (let frames = 0; gameSeconds < options.minutes * 60; frames++) {
   call('th_step', 0.25);
   const f = frame(false);
+  if (f.speed === 0 && frames % 40 === 0) script('ads finish\n');
   peakModels = Math.max(peakModels, f.models);
   gameSeconds += 0.25 * f.speed;
+  while (crowds.length && gameSeconds / 60 >= crowds[0][0]) {
+    const [, count] = crowds.shift();
+    script('set GameManager.fighterPerWave[0] 100000\n' + 'call EnemySpawner.FighterSpawn\n'.repeat(count));
+    console.log(`  (${count} enemies staged)`);
+  }
   if (gameSeconds / 60 >= next) {
     const wave = script('print GameManager.waveCount\n').trim();
     console.log(`${String(Math.round(gameSeconds / 60)).padStart(6)}  ${MiB(core.HEAP8.length).padStart(10)}  ` +
