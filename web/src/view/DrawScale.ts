@@ -35,7 +35,13 @@ export interface KindInfo {
 
 const TOWER_KINDS = /^(tower\.part\d+|gun|gunner|gun\.weapon|gun\.lobby|fx\.muzzle|fx\.smoke|fx\.upgrade|fx\.rapidfire|fx\.capacitor|bullet\.case)$/;
 
+// One record per kind for the page's life: the same kind keeps its record (and the views kept for
+// it) however its name codes come and go.
+const known = new Map<string, KindInfo>();
+
 export function kindInfo(kind: string): KindInfo {
+  const had = known.get(kind);
+  if (had) return had;
   const info: KindInfo = { kind, role: Role.Other, k: drawScale(kind), weapon: false };
   let m: RegExpMatchArray | null;
   if (kind === 'tower') info.role = Role.TowerFoot;
@@ -48,6 +54,7 @@ export function kindInfo(kind: string): KindInfo {
     info.role = Role.EnemyPart;
     info.weapon = m[1] === 'weapon';
   } else if (/^enemy\.\w+$/.test(kind)) info.role = Role.EnemyBody;
+  known.set(kind, info);
   return info;
 }
 

@@ -94,6 +94,30 @@ export class ModelView {
     }
   }
 
+  // Made ready to draw another object of its kind (a view kept for reuse, so that the bullets,
+  // casings and numbers a battle makes every moment cost no new models): as just built.
+  reuse(material: string): void {
+    this.motion.reset();
+    this.dead = false;
+    this.seen = 0;
+    this.materialCode = -1;
+    this.shooting = false;
+    this.flash = 0;
+    this.dying = -1;
+    this.stride = 0;
+    this.moving = 0;
+    this.placed = false;
+    this.age = 0;
+    const pieces = this.built.pieces;
+    if (pieces) {
+      for (let i = 0; i < pieces.length && i < this.homes.length; i++) {
+        pieces[i].position.copy(this.homes[i]);
+        pieces[i].rotation.set(0, 0, 0);
+      }
+    }
+    this.setMaterial(material);
+  }
+
   // Whether any of it may be in the camera's view where place() put it.
   inView(frustum: Frustum): boolean {
     const b = this.bound;

@@ -38,6 +38,13 @@ export class Motion {
   private pace = -1;       // units per step of the last move, -1 before the first
   private asIs = 0;        // frames left drawing the thing as the frame has it
 
+  // Forgets what it was given: the next transform is taken as a thing just shown.
+  reset(): void {
+    this.nowStep = -1;
+    this.pace = -1;
+    this.asIs = 0;
+  }
+
   // Takes the frame's transform `t` (at `at`) of a frame whose last step is `step`; `each`: the
   // core says something moves it every frame. True when the thing jumped (it is then drawn where
   // it landed).

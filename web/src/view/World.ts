@@ -38,6 +38,8 @@ export interface WorldLabel {
 
 // Object slots in an id (FrameSnapshot::IdOf: generation × 2^24 + slot).
 const SLOTS = 2 ** 24;
+// Views kept for reuse per kind at most: a crowd's worth.
+const SPARE_PER_KIND = 400;
 
 export class World {
   readonly renderer: WebGLRenderer;
@@ -52,7 +54,6 @@ export class World {
   private clock = 0;
   // What each name code stands for to the drawing, worked out on first sight of the code.
   private readonly infos: (KindInfo | undefined)[] = [];
-  private readonly effectInfos = new Map<string, KindInfo>();
   // Which enemy body each model belongs to this frame, by object slot (an enemy's parts hang
   // from the same object its body does): the frame number a slot was last seen as an enemy's,
   // and the model index of the body.
@@ -70,10 +71,12 @@ export class World {
   // The camera's view volume this frame: units outside it are not drawn.
   private readonly frustum = new Frustum();
   private readonly viewProjection = new Matrix4();
+  // Views of objects gone, kept per kind for the next object of that kind.
+  private readonly spare = new Map<KindInfo, ModelView[]>();
   private readonly dropUnseen = (v: ModelView, id: number) => {
     if (v.seen === this.frameNo) return;
-    if (v.built.surface) this.scene.remove(v.root);
     this.views.delete(id);
+    this.retire(v);
   };
   private frameNo = 0;
   // The frame's point between the last two fixed steps (view/Motion.ts), and the transforms handed
@@ -210,9 +213,7 @@ export class World {
       if (e[0] === 'anim') {
         this.views.get(e[1])?.trigger(e[2]);
       } else {
-        let info = this.effectInfos.get(e[3]);
-        if (!info) this.effectInfos.set(e[3], (info = kindInfo(e[3])));
-        grownPlace(info, e[4], e[5], e[6], this.towerX, this.towerZ, this.placed);
+        grownPlace(kindInfo(e[3]), e[4], e[5], e[6], this.towerX, this.towerZ, this.placed);
         this.bursts.play(e[3], toView(this.placed[0], this.placed[1], this.placed[2], this.tmp));
       }
     }
@@ -273,6 +274,28 @@ export class World {
     }
   }
 
+  private viewFor(info: KindInfo, material: string): ModelView {
+    const kept = this.spare.get(info)?.pop();
+    if (kept) {
+      kept.reuse(material);
+      return kept;
+    }
+    const v = new ModelView(info, material);
+    if (v.built.surface) this.scene.add(v.root);
+    return v;
+  }
+
+  private retire(v: ModelView): void {
+    // A surface and a map's ground (its look follows its material) are made afresh.
+    if (v.built.surface || materialShapesLook(v.kind)) {
+      if (v.built.surface) this.scene.remove(v.root);
+      return;
+    }
+    let list = this.spare.get(v.info);
+    if (!list) this.spare.set(v.info, (list = []));
+    if (list.length < SPARE_PER_KIND) list.push(v);
+  }
+
   private growSlots(slot: number): void {
     const size = Math.max(slot + 1, this.slotFrame.length * 2);
     const frames = new Uint32Array(size);
@@ -291,10 +314,9 @@ export class World {
     const materialCode = m[at + M.material];
     let v = this.views.get(id);
     if (!v || v.info !== info || (materialShapesLook(info.kind) && v.materialCode !== materialCode)) {
-      if (v?.built.surface) this.scene.remove(v.root);
-      v = new ModelView(info, f.material(i));
+      if (v) this.retire(v);
+      v = this.viewFor(info, f.material(i));
       this.views.set(id, v);
-      if (v.built.surface) this.scene.add(v.root);
     }
     v.seen = this.frameNo;
     if (v.materialCode !== materialCode) {
