@@ -51,14 +51,31 @@ EM_JS(int, th_storage_length, (const char* key), {
 });
 
 // Copies the value th_storage_length found, one byte per character. A character beyond 255
-// cannot have been written by us; it becomes '?', which fails its line's check.
-EM_JS(void, th_storage_copy, (char* out), {
+// cannot have been written by us; it becomes '?', which fails its line's check. Returns 1 when
+// there was such a character; with keepOriginal the value itself is then kept as it was
+// (Module.thStorageOriginal), for th_storage_put_original.
+EM_JS(int, th_storage_copy, (char* out, int keepOriginal), {
   var v = Module.thStorageValue || "";
+  var wide = 0;
   for (var i = 0; i < v.length; i++) {
     var c = v.charCodeAt(i);
+    if (c > 255) wide = 1;
     HEAPU8[out + i] = c > 255 ? 63 : c;
   }
+  if (keepOriginal) Module.thStorageOriginal = wide ? v : null;
   Module.thStorageValue = null;
+  return wide;
+});
+
+// Stores the value kept by th_storage_copy, character for character, under key: 0, or 1 when the
+// browser refused.
+EM_JS(int, th_storage_put_original, (const char* key), {
+  try {
+    Module.thStorage.setItem(UTF8ToString(key), Module.thStorageOriginal);
+    return 0;
+  } catch (e) {
+    return 1;
+  }
 });
 
 // 0 when stored; 1 when the browser refused (storage full or switched off meanwhile); 2 when
@@ -96,7 +113,7 @@ bool Get(const std::string& key, std::string& out) {
   int length = th_storage_length(key.c_str());
   if (length < 0) return false;
   out.resize(static_cast<size_t>(length));
-  if (length > 0) th_storage_copy(out.data());
+  if (length > 0) th_storage_copy(out.data(), 0);
   return true;
 }
 
@@ -113,7 +130,8 @@ SaveLoadResult BrowserSaveBackend::Load() {
   SaveLoadResult r;
   r.status = SaveLoadResult::Status::Loaded;
   r.bytes.resize(static_cast<size_t>(length));
-  if (length > 0) th_storage_copy(r.bytes.data());
+  wideOriginal_ = length > 0 && th_storage_copy(r.bytes.data(), 1) != 0;
+  if (wideOriginal_) loaded_ = r.bytes;
   return r;
 }
 
@@ -141,6 +159,12 @@ std::string BrowserSaveBackend::KeepAside(std::string_view bytes, std::string& e
     if (Get(aside, earlier)) {
       if (earlier == bytes) return aside;  // this damage is kept already
       continue;
+    }
+    // The save as read held characters no byte can: the copy kept aside is the stored text itself.
+    if (wideOriginal_ && bytes == loaded_) {
+      if (th_storage_put_original(aside.c_str()) == 0) return aside;
+      error = "the browser refused to store " + aside + " (storage full or switched off)";
+      return "";
     }
     return Put(aside, bytes, false, error) ? aside : "";
   }

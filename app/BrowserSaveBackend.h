@@ -5,6 +5,7 @@
 // the new one, never half. The save store already coalesces a frame's changes into one write.
 //
 // Bytes are stored one character per byte (codes 0..255), so any byte survives the round trip.
+// A damaged save holding characters beyond 255 is kept aside as the very text it was.
 // Storage that can be read is used even when it refuses writes (full): the save there is read
 // and played on, and every refused write is tried again. Only where the page has no local storage
 // at all (storage switched off, or Node running the smoke check) does the save live in the page's
@@ -43,6 +44,10 @@ class BrowserSaveBackend : public SaveBackend {
 
   std::string key_;
   bool takenByAnotherTab_ = false;
+  // The save as read held characters beyond 255 (no write of ours makes them): the bytes it was
+  // read as, so that keeping it aside keeps the stored text itself rather than its '?' copy.
+  bool wideOriginal_ = false;
+  std::string loaded_;
 };
 
 }  // namespace th

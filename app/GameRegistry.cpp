@@ -1,5 +1,13 @@
 #include "app/GameRegistry.h"
 
+#include "run/RunFields.h"
+#include "combat/CombatFields.h"
+#include "cards/CardFields.h"
+#include "upgrades/UpgradeFields.h"
+#include "workshop/WorkshopFields.h"
+#include "screens/ScreenFields.h"
+#include "services/ServiceFields.h"
+
 namespace th {
 
 void RegisterGameFields(FieldRegistry& registry, GameLoop& loop) {

@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/FieldRegistry.h"
+#include "platform/FileWrite.h"
 #include "platform/InputLog.h"
 #include "platform/StateDigest.h"
 
@@ -11,24 +12,27 @@ namespace th {
 
 Recording::Recording(const std::string& path, Engine& engine, std::ostream& err)
     : engine_(engine), err_(err), path_(path) {
-  if (Open()) log_ = std::make_unique<InputLog>(file_, engine);
+  if (Open()) log_ = std::make_unique<InputLog>(*file_, engine);
 }
 
 Recording::Recording(const std::string& path, Engine& engine, std::ostream& err, std::string_view body)
     : engine_(engine), err_(err), path_(path) {
   if (!Open()) return;
-  file_.write(body.data(), static_cast<std::streamsize>(body.size()));
-  log_ = std::make_unique<InputLog>(file_, engine, InputLog::Continue{});
+  file_->write(body.data(), static_cast<std::streamsize>(body.size()));
+  log_ = std::make_unique<InputLog>(*file_, engine, InputLog::Continue{});
 }
 
 bool Recording::Open() {
   if (path_.empty()) return false;
-  file_.open(path_, std::ios::binary | std::ios::trunc);
-  if (!file_) {
-    err_ << "cannot write the input log " << path_ << "\n";
+  std::string why;
+  int fd = OpenRegularFileForWriting(path_, OpenFor::Rewrite, why);
+  if (fd < 0) {
+    err_ << "cannot write the input log: " << why << "\n";
     failed_ = true;
     return false;
   }
+  buffer_ = std::make_unique<FileOutBuf>(fd);
+  file_ = std::make_unique<std::ostream>(buffer_.get());
   return true;
 }
 
@@ -42,8 +46,9 @@ bool Recording::Finish(const FieldRegistry& fields) {
   log_->End(digest);
   bool written = log_->ok();
   log_.reset();
-  file_.close();
-  if (!written || !file_) {
+  file_->flush();
+  const bool closed = buffer_->Close() && !file_->fail();
+  if (!written || !closed) {
     err_ << "the input log " << path_ << " was not written in full\n";
     failed_ = true;
     return false;

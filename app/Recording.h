@@ -1,8 +1,9 @@
 #pragma once
 // A command's --record FILE: the session's input log (platform/InputLog.h) written to FILE from
 // the moment the engine exists, and ended with the digest of the final state, which also goes to
-// the error stream as "digest = HEX" so that a replay's digest can be set beside it.
-#include <fstream>
+// the error stream as "digest = HEX" so that a replay's digest can be set beside it. FILE is
+// written as every file the game writes (platform/FileWrite.h): an ordinary file or a new one,
+// never a link, a named pipe or a device.
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@ namespace th {
 
 class Engine;
 class FieldRegistry;
+class FileOutBuf;
+class FileOutBuf;
 class InputLog;
 
 class Recording {
@@ -38,7 +41,8 @@ class Recording {
   Engine& engine_;
   std::ostream& err_;
   std::string path_;
-  std::ofstream file_;
+  std::unique_ptr<FileOutBuf> buffer_;
+  std::unique_ptr<std::ostream> file_;
   std::unique_ptr<InputLog> log_;
   bool failed_ = false;
 };

@@ -1,6 +1,5 @@
 #include "app/Replay.h"
 
-#include <fstream>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -11,25 +10,28 @@
 #include "content/GameScene.h"
 #include "platform/Engine.h"
 #include "platform/FieldRegistry.h"
+#include "platform/InputLog.h"
 #include "platform/InputReplay.h"
 #include "platform/Log.h"
 #include "platform/MemorySaveBackend.h"
+#include "platform/RegularFile.h"
 #include "platform/StateDigest.h"
 #include "platform/WidgetInput.h"
 
 namespace th {
 
 int RunReplay(const ReplayOptions& options, const GameData& data, std::ostream& out, std::ostream& err) {
-  std::ifstream in(options.log, std::ios::binary);
-  if (!in) {
-    err << "replay: cannot read the input log " << options.log << "\n";
+  // Read as a save is: an ordinary file of bounded size, never a pipe waited on or a device
+  // read without end.
+  RegularFileRead log = ReadRegularFile(options.log, InputLog::kMaxBytes);
+  if (log.status != RegularFileRead::Status::Read) {
+    err << "replay: cannot read the input log "
+        << (log.Failed() ? log.error : options.log + ": no such file") << "\n";
     return 2;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::unique_ptr<InputReplay> replay;
   try {
-    replay = std::make_unique<InputReplay>(text.str());
+    replay = std::make_unique<InputReplay>(log.bytes);
   } catch (const InputLogError& e) {
     err << "replay: " << options.log << ": " << e.what() << "\n";
     return 2;

@@ -7,7 +7,8 @@
 //   thunderhold replay LOG [--data DIR] [--print-state]
 //
 // --print-state prints the state the digest is taken over ("Class.field = value" lines) before
-// the digest, to find where two sessions part.
+// the digest, to find where two sessions part. The log is read as a save is: an ordinary file of
+// at most InputLog::kMaxBytes (a named pipe or a device under its name is refused at once).
 #include <iosfwd>
 #include <string>
 

@@ -21,9 +21,13 @@
 #include "platform/FieldRegistry.h"
 #include "platform/DeferredSaveBackend.h"
 #include "platform/FileSaveBackend.h"
+#include "platform/FileWrite.h"
 #include "platform/GameObject.h"
+#include "platform/InputLog.h"
 #include "platform/Log.h"
+#include "platform/RegularFile.h"
 #include "platform/Scene.h"
+#include "platform/StoredRange.h"
 #include "platform/WidgetInput.h"
 #include "run/GameManager.h"
 #include "run/SavedState.h"
@@ -532,7 +536,8 @@ bool ParseProbe(const std::string& text, SimProbe& out) {
     if (used != index.size() || p.index < 0) return false;
     const std::string thunder = text.substr(b + 1);
     p.thunder = std::stod(thunder, &used);
-    if (used != thunder.size() || !(p.thunder > 0)) return false;
+    // Thunder the game can hold: infinity or 1e308 would buy levels without end.
+    if (used != thunder.size() || !(p.thunder > 0) || !(p.thunder <= SavedState::kCurrencyCeiling)) return false;
   } catch (const std::exception&) {
     return false;
   }
@@ -554,11 +559,12 @@ SimProbeReport ApplyProbe(const SimProbe& probe, const GameData& data, SaveStore
   const UpgradeData& item = (*items[probe.category])[probe.index];
   const std::string levelKey = SavedState::Indexed(levelKeys[probe.category], probe.index);
   const bool orbs = probe.category == 1 && probe.index == 9;
-  int orbCount = save.GetInt(SavedState::kOrbCount, 0);
-  int level = save.GetInt(levelKey, 0);
+  int orbCount = ReadStoredInt(save, SavedState::kOrbCount, 0, 0, SavedState::kMaxOrbs);
+  int level = ReadStoredInt(save, levelKey, 0, 0, SavedState::kMaxLevel);
   report.levelBefore = level;
   for (;;) {
     if (orbs && orbCount >= SavedState::kMaxOrbs) break;
+    if (level >= SavedState::kMaxLevel) break;  // the highest level the game reads back
     const double price = item.price + item.priceIncrementInGame * level;
     // The first level is bought whatever its price, so a dear item still gets a figure per thunder.
     if (report.levels > 0 && report.spent + price > probe.thunder) break;
@@ -574,6 +580,19 @@ SimProbeReport ApplyProbe(const SimProbe& probe, const GameData& data, SaveStore
 }
 
 namespace {
+
+// The save as it stands after run `run`, kept as SAVE-DIR/after-run-N.dat by the rules of every
+// file the game writes: the copy replaces whatever is under that name (a link is replaced, never
+// written through), and only an ordinary save of bounded size is read.
+bool KeepSnapshot(const std::string& saveDir, int run, std::string& error) {
+  const std::filesystem::path dir(saveDir);
+  RegularFileRead save = ReadRegularFile((dir / "save.dat").string(), FileSaveBackend::kMaxBytes);
+  if (save.status != RegularFileRead::Status::Read) {
+    error = save.Failed() ? save.error : (dir / "save.dat").string() + " does not exist";
+    return false;
+  }
+  return ReplaceFile((dir / ("after-run-" + std::to_string(run) + ".dat")).string(), save.bytes, error);
+}
 
 // Rebuilds the kept session into the engine and checks it: true when it may go on.
 bool GoOn(SessionRebuild& rebuild, Engine& engine, const FieldRegistry& fields, const std::string& path,
@@ -626,12 +645,12 @@ int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, s
   // A kept session to go on with, read whole before anything runs.
   std::unique_ptr<SessionRebuild> rebuild;
   if (!options.resume.empty()) {
-    std::ifstream in(options.resume, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    // Read as a save is: an ordinary file of bounded size, never a pipe waited on.
+    RegularFileRead log = ReadRegularFile(options.resume, InputLog::kMaxBytes);
     try {
-      if (!in) throw InputLogError(0, "cannot be read");
-      rebuild = std::make_unique<SessionRebuild>(text.str());
+      if (log.status != RegularFileRead::Status::Read)
+        throw InputLogError(0, log.Failed() ? log.error : "cannot be read: no such file");
+      rebuild = std::make_unique<SessionRebuild>(std::move(log.bytes));
     } catch (const InputLogError& e) {
       err << "sim: the input log " << options.resume << ": " << e.what() << "\n";
       Log::SetSink(previousSink);
@@ -670,11 +689,9 @@ int RunSim(const SimOptions& options, const GameData& data, std::ostream& out, s
       out << FormatReport(r, options.json, options.probe.active() ? &probe : nullptr) << "\n" << std::flush;
       if (!r.ended && !r.endless && !r.stopped) status = 1;
       if (std::find(options.snapshotAfter.begin(), options.snapshotAfter.end(), i) != options.snapshotAfter.end()) {
-        const std::filesystem::path dir(options.saveDir);
-        std::filesystem::copy_file(dir / "save.dat", dir / ("after-run-" + std::to_string(i) + ".dat"),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec) {
-          err << "sim: cannot keep the save after run " << i << ": " << ec.message() << "\n";
+        std::string why;
+        if (!KeepSnapshot(options.saveDir, i, why)) {
+          err << "sim: cannot keep the save after run " << i << ": " << why << "\n";
           status = 2;
         }
       }

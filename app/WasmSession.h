@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/BrowserSaveBackend.h"
-#include "app/FrameSnapshot.h"
+#include "platform/FrameSnapshot.h"
 #include "platform/Engine.h"
 #include "platform/WidgetInput.h"
 

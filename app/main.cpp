@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -44,6 +45,8 @@
 #include "platform/Engine.h"
 #include "platform/FieldRegistry.h"
 #include "platform/FileSaveBackend.h"
+#include "platform/InputLog.h"
+#include "platform/RegularFile.h"
 #include "platform/Log.h"
 #include "platform/ValueFormat.h"
 #include "platform/WidgetInput.h"
@@ -62,6 +65,20 @@ CLI::Validator SecondsUpTo(double most) {
         return "";
       },
       "SECONDS");
+}
+// A seed: decimal digits that a 64-bit unsigned number holds. "-1", "18446744073709551616" and
+// "1e23" are refused rather than read as the largest seed.
+CLI::Validator SeedNumber() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        uint64_t v = 0;
+        const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (!digits || ec != std::errc() || end != text.data() + text.size())
+          return "must be a whole number from 0 to 18446744073709551615 (is " + text + ")";
+        return "";
+      },
+      "SEED");
 }
 // In scripts a shown advertisement ends within one real second.
 constexpr double kScriptAdSeconds = 1.0;
@@ -127,16 +144,14 @@ void SetAdAnswer(th::AdService& ads, th::ScriptCommand::AdAnswer answer) {
 }
 
 // The text of a kept input log, or nullopt after saying why not.
+// Read as a save is: an ordinary file of bounded size, never a pipe waited on.
 std::optional<std::string> ReadLog(const std::string& path) {
-  std::error_code notRegular;
-  std::ifstream in(path, std::ios::binary);
-  if (!std::filesystem::is_regular_file(path, notRegular) || !in) {
-    std::cerr << "cannot read the input log " << path << "\n";
+  th::RegularFileRead log = th::ReadRegularFile(path, th::InputLog::kMaxBytes);
+  if (log.status != th::RegularFileRead::Status::Read) {
+    std::cerr << "cannot read the input log " << (log.Failed() ? log.error : path + ": no such file") << "\n";
     return std::nullopt;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return std::move(log.bytes);
 }
 
 struct PlayOptions {
@@ -244,7 +259,14 @@ int PlayScript(const PlayOptions& o, const Context& ctx) {
     std::cerr << "analytics file not written: " << error << "\n";
   int status = runner.Run(script.str(), std::cerr);
   if (!recording->Finish(fields) && status == 0) status = kFailed;
-  // The engine unloads the scene and writes the save as it ends.
+  // The engine's own end (the scene unloaded, the save written), taken here so that its last write
+  // is known: as with sim, a script whose progress could not be kept has not done what it says.
+  engine.loop.UnloadScene();
+  engine.save.Flush();
+  if (engine.save.HasUnsavedChanges()) {
+    std::cerr << "play-script: the progress of this script was not saved: " << engine.save.Problem() << "\n";
+    if (status == 0) status = kFailed;
+  }
   return status;
 }
 
@@ -263,7 +285,7 @@ int main(int argc, char** argv) {
   auto* play = app.add_subcommand("play-script", "Run a scenario script against scene \"Game\".");
   play->add_option("FILE", playOptions.file, "the script")->required();
   play->add_option("--save-dir", playOptions.saveDir, "directory of the save file (save.dat)")->required();
-  auto* playSeed = play->add_option("--seed", playOptions.seed, "seed of the random source");
+  auto* playSeed = play->add_option("--seed", playOptions.seed, "seed of the random source")->check(SeedNumber());
   play->add_option("--data", playOptions.dataDir, "data directory (default: beside the program, or found above here)");
   play->add_option("--record", playOptions.record, "write the session's input log to this file");
   // A kept session has its own seed: --resume stands in for --seed, and one of them is needed.
@@ -276,7 +298,7 @@ int main(int argc, char** argv) {
   std::string simDataDir;
   auto* sim = app.add_subcommand("sim", "Bot runs at full speed: start, let the tower fall, next; N times.");
   sim->add_option("--runs", simOptions.runs, "number of runs")->required()->check(CLI::Range(1, 1'000'000));
-  auto* simSeed = sim->add_option("--seed", simOptions.seed, "seed of the random source");
+  auto* simSeed = sim->add_option("--seed", simOptions.seed, "seed of the random source")->check(SeedNumber());
   sim->add_option("--save-dir", simOptions.saveDir, "directory of the save file (save.dat)")->required();
   sim->add_flag("--json", simOptions.json, "one JSON object per run");
   sim->add_option("--data", simDataDir, "data directory (default: beside the program, or found above here)");
@@ -318,7 +340,9 @@ int main(int argc, char** argv) {
                   "(CATEGORY:INDEX:THUNDER, e.g. atk:1:1000), without taking the thunder")
       ->check([](const std::string& v) {
         th::SimProbe p;
-        return th::ParseProbe(v, p) ? std::string() : std::string("expected CATEGORY:INDEX:THUNDER, e.g. atk:1:1000");
+        return th::ParseProbe(v, p) ? std::string()
+                                    : std::string("expected CATEGORY:INDEX:THUNDER with THUNDER above 0 and at most "
+                                                  "1e30, e.g. atk:1:1000");
       });
   simProbe->excludes(simResume);
 

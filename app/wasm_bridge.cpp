@@ -2,7 +2,7 @@
 // real seconds of each animation frame, forwards the pointer (over a widget it
 // presses the widget, over the 3D view it is the world's pointer), ends the
 // advertisement the player watched or closed, and reads one binary frame to
-// draw (app/FrameSnapshot.h). No rule of the game lives on the page's side.
+// draw (platform/FrameSnapshot.h). No rule of the game lives on the page's side.
 //
 //   th_init(seed)                 0, or 1 with th_error() saying why
 //   th_step(realSeconds)          one frame; 0, or 1 after an internal error
@@ -42,9 +42,11 @@
 //                                 4 a write found another tab's claim: that tab has the game
 //   th_save_problem()             why, in the log's words
 //   th_save_release()             another tab has taken the game: this core never writes again
-//   th_save_export()              the whole save as text, for a file the player takes to another device
-//   th_save_check(text)           0 when text is a whole save (what an import asks first), else 1
-//   th_save_import(text)          checks text as a save and puts it in place of the progress: 0, or
+//   th_save_export()              the whole save as text, for a file the player takes to another device;
+//                                 its bytes, th_save_export_length() of them (a key may hold any byte,
+//                                 so the page copies bytes, never a decoded string)
+//   th_save_check(bytes, length)  0 when those bytes are a whole save (what an import asks first), else 1
+//   th_save_import(bytes, length) checks them as a save and puts it in place of the progress: 0, or
 //                                 1 not a whole save, 2 the storage refused it (the page then starts
 //                                 the game afresh with th_init to read it)
 //   th_client_request()           a widget the page acts on was pressed since the last call:
@@ -69,11 +71,12 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/BridgeInput.h"
 #include "app/BrowserSaveBackend.h"
-#include "app/FrameSnapshot.h"
+#include "platform/FrameSnapshot.h"
 #include "app/WasmSession.h"
 #include "content/DataLoader.h"
 #include "content/GameScene.h"
@@ -154,6 +157,16 @@ void BindClientButtons() {
   }
 }
 
+
+// The last export, kept for the page to copy.
+std::string& ExportedSave() {
+  static std::string text;
+  return text;
+}
+// The bytes the page hands over: none for a null pointer or a length below 1.
+std::string_view Bytes(const char* bytes, int length) {
+  return bytes && length > 0 ? std::string_view(bytes, static_cast<size_t>(length)) : std::string_view();
+}
 }  // namespace
 
 extern "C" {
@@ -444,21 +457,22 @@ EMSCRIPTEN_KEEPALIVE void th_save_release() {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* th_save_export() {
-  static std::string text;
-  text = S().engine ? S().engine->save.Contents() : "";
-  return text.c_str();
+  ExportedSave() = S().engine ? S().engine->save.Contents() : "";
+  return ExportedSave().c_str();
 }
+
+EMSCRIPTEN_KEEPALIVE int th_save_export_length() { return static_cast<int>(ExportedSave().size()); }
 
 // An imported file must be whole: unlike a save damaged in place, the player still holds the
 // file, so nothing is gained by taking part of it.
-EMSCRIPTEN_KEEPALIVE int th_save_check(const char* text) {
-  return th::SaveFileFormat::Decode(text).Damaged() ? 1 : 0;
+EMSCRIPTEN_KEEPALIVE int th_save_check(const char* bytes, int length) {
+  return th::SaveFileFormat::Decode(Bytes(bytes, length)).Damaged() ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE int th_save_import(const char* text) {
+EMSCRIPTEN_KEEPALIVE int th_save_import(const char* bytes, int length) {
   th::WasmSession& s = S();
   if (!s.engine) return 2;
-  const th::SaveFileContents contents = th::SaveFileFormat::Decode(text);
+  const th::SaveFileContents contents = th::SaveFileFormat::Decode(Bytes(bytes, length));
   if (contents.Damaged()) return 1;
   return s.engine->save.ReplaceAll(contents.entries) ? 0 : 2;
 }

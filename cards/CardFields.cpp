@@ -1,5 +1,6 @@
 // The card state's fields and operations, by name.
-#include "app/GameRegistry.h"
+#include "cards/CardFields.h"
+
 #include "cards/CardManager.h"
 #include "cards/CardPanel.h"
 #include "cards/CardSlot.h"

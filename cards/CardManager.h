@@ -2,12 +2,14 @@
 // The card state of the whole game: the catalogue's display data, which cards
 // are unlocked and equipped (loaded from the saved state at creation), and the
 // state of the cards that act on timers of their own.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/Entity.h"
 #include "platform/GameObject.h"
+#include "cards/CardModifier.h"
 #include "platform/Routine.h"
 #include "run/SavedState.h"
 
@@ -21,6 +23,8 @@ class CardManager : public Component {
   std::vector<std::string> cardImg;  // sprite names
   std::vector<std::string> cardDesc;
   std::vector<std::string> cardTypeStr;
+  // What each card does to the values the upgrade items feed (data/cards.json), index-aligned.
+  std::vector<std::vector<CardModifier>> cardModifiers;
 
   std::string cardStatusKey = SavedState::kCardStatus;
   std::vector<int> cardUnlockStatus;
@@ -77,6 +81,18 @@ class CardManager : public Component {
   }
   // Whether card n is equipped, for any caller that may run without a card state.
   static bool CardActive(int card) { return instance && instance->IsActive(card); }
+
+  // Calls f with every modifier of a value that an equipped card holds, in card order.
+  template <class F>
+  void ForEachModifier(ItemEffect stat, F&& f) const {
+    const int n = static_cast<int>(std::min(cardModifiers.size(), cardActiveStatus.size()));
+    for (int card = 0; card < n; ++card) {
+      if (cardActiveStatus[card] != 1) continue;
+      for (const CardModifier& m : cardModifiers[card]) {
+        if (m.stat == stat) f(m);
+      }
+    }
+  }
 };
 
 }  // namespace th

@@ -6,7 +6,6 @@
 #include "cards/CardManager.h"
 #include "cards/CardSlot.h"
 #include "cards/CollectionSlot.h"
-#include "combat/PlayerHealth.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
@@ -17,6 +16,7 @@
 #include "screens/UIManager.h"
 #include "services/AnalyticsService.h"
 #include "services/SoundManager.h"
+#include "upgrades/UpgradeEffects.h"
 
 namespace th {
 namespace {
@@ -39,9 +39,6 @@ constexpr int kRevealPicture = 2;
 constexpr int kRevealRarity = 3;
 constexpr int kRevealBody = 4;
 
-// The live bonuses of cards 10 and 11.
-constexpr float kArmourDefence = 5;
-constexpr float kLuckyStarChance = 4;
 
 void TapVibration() {
   if (UIManager::instance && UIManager::instance->canVibrate) Vibration().Vibrate(10);
@@ -346,22 +343,14 @@ void CardPanel::EquipEffects() {
 void CardPanel::ApplyLiveEffect(int card, bool equipped) {
   CardManager* cards = CardManager::instance.get();
   if (!cards) return;
-  const float sign = equipped ? 1.0f : -1.0f;
+  // The values the card modifies follow at once, as the start of a run would work them out.
+  if (card >= 0 && card < static_cast<int>(cards->cardModifiers.size())) {
+    const EffectTargets targets = EffectTargets::OfScene();
+    for (const CardModifier& m : cards->cardModifiers[card]) UpgradeEffects::Apply(m.stat, targets, EffectMoment::CardChange);
+  }
   switch (card) {
     case 7:
       SetShown(cards->quicksandFX, equipped);
-      break;
-    case 10:
-      if (PlayerHealth* tower = gm && gm->player ? gm->player->GetComponent<PlayerHealth>() : nullptr) {
-        tower->defensePercent += sign * kArmourDefence;
-      }
-      break;
-    case 11:
-      if (gm) {
-        gm->freeAtkChance += sign * kLuckyStarChance;
-        gm->freeDefChance += sign * kLuckyStarChance;
-        gm->freeUtilChance += sign * kLuckyStarChance;
-      }
       break;
     case 12:
       SetShown(cards->lightningBall, equipped);

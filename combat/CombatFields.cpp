@@ -2,7 +2,8 @@
 // volume and the tower exist once; an enemy or projectile class name reads the
 // first one of its kind found in the scene (a dead enemy still sinking counts).
 // Template fields are configuration and are not named.
-#include "app/GameRegistry.h"
+#include "combat/CombatFields.h"
+
 #include "combat/Bullet.h"
 #include "combat/EnemyAttack.h"
 #include "combat/EnemyHealth.h"

@@ -15,6 +15,7 @@
 #include "run/GameManager.h"
 #include "screens/UIManager.h"
 #include "services/SoundManager.h"
+#include "upgrades/UpgradeEffects.h"
 #include "upgrades/UpgradeManager.h"
 #include "upgrades/UpgradeNumberFormat.h"
 #include "upgrades/UpgradePanelUI.h"
@@ -44,27 +45,21 @@ std::string PlayerHealth::HealthText(float current, float max) {
   return TwoDecimals(std::max(0.0f, current)) + "/" + General(max);
 }
 
-double PlayerHealth::DefValueOf(int i) const {
+double PlayerHealth::ValueOf(ItemEffect e) const {
   const UpgradeManager* u = um.get();
-  if (!u || i < 0 || i >= static_cast<int>(u->defValue.size()) || i >= static_cast<int>(u->defValueInc.size()) ||
-      i >= static_cast<int>(u->defLevels.size()))
-    return 0.0;
-  return u->DefValue(i);
+  return u ? u->ValueOf(e) : 0.0;
 }
 
 void PlayerHealth::Start() {
   um = UpgradeManager::instance;
   uim = UIManager::instance;
-  maxHeatlh = static_cast<float>(TruncateToInt(DefValueOf(0)));
-  if (CardManager::CardActive(2)) maxHeatlh *= 1.5f;
-  currentHealth = maxHeatlh;
+  // The maximum health (the tower starts full) and the defences the upgrades and cards give.
+  EffectTargets t = EffectTargets::OfScene();
+  t.tower = this;
+  UpgradeEffects::ApplyAll(EffectHolder::Tower, t);
   if (Image* bar = ImageOf(healthBar)) bar->fillAmount = maxHeatlh > 0 ? currentHealth / maxHeatlh : 0.0f;
   if (uim) SetText(uim->txtHealthAmount, HealthText(currentHealth, maxHeatlh));
   canShowHurtFrame = true;
-  deathDefyChance = static_cast<float>(DefValueOf(15));
-  defensePercent = static_cast<float>(DefValueOf(2));
-  absDefense = static_cast<float>(DefValueOf(3));
-  if (CardManager::CardActive(10)) defensePercent += 5;
 }
 
 void PlayerHealth::FixedUpdate() {
@@ -82,7 +77,7 @@ void PlayerHealth::CapHealth() { currentHealth = std::min(currentHealth, maxHeat
 void PlayerHealth::HealthRegenerate() {
   perSecondChecker += Time().fixedDeltaTime();
   if (perSecondChecker < 1) return;
-  currentHealth += static_cast<float>(DefValueOf(1));
+  currentHealth += static_cast<float>(ValueOf(ItemEffect::Regeneration));
   if (CardManager::CardActive(3)) currentHealth += 0.2f;
   CapHealth();
   ShowHealth();
@@ -91,7 +86,7 @@ void PlayerHealth::HealthRegenerate() {
 
 void PlayerHealth::LifeSteal() {
   if (!(currentHealth < maxHeatlh)) return;
-  currentHealth += static_cast<float>(DefValueOf(5) * 0.05);
+  currentHealth += static_cast<float>(ValueOf(ItemEffect::LifeSteal) * 0.05);
   CapHealth();
   ShowHealth();
 }
@@ -114,8 +109,11 @@ void PlayerHealth::TakeDamage(float damage) {
   // Once the tower has fallen, fire still in the air changes nothing: the last
   // chance (or the game over) is already under way and must not start again.
   if (gm && gm->isGameOver) return;
-
+  // Once the battle has been ended from the settings the run is over too: the enemies still
+  // moving behind the game-over panel neither bring the tower down nor earn it a revive.
   UIManager* ui = uim ? uim.get() : UIManager::instance.get();
+  if (ui && ui->GameoverStarted()) return;
+
   if (canShowHurtFrame && ui) ui->StartRoutine(ui->HurtPanel());
 
   // The defences take a fixed amount off every hit; a hit smaller than that does nothing.
@@ -132,10 +130,13 @@ void PlayerHealth::TakeDamage(float damage) {
     return;
   }
 
+  // The ankh lifts the tower by half its maximum; a hit so deep that half is not enough to bring
+  // it above zero is beyond the ankh, and the tower falls with the ankh still unused.
   CardManager* cm = CardManager::instance.get();
-  if (cm && cm->IsActive(19) && cm->canUseAnkhPower) {
+  const float ankhLift = static_cast<float>(TruncateToInt(maxHeatlh) / 2);
+  if (cm && cm->IsActive(19) && cm->canUseAnkhPower && currentHealth + ankhLift > 0) {
     cm->StartRoutine(cm->AnkhShieldRoutine());
-    currentHealth += static_cast<float>(TruncateToInt(maxHeatlh) / 2);
+    currentHealth += ankhLift;
     CapHealth();
     ShowHealth();
     return;
@@ -143,6 +144,9 @@ void PlayerHealth::TakeDamage(float damage) {
 
   if (!gm) return;
   gm->isGameOver = true;
+  // The wave reached is the run's record from this moment, whatever follows: a page closed
+  // during the countdown keeps it.
+  gm->CheckIfHighestWaveReached();
   if (!gm->lastChanceUsed) {
     StartRoutine(LastChanceRoutine());
     return;
@@ -172,7 +176,7 @@ Routine PlayerHealth::LastChanceRoutine() {
   UIManager* ui = uim ? uim.get() : UIManager::instance.get();
   Ref<GameObject> panel = ui ? ui->panelLastChance : Ref<GameObject>();
   SetShown(panel, true);
-  Time().timeScale = 1;
+  Time().timeScale = UIManager::kLastChanceSpeed;
   // The countdown label is the fourth child of the panel's first child.
   Ref<GameObject> countdown = panel ? panel->FindByPath({0, 3}) : nullptr;
   SetText(countdown, "5");

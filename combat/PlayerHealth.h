@@ -9,6 +9,7 @@
 #include "platform/Entity.h"
 #include "platform/GameObject.h"
 #include "platform/Routine.h"
+#include "upgrades/ItemEffect.h"
 
 namespace th {
 
@@ -44,12 +45,14 @@ class PlayerHealth final : public Component {
   void DestroyTower();
   Routine LastChanceRoutine();
 
+  // The health bar and the health label follow the current health and the maximum.
+  void ShowHealth();
+
   // The health label: current health with two decimals, "/", the maximum in general form.
   static std::string HealthText(float current, float max);
 
  private:
-  double DefValueOf(int i) const;
-  void ShowHealth();
+  double ValueOf(ItemEffect e) const;
   void CapHealth();
 
   // The collapse happens once: the scene is rebuilt after the game-over screen.

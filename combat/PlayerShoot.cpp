@@ -14,18 +14,11 @@
 #include "run/GameManager.h"
 #include "screens/UIManager.h"
 #include "services/SoundManager.h"
+#include "upgrades/UpgradeEffects.h"
 #include "upgrades/UpgradeManager.h"
 
 namespace th {
 namespace {
-
-// Attack item i at its current level; 0 for an item the catalogue lacks.
-double AtkValueOf(const UpgradeManager* u, int i) {
-  if (!u || i < 0 || i >= static_cast<int>(u->atkValue.size()) || i >= static_cast<int>(u->atkValueInc.size()) ||
-      i >= static_cast<int>(u->atkLevels.size()))
-    return 0.0;
-  return u->AtkValue(i);
-}
 
 bool Rolled(float chance, int roll) { return roll >= 1 && chance >= static_cast<float>(roll); }
 
@@ -49,32 +42,10 @@ void PlayerShoot::Start() {
   canShoot = true;
   Tweens::Rotate(gameObject(), RestPose(), 0.2f);
 
-  const UpgradeManager* u = um.get();
-  damage = static_cast<float>(TruncateToInt(AtkValueOf(u, 0)));
-  if (CardManager::CardActive(0)) damage *= 1.25f;
-
-  // Only the increment of the fire-rate item counts: each level takes half of it off the interval.
-  double rateInc = 0;
-  int rateLevel = 0;
-  if (u && u->atkValueInc.size() > 1 && u->atkLevels.size() > 1) {
-    rateInc = u->atkValueInc[1];
-    rateLevel = u->atkLevels[1];
-  }
-  fireRate = static_cast<float>(1.75 - 0.5 * rateInc * rateLevel);
-  if (CardManager::CardActive(1)) fireRate = fireRate - 0.125f * fireRate;
-  if (!(fireRate > 0)) fireRate = 0.25f;
-
-  criticalChance = TruncateToInt(AtkValueOf(u, 2));
-  if (CardManager::CardActive(8)) criticalChance = AddSaturating(criticalChance, 5);
-  criticalFactor = static_cast<float>(AtkValueOf(u, 3));
-
-  multishotChance = static_cast<float>(AtkValueOf(u, 6));
-  multishotTargets = TruncateToInt(AtkValueOf(u, 7));
-  rapidFireChance = static_cast<float>(AtkValueOf(u, 8));
-  rapidFireDuration = static_cast<float>(AtkValueOf(u, 9));
-  bounceshotChance = static_cast<float>(AtkValueOf(u, 10));
-
-  if (CardManager::CardActive(20)) damage *= 3.0f;
+  // Every figure the upgrades and the equipped cards give the gun.
+  EffectTargets t = EffectTargets::OfScene();
+  t.gun = this;
+  UpgradeEffects::ApplyAll(EffectHolder::Gun, t);
 }
 
 void PlayerShoot::FixedUpdate() {
@@ -171,8 +142,7 @@ void PlayerShoot::ThrowCase() {
 void PlayerShoot::RapidFireCheck() {
   rapidFireChecker = Rng().Range(0, 101);
   if (Rolled(rapidFireChance, rapidFireChecker) && !rapidFireOn) {
-    fireRate *= 0.25f;
-    if (!(fireRate > 0)) fireRate = 0.25f;
+    fireRate = Quickened(fireRate);
     StartRoutine(RapidFireOff());
   }
 }
@@ -189,8 +159,7 @@ Routine PlayerShoot::RapidFireOff() {
 void PlayerShoot::MultishotCheck() {
   multishotChecker = Rng().Range(0, 101);
   if (Rolled(multishotChance, multishotChecker) && !multishotOn) {
-    fireRate *= 0.25f;
-    if (!(fireRate > 0)) fireRate = 0.25f;
+    fireRate = Quickened(fireRate);
     StartRoutine(MultishotOff());
   }
 }
@@ -200,6 +169,17 @@ Routine PlayerShoot::MultishotOff() {
   co_await WaitForSeconds(0.5);
   multishotOn = false;
   fireRate *= 4.0f;
+}
+
+float PlayerShoot::Quickened(float interval) {
+  interval *= 0.25f;
+  return interval > 0 ? interval : 0.25f;
+}
+
+float PlayerShoot::WithRunningBursts(float interval) const {
+  if (rapidFireOn) interval = Quickened(interval);
+  if (multishotOn) interval = Quickened(interval);
+  return interval;
 }
 
 bool PlayerShoot::BounceshotCheck() {

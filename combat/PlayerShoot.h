@@ -66,6 +66,11 @@ class PlayerShoot final : public Component {
   Routine MultishotOff();
   bool BounceshotCheck();
 
+  // A burst (rapid fire, multishot) fires four times as often while it runs.
+  static float Quickened(float interval);
+  // The interval in force for a rest interval, with the bursts running now.
+  float WithRunningBursts(float interval) const;
+
   // The gun's rest pose: 180 taken as radians about the vertical axis.
   static Quat RestPose();
 

@@ -1,11 +1,11 @@
 #include "combat/PlayerShootRadius.h"
 
-#include "cards/CardManager.h"
 #include "combat/EnemyMove.h"
 #include "combat/PlayerShoot.h"
 #include "platform/Collider.h"
 #include "platform/GameObject.h"
 #include "run/GameManager.h"
+#include "upgrades/UpgradeEffects.h"
 #include "upgrades/UpgradeManager.h"
 
 namespace th {
@@ -17,12 +17,9 @@ void PlayerShootRadius::Start() {
   if (GameManager* gm = GameManager::instance.get(); gm && gm->player) {
     ps = gm->player->GetComponent<PlayerShoot>();
   }
-  GameObject* volume = gameObject();
-  if (um && um->atkLevels.size() > 4) {
-    float grow = static_cast<float>(um->atkLevels[4]) * kGrowthPerLevel;
-    volume->SetLocalScale(volume->localScale() + Vec3{grow, grow, grow});
-  }
-  if (CardManager::CardActive(4)) volume->SetLocalScale(volume->localScale() * 1.05f);
+  EffectTargets t = EffectTargets::OfScene();
+  t.range = this;
+  UpgradeEffects::ApplyAll(EffectHolder::GunRange, t);
 }
 
 float PlayerShootRadius::Reach() const {

@@ -313,6 +313,17 @@ constexpr int64_t kMaxQuota = 10'000;               // enemies of one kind in on
 
 // ---------------------------------------------------------------- upgrades
 
+ItemEffect ReadEffectKind(const Node& n) {
+  const std::string name = n.Text();
+  if (std::optional<ItemEffect> kind = ItemEffectNamed(name)) return *kind;
+  n.Fail("unknown effect kind \"" + name + "\"");
+}
+
+ValueLabel ReadValueLabel(const Node& n) {
+  if (std::optional<ValueLabel> label = ValueLabel::Parse(n.String())) return *label;
+  n.Fail("expected one of {whole}, {double} or {float}, once, with text before or after it");
+}
+
 UpgradeData ReadUpgrade(const Node& n) {
   UpgradeData u;
   u.name = n["name"].Text();
@@ -324,26 +335,70 @@ UpgradeData ReadUpgrade(const Node& n) {
   u.valueIncrement = n["valueIncrement"].NumberIn(-kMaxUpgradeNumber, kMaxUpgradeNumber);
   u.maxValue = n["maxValue"].NumberIn(-kMaxUpgradeNumber, kMaxUpgradeNumber);
   u.desc = n["desc"].Text();
+  u.effect = ReadEffectKind(n["effect"]);
+  u.label = ReadValueLabel(n["label"]);
+  u.labelAfterPurchase = n.Has("labelAfterPurchase") ? ReadValueLabel(n["labelAfterPurchase"]) : u.label;
   return u;
 }
 
-std::vector<UpgradeData> ReadUpgradeList(const Node& list, size_t minCount) {
+// Each kind but "none" feeds one value, so it belongs to one item at most. `seen` holds, per
+// kind, the path of the item that has it.
+std::vector<UpgradeData> ReadUpgradeList(const Node& list, size_t minCount, std::vector<std::string>& seen) {
   std::vector<UpgradeData> out;
   size_t n = list.Size(minCount);
-  for (size_t i = 0; i < n; ++i) out.push_back(ReadUpgrade(list.At(i)));
+  for (size_t i = 0; i < n; ++i) {
+    Node item = list.At(i);
+    out.push_back(ReadUpgrade(item));
+    const ItemEffect kind = out.back().effect;
+    std::string& owner = seen[static_cast<size_t>(kind)];
+    if (kind == ItemEffect::None) continue;
+    if (!owner.empty()) item["effect"].Fail("\"" + std::string(ItemEffectName(kind)) + "\" belongs to " + owner + " already");
+    owner = item.Path();
+  }
   return out;
 }
 
 UpgradeCatalogueData ReadUpgrades(const DataFile& file) {
   Node root = file.Root();
   UpgradeCatalogueData data;
-  data.atk = ReadUpgradeList(root["atk"], UpgradeCatalogueData::kMinAtk);
-  data.def = ReadUpgradeList(root["def"], UpgradeCatalogueData::kMinDef);
-  data.util = ReadUpgradeList(root["util"], UpgradeCatalogueData::kMinUtil);
+  std::vector<std::string> seen(kItemEffectCount);
+  data.atk = ReadUpgradeList(root["atk"], UpgradeCatalogueData::kMinAtk, seen);
+  data.def = ReadUpgradeList(root["def"], UpgradeCatalogueData::kMinDef, seen);
+  data.util = ReadUpgradeList(root["util"], UpgradeCatalogueData::kMinUtil, seen);
   return data;
 }
 
 // ------------------------------------------------------------------- cards
+
+// One modifier: {"stat": KIND, "op": "times" | "cut" | "plus", "by": NUMBER}. A factor and an
+// addition are not negative, a cut is a share from 0 to 1.
+CardModifier ReadCardModifier(const Node& n) {
+  CardModifier m;
+  m.stat = ReadEffectKind(n["stat"]);
+  if (m.stat == ItemEffect::None) n["stat"].Fail("a card modifies a value: \"none\" feeds none");
+  const std::string op = n["op"].Text();
+  if (op == "times") {
+    m.op = CardModifier::Op::Times;
+    m.amount = n["by"].NumberIn(0.0, kMaxUpgradeNumber);
+  } else if (op == "cut") {
+    m.op = CardModifier::Op::Cut;
+    m.amount = n["by"].NumberIn(0.0, 1.0);
+  } else if (op == "plus") {
+    m.op = CardModifier::Op::Plus;
+    m.amount = n["by"].NumberIn(0.0, kMaxUpgradeNumber);
+  } else {
+    n["op"].Fail("expected \"times\", \"cut\" or \"plus\"");
+  }
+  return m;
+}
+
+// A card without modifiers leaves the field out.
+std::vector<CardModifier> ReadCardModifiers(const Node& list) {
+  std::vector<CardModifier> out;
+  size_t n = list.Size(1, 8);
+  for (size_t i = 0; i < n; ++i) out.push_back(ReadCardModifier(list.At(i)));
+  return out;
+}
 
 CardCatalogueData ReadCards(const DataFile& file) {
   Node root = file.Root();
@@ -358,6 +413,7 @@ CardCatalogueData ReadCards(const DataFile& file) {
     card.image = c["image"].Text();
     card.desc = c["desc"].Text();
     card.typeStr = c["typeStr"].Text();
+    if (c.Has("modifiers")) card.modifiers = ReadCardModifiers(c["modifiers"]);
     data.cards.push_back(card);
   }
   // The rarity colour follows the index band, so the rarity text must too:

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "cards/CardModifier.h"
 #include "upgrades/UpgradeData.h"  // the upgrade asset, shared with the catalogue
 
 namespace th {
 
 // ---------------------------------------------------------------- upgrades
 
-// The three categories, each in index order (index meanings are fixed by the
-// consumers; see data/FORMAT.md).
+// The three categories, each in index order. What an item does is its effect kind; each kind
+// but "none" belongs to one item at most (data/FORMAT.md).
 struct UpgradeCatalogueData {
   static constexpr int kMinAtk = 12;
   static constexpr int kMinDef = 16;
@@ -34,6 +35,7 @@ struct CardData {
   std::string image;  // sprite name of the card picture
   std::string desc;
   std::string typeStr;  // rarity text of the information panel
+  std::vector<CardModifier> modifiers;  // what the card does to the values items feed
 };
 
 struct CardCatalogueData {

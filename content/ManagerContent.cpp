@@ -49,6 +49,7 @@ void ConfigureCatalogues(SceneManagers& m, const GameData& d) {
     m.cards->cardName.push_back(c.name);
     m.cards->cardImg.push_back(c.image);
     m.cards->cardDesc.push_back(c.desc);
+    m.cards->cardModifiers.push_back(c.modifiers);
     m.cards->cardTypeStr.push_back(c.typeStr);
   }
 }

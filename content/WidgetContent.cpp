@@ -228,15 +228,16 @@ GameObject* BuildSettings(Screens& s, GameObject* parent, const std::string& nam
                           Ref<GameObject>& haptic, Ref<GameObject>& close, Ref<GameObject>* endBattle) {
   GameObject* box = nullptr;
   // Both popups are as tall: the battle's holds the end-battle button where the home screen's
-  // holds the save's export and import.
-  GameObject* panel = s.Popup(parent, name, {820, 900.0f}, &box);
+  // holds the save's export and import. Between the toggles and those buttons the browser page
+  // lays out its own display settings (motion and text size); elsewhere that band stays empty.
+  GameObject* panel = s.Popup(parent, name, {820, 1180.0f}, &box);
   s.Text(box, "title", L::Anchored({0.5f, 1}, {700, 100}, {0, -30}), "设置", 64);
   sound = s.IconButton(box, name == "panelSettingsHome" ? "btnSoundToggleHome" : "btnSoundToggle",
                        L::Anchored({0.5f, 1}, {220, 220}, {-170, -170}), "btn_round", "icon_sound_on", "音效");
   haptic = s.IconButton(box, name == "panelSettingsHome" ? "btnHapticToggleHome" : "btnHapticToggle",
                         L::Anchored({0.5f, 1}, {220, 220}, {170, -170}), "btn_round", "icon_haptic_on", "震动");
   if (endBattle) {
-    *endBattle = s.TextButton(box, "btnEndBattle", L::Anchored({0.5f, 0}, {560, 130}, {0, 220}), "btn_red",
+    *endBattle = s.TextButton(box, "btnEndBattle", L::Anchored({0.5f, 0}, {560, 140}, {0, 220}), "btn_red",
                               "结束战斗");
   } else {
     // The save as a file, to carry the progress to another device. The browser page does the
@@ -245,7 +246,7 @@ GameObject* BuildSettings(Screens& s, GameObject* parent, const std::string& nam
     s.TextButton(box, "btnImportSave", L::Anchored({0.5f, 0}, {340, 150}, {185, 220}), "btn_blue", "导入存档");
   }
   close = s.TextButton(box, name == "panelSettingsHome" ? "btnCloseSettingsHome" : "btnCloseSettings",
-                       L::Anchored({0.5f, 0}, {560, 130}, {0, 60}), "btn_blue", "关闭");
+                       L::Anchored({0.5f, 0}, {560, 140}, {0, 60}), "btn_blue", "关闭");
   return panel;
 }
 

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "app/FrameSnapshot.h"
+#include "platform/FrameSnapshot.h"
 #include "app/WasmSession.h"
 #include "content/GameScene.h"
 #include "fuzz/FuzzBytes.h"
@@ -43,8 +43,9 @@ double th_widget_at(double x, double y);
 int th_save_state();
 const char* th_save_problem();
 const char* th_save_export();
-int th_save_check(const char* text);
-int th_save_import(const char* text);
+int th_save_export_length();
+int th_save_check(const char* bytes, int length);
+int th_save_import(const char* bytes, int length);
 int th_client_request();
 }
 
@@ -180,19 +181,21 @@ std::string CheckBridgeCallsInput(std::string_view bytes) {
       }
       case 11: {  // an imported save, read by the game as it loads again
         const std::string save = HostileSave(in);
-        if (th_save_check(save.c_str()) != 0) return "a whole save failed the import's check";
-        if (th_save_import(save.c_str()) == 0 && S().engine) S().engine->loop.LoadScene(kGameSceneName);
+        const int length = static_cast<int>(save.size());
+        if (th_save_check(save.data(), length) != 0) return "a whole save failed the import's check";
+        if (th_save_import(save.data(), length) == 0 && S().engine) S().engine->loop.LoadScene(kGameSceneName);
         break;
       }
       case 12: {
-        const std::string exported = th_save_export();
-        if (th_save_check(exported.c_str()) != 0) return "the exported save fails the import's check";
+        const char* exported = th_save_export();
+        const int length = th_save_export_length();
+        if (th_save_check(exported, length) != 0) return "the exported save fails the import's check";
         break;
       }
       case 13: {  // any text offered as a save
         std::string text;
-        for (int n = in.Byte(); n > 0 && !in.Done(); --n) text += static_cast<char>(in.Byte() | 1);
-        th_save_check(text.c_str());
+        for (int n = in.Byte(); n > 0 && !in.Done(); --n) text += static_cast<char>(in.Byte());
+        th_save_check(text.data(), static_cast<int>(text.size()));
         break;
       }
       case 14:

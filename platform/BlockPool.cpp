@@ -14,6 +14,8 @@
 namespace th {
 namespace {
 
+// The size classes and their waiting lists exist only where the pool is on.
+#ifndef TH_BLOCK_POOL_OFF
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kLargest = 1024;
 
@@ -23,10 +25,12 @@ struct FreeBlock {
 };
 
 FreeBlock* g_waiting[kLargest / kGrain + 1] = {};
-std::size_t g_taken = 0;
-std::size_t g_waitingCount = 0;
 
 std::size_t ClassOf(std::size_t size) { return size == 0 ? 1 : (size + kGrain - 1) / kGrain; }
+#endif
+
+std::size_t g_taken = 0;
+std::size_t g_waitingCount = 0;
 
 }  // namespace
 

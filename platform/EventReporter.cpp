@@ -1,10 +1,13 @@
 #include "platform/EventReporter.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "platform/FileWrite.h"
 #include "platform/Log.h"
 #include "platform/ValueFormat.h"
 
@@ -71,9 +74,18 @@ void EventReporter::SetLogCapacity(size_t capacity) {
 
 bool EventReporter::OpenFile(const std::string& path, std::string& error) {
   CloseFile();
-  file_ = std::fopen(path.c_str(), "ab");
+  // Only an ordinary file is appended to: a link, a pipe or a device under the name is refused.
+  std::string why;
+  int fd = OpenRegularFileForWriting(path, OpenFor::Append, why);
+  if (fd >= 0) {
+    file_ = ::fdopen(fd, "ab");
+    if (!file_) {
+      why = "cannot open " + path + ": " + std::strerror(errno);
+      ::close(fd);
+    }
+  }
   if (!file_) {
-    error = "cannot open events file " + path + ": " + std::strerror(errno);
+    error = why;
     return false;
   }
   filePath_ = path;

@@ -44,8 +44,10 @@ class EventReporter {
   // Events reported since the start, including those the log has dropped.
   uint64_t reportedCount() const { return sequence_; }
 
-  // The JSON Lines file sink: appends to `path` (created if missing). Returns false and says why
-  // in `error` when the file cannot be opened; the other sinks go on regardless.
+  // The JSON Lines file sink: appends to `path` (created if missing), an ordinary file only: a
+  // link, a named pipe or a device under that name is refused at once, never followed or waited
+  // on. Returns false and says why in `error` when the file cannot be opened; the other sinks go
+  // on regardless.
   bool OpenFile(const std::string& path, std::string& error);
   void CloseFile();
   // The console sink: receives each event's line as it is reported (the browser's console).

@@ -1,5 +1,7 @@
 #include "platform/FieldRegistry.h"
 
+#include "platform/Log.h"
+
 namespace th {
 
 std::string FieldAddress::ToString() const {
@@ -118,8 +120,12 @@ void FieldRegistry::Write(const FieldAddress& a, std::string_view text) const {
   if (f.HoldsObjects()) throw FieldError(a.ToString() + " holds an object and cannot be set by name");
   void* self = Locate(c);
   size_t index = ElementIndex(f, self, a);
-  if (!f.Write(self, index, text))
+  const auto written = f.Write(self, index, text);
+  if (written == field_detail::FieldAccess::Written::Refused)
     throw FieldError(a.ToString() + " expects " + f.Expected() + ", not '" + std::string(text) + "'");
+  if (written == field_detail::FieldAccess::Written::BroughtIntoRange)
+    Log::Write("field: " + a.ToString() + " given " + std::string(text) + ", out of range: using " +
+               f.Read(self, index));
 }
 
 bool FieldRegistry::HoldsObjects(const std::string& className, const std::string& field) const {

@@ -48,6 +48,7 @@
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/Scene.h"
+#include "platform/StoredRange.h"
 #include "platform/ValueFormat.h"
 
 namespace th {
@@ -191,7 +192,8 @@ class FieldAccess {
   // Single fields (index ignored) and list elements (index checked by the caller).
   virtual size_t Size(void* self) const = 0;
   virtual std::string Read(void* self, size_t index) const = 0;
-  virtual bool Write(void* self, size_t index, std::string_view text) const = 0;
+  enum class Written { Refused, AsGiven, BroughtIntoRange };
+  virtual Written Write(void* self, size_t index, std::string_view text) const = 0;
   virtual GameObject* Object(void* self, size_t index) const = 0;
 };
 
@@ -202,6 +204,9 @@ class MemberAccess final : public FieldAccess {
 
  public:
   explicit MemberAccess(M B::*member) : member_(member) {}
+  // A field with a range: a written value outside it is brought to the nearest end, as a stored
+  // value is when the game reads it (platform/StoredRange.h).
+  MemberAccess(M B::*member, Element low, Element high) : member_(member), low_(low), high_(high), ranged_(true) {}
 
   bool IsList() const override { return List::value; }
   bool HoldsObjects() const override { return Traits::isObject; }
@@ -226,18 +231,26 @@ class MemberAccess final : public FieldAccess {
       return Traits::Format(static_cast<Element>(ElementAt(self, index)));
     }
   }
-  bool Write(void* self, size_t index, std::string_view text) const override {
+  Written Write(void* self, size_t index, std::string_view text) const override {
     if constexpr (Traits::isObject) {
-      return false;
+      return Written::Refused;
     } else {
       Element v{};
-      if (!Traits::Parse(text, v)) return false;
+      if (!Traits::Parse(text, v)) return Written::Refused;
+      Written how = Written::AsGiven;
+      if constexpr (std::is_arithmetic_v<Element> && !std::is_same_v<Element, bool>) {
+        if (ranged_) {
+          const Element used = NearestInRange(v, low_, high_);
+          if (used != v) how = Written::BroughtIntoRange;
+          v = used;
+        }
+      }
       if constexpr (List::value) {
         Value(self)[index] = v;
       } else {
         Value(self) = v;
       }
-      return true;
+      return how;
     }
   }
   GameObject* Object(void* self, size_t index) const override {
@@ -260,6 +273,8 @@ class MemberAccess final : public FieldAccess {
   }
 
   M B::*member_;
+  Element low_{}, high_{};
+  bool ranged_ = false;
 };
 
 template <class A>
@@ -304,6 +319,21 @@ class FieldRegistry {
                   "Ref<GameObject>, GameObject*, Ref<Component>, or a std::vector of one of these");
     AddFieldEntry(std::type_index(typeid(T)), name,
                   std::make_unique<field_detail::MemberAccess<T, B, M>>(member));
+  }
+
+  // A number field (or list of numbers) that holds only [low, high]: a script, a replayed log or
+  // a tool that writes a value outside it gets the nearest end instead, and a log line says so.
+  template <class T, class B, class M, class V>
+  void AddField(const std::string& name, M B::*member, V low, V high) {
+    static_assert(std::is_base_of_v<B, T>, "the field must belong to the class or a base of it");
+    using Element = typename field_detail::IsVector<M>::Element;
+    static_assert(std::is_arithmetic_v<Element> && !std::is_same_v<Element, bool>,
+                  "only a number field has a range");
+    if (!(static_cast<Element>(low) <= static_cast<Element>(high)))
+      throw std::logic_error("empty range for field " + name);
+    AddFieldEntry(std::type_index(typeid(T)), name,
+                  std::make_unique<field_detail::MemberAccess<T, B, M>>(member, static_cast<Element>(low),
+                                                                        static_cast<Element>(high)));
   }
 
   template <class T, class B, class R, class... A>
@@ -460,6 +490,8 @@ auto FindInScene(const GameLoop& loop) {
 #define TH_CLASS(registry, Class) (registry).AddClass<Class>(#Class, [] { return Class::instance.get(); })
 #define TH_SCENE_CLASS(registry, loop, Class) (registry).AddClass<Class>(#Class, ::th::FindInScene<Class>(loop))
 #define TH_FIELD(registry, Class, field) (registry).AddField<Class>(#field, &Class::field)
+#define TH_FIELD_IN(registry, Class, field, low, high) \
+  (registry).AddField<Class>(#field, &Class::field, low, high)
 #define TH_OP(registry, Class, op) (registry).AddOperation<Class>(#op, &Class::op)
 #define TH_ROUTINE(registry, Class, op) (registry).AddRoutine<Class>(#op, &Class::op)
 #define TH_STATIC_OP(registry, Class, op) (registry).AddStaticOperation<Class>(#op, &Class::op)

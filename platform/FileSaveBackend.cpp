@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/FileWrite.h"
 #include "platform/RegularFile.h"
 
 namespace th {
@@ -16,46 +17,6 @@ namespace {
 
 std::string Reason(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
-}
-
-// Retries short writes and interrupted calls until every byte is out.
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// A new file that did not exist before: never an old file's contents, never through a link.
-int CreateNew(const std::string& path) {
-  return ::open(path.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0644);
-}
-
-// Writes bytes into a freshly created file and forces them to the disk; closes fd. On failure
-// the half-written file is removed.
-bool WriteAndClose(int fd, const std::string& path, std::string_view bytes, std::string& error) {
-  bool ok = WriteAll(fd, bytes);
-  if (!ok) error = Reason("cannot write", path);
-  if (ok && ::fsync(fd) != 0) {
-    error = Reason("cannot flush", path);
-    ok = false;
-  }
-  if (::close(fd) != 0 && ok) {
-    error = Reason("cannot close", path);
-    ok = false;
-  }
-  if (!ok) ::unlink(path.c_str());
-  return ok;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 // The file a write replaces: the save itself, or the file its chain of symbolic links ends at
@@ -76,7 +37,7 @@ std::optional<std::string> FinalTarget(const std::string& path) {
 
 }  // namespace
 
-FileSaveBackend::FileSaveBackend(std::string path) : path_(std::move(path)), directory_(DirectoryOf(path_)) {}
+FileSaveBackend::FileSaveBackend(std::string path) : path_(std::move(path)) {}
 
 FileSaveBackend::~FileSaveBackend() {
   if (lockFd_ >= 0) ::close(lockFd_);  // closing releases the lock
@@ -85,13 +46,37 @@ FileSaveBackend::~FileSaveBackend() {
 bool FileSaveBackend::Claim() {
   if (claimed_) return lockError_.empty();
   claimed_ = true;
-  int fd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  // A folder that cannot be opened cannot be written either; the write will say why.
-  if (fd < 0) return true;
+  // The lock is on the folder of the file the writes replace: two saves that link to one file
+  // are one save, and one writer holds it.
+  std::optional<std::string> target = FinalTarget(path_);
+  if (!target) {
+    lockError_ = "too many symbolic links at " + path_;
+    return false;
+  }
+  target_ = *target;
+  const std::string directory = DirectoryOf(target_);
+  int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) {
+    // A folder that can be written but not listed: the lock goes on a file of its own beside
+    // the save instead, which every writer of this folder opens alike.
+    fd = ::open((target_ + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::close(fd);
+      fd = -1;
+      errno = EINVAL;
+    }
+  }
+  if (fd < 0) {
+    // A folder that is not there yet cannot be written either: the write will say why.
+    if (errno == ENOENT) return true;
+    lockError_ = Reason("cannot lock the save folder", directory);
+    return false;
+  }
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
-    lockError_ = errno == EWOULDBLOCK ? "another process is using the save folder " + directory_
-                                      : Reason("cannot lock the save folder", directory_);
+    lockError_ = errno == EWOULDBLOCK ? "another process is using the save folder " + directory
+                                      : Reason("cannot lock the save folder", directory);
     ::close(fd);
     return false;
   }
@@ -118,41 +103,19 @@ bool FileSaveBackend::Store(std::string_view bytes, std::string& error) {
     error = lockError_;
     return false;
   }
-  std::optional<std::string> target = FinalTarget(path_);
-  if (!target) {
-    error = "too many symbolic links at " + path_;
+  // What the game writes it must read back on the next launch: a save past the reading limit
+  // would open as a fresh installation, so the save on disk stays as it is.
+  if (bytes.size() > kMaxBytes) {
+    error = "the save would be " + std::to_string(bytes.size()) + " bytes, more than the " +
+            std::to_string(kMaxBytes) + " the game reads back; " + path_ + " is kept as it was";
     return false;
   }
   struct stat st {};
-  if (::stat(target->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    error = *target + " is not a regular file";
+  if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    error = target_ + " is not a regular file";
     return false;
   }
-  const std::string temp = *target + ".tmp";
-  int fd = CreateNew(temp);
-  if (fd < 0 && errno == EEXIST) {
-    // Left by a writer that was killed, or put there by someone else: this process holds the
-    // folder, so nothing of value is lost by removing it (a link is removed, not followed).
-    ::unlink(temp.c_str());
-    fd = CreateNew(temp);
-  }
-  if (fd < 0) {
-    error = Reason("cannot create", temp);
-    return false;
-  }
-  if (!WriteAndClose(fd, temp, bytes, error)) return false;
-  if (::rename(temp.c_str(), target->c_str()) != 0) {
-    error = Reason("cannot replace", *target);
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // The rename itself must reach the disk, or a power cut could bring back the old name.
-  int dir = ::open(DirectoryOf(*target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
+  return ReplaceFile(target_, bytes, error);
 }
 
 std::string FileSaveBackend::KeepAside(std::string_view bytes, std::string& error) {
@@ -162,7 +125,7 @@ std::string FileSaveBackend::KeepAside(std::string_view bytes, std::string& erro
     RegularFileRead earlier = ReadRegularFile(aside, kMaxBytes, /*followLinks=*/false);
     if (earlier.status == RegularFileRead::Status::Read && earlier.bytes == bytes) return aside;
     if (earlier.status != RegularFileRead::Status::Absent) continue;
-    int fd = CreateNew(aside);
+    int fd = CreateNewFile(aside);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {
       error = Reason("cannot create", aside);

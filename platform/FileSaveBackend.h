@@ -4,12 +4,15 @@
 // process killed at any moment, or a power cut, leaves either the old save or the new one, never
 // half.
 //
-// One process writes a save folder at a time: the first to read the save holds an advisory lock
-// on its folder for as long as the backend lives, and a second one reads the save but is told
-// not to write (SaveLoadResult::readOnly). The temporary file is always created afresh and never
-// opened through a link. A save that is a symbolic link is written through to the file it points
-// to, and the link stays. Only a regular file of at most kMaxBytes is read: a named pipe or a
-// device under the save's name is refused, not waited on or read without end.
+// One process writes a save at a time: the first to read the save holds an advisory lock on the
+// folder of the file it writes (where the save's links end, so that two folders linking to one
+// file have one writer) for as long as the backend lives, and a second one reads the save but is
+// told not to write (SaveLoadResult::readOnly). A folder that can be written but not listed is
+// locked through "<file>.lock" beside the save. The temporary file is always created afresh and
+// never opened through a link. A save that is a symbolic link is written through to the file it
+// points to, and the link stays; the file keeps its permission bits. Only a regular file of at
+// most kMaxBytes is read: a named pipe or a device under the save's name is refused, not waited
+// on or read without end, and a save larger than that is not written (the one on disk stays).
 #include <cstddef>
 #include <string>
 
@@ -42,7 +45,7 @@ class FileSaveBackend : public SaveBackend {
   bool Claim();
 
   std::string path_;
-  std::string directory_;
+  std::string target_;  // the file the writes replace: path_, or where its links end
   int lockFd_ = -1;
   bool claimed_ = false;  // Claim has been tried
   std::string lockError_;

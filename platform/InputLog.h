@@ -33,6 +33,7 @@
 // name is checked on replay). Names, keys and scene names escape '%', blanks and control bytes
 // as %HH. Floats and doubles are written in their shortest exact form; saved floats as their
 // bits, like the save file.
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -53,6 +54,9 @@ class InputLog {
  public:
   static constexpr std::string_view kName = "thunderhold-input-log";
   static constexpr int kVersion = 1;
+  // The most a reader takes of a log (a replay, a session gone on with): far above a long bot
+  // session's log, whose frames are counted in runs of equal length.
+  static constexpr size_t kMaxBytes = size_t{1} << 30;
 
   enum class WidgetEvent { Down, Up, Exit, Press };
   enum class PointerEvent { Down, Up, Move };

@@ -36,4 +36,18 @@ inline float AddSaturating(float a, double b, float ceiling) {
   return static_cast<float>(sum);
 }
 
+// A balance (coins, thunder) after adding amount, which may be negative: held within [0, ceiling],
+// since nothing is ever owed; a NaN amount leaves it unchanged.
+inline float AddToBalance(float held, double amount, float ceiling) {
+  const float sum = AddSaturating(held, amount, ceiling);
+  return sum < 0.0f ? 0.0f : sum;
+}
+
+// A count-based balance (gems) after adding amount: held within [0, ceiling]. Exact for every
+// int amount, the most negative included.
+inline int32_t AddToBalance(int32_t held, int64_t amount, int32_t ceiling) {
+  const int64_t sum = int64_t{held} + amount;
+  return sum < 0 ? 0 : sum > ceiling ? ceiling : static_cast<int32_t>(sum);
+}
+
 }  // namespace th

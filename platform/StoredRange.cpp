@@ -23,14 +23,21 @@ std::string Text(double v) {
 
 int32_t ReadStoredInt(const SaveStore& save, const std::string& key, int32_t def, int32_t low, int32_t high) {
   const int32_t held = save.GetInt(key, def);
-  const int32_t used = held < low ? low : held > high ? high : held;
+  const int32_t used = NearestInRange(held, low, high);
   if (used != held) Report(key, std::to_string(held), std::to_string(used));
   return used;
 }
 
+int32_t ReadStoredFlag(const SaveStore& save, const std::string& key, int32_t def) {
+  const int32_t held = save.GetInt(key, def);
+  if (held == 0 || held == 1) return held;
+  Report(key, std::to_string(held), std::to_string(def));
+  return def;
+}
+
 float ReadStoredFloat(const SaveStore& save, const std::string& key, float def, float low, float high) {
   const float held = save.GetFloat(key, def);
-  const float used = !std::isfinite(held) ? def : held < low ? low : held > high ? high : held;
+  const float used = !std::isfinite(held) ? def : NearestInRange(held, low, high);
   if (used != held || std::isnan(held)) Report(key, Text(held), Text(used));
   return used;
 }

@@ -11,7 +11,16 @@ namespace th {
 
 class SaveStore;
 
+// The range rule itself, for every way a number reaches the game from outside (a save, a script,
+// a replayed log): a value outside [low, high] becomes the nearest end.
+template <class V>
+constexpr V NearestInRange(V v, V low, V high) {
+  return v < low ? low : v > high ? high : v;
+}
+
 int32_t ReadStoredInt(const SaveStore& save, const std::string& key, int32_t def, int32_t low, int32_t high);
+// A stored flag (0 or 1): any other value is no flag at all and reads as def, logged likewise.
+int32_t ReadStoredFlag(const SaveStore& save, const std::string& key, int32_t def);
 float ReadStoredFloat(const SaveStore& save, const std::string& key, float def, float low, float high);
 
 }  // namespace th

@@ -19,6 +19,7 @@
 #include "screens/UIManager.h"
 #include "services/AnalyticsService.h"
 #include "services/SoundManager.h"
+#include "upgrades/UpgradeEffects.h"
 #include "upgrades/UpgradeManager.h"
 #include "upgrades/UpgradeNumberFormat.h"
 #include "upgrades/UpgradePanelUI.h"
@@ -80,11 +81,6 @@ void GameManager::ApplyEquippedCards() {
   CardManager* cards = CardManager::instance.get();
   if (!cards) return;
   if (cards->IsActive(7)) SetShown(cards->quicksandFX, true);
-  if (cards->IsActive(11)) {
-    freeAtkChance += 4;
-    freeDefChance += 4;
-    freeUtilChance += 4;
-  }
   if (cards->IsActive(12)) SetShown(cards->lightningBall, true);
   if (cards->IsActive(16)) SetShown(cards->deathRay, true);
   if (cards->IsActive(20)) {
@@ -136,33 +132,10 @@ void GameManager::OnInterDismissed(bool bSuccess) {
 }
 
 void GameManager::ComputeDerivedBonuses() {
-  UpgradeManager* u = UpgradeManager::instance.get();
-  if (!u) return;
-  if (u->defLevels[4] > 0 && fence) fence->SetActive(true);
-  if (u->defLevels[6] > 0 && knockbackCircle) knockbackCircle->SetActive(true);
-  knockbackChance = static_cast<float>(u->DefValue(6));
-  knockbackDistance = static_cast<float>(u->defValueInc[7] * u->defLevels[7] + 2);
-  if (orbParent) {
-    if (auto* spin = orbParent->GetComponent<AutoRotate>()) {
-      spin->degreesPerSecond = {0, static_cast<float>(u->defValueInc[8] * u->defLevels[8] + 2), 0};
-    }
-  }
-  shockwaveFrequency = static_cast<float>(u->DefValue(11));
-  mineChance = static_cast<float>(u->DefValue(12));
-  coinBonus = static_cast<float>(u->UtilValue(0));
-  waveBonus = static_cast<float>(TruncateToInt(u->UtilValue(1)));
-  thunderBonus = static_cast<float>(u->UtilValue(2));
-  waveThunderBonus = TruncateToInt(u->UtilValue(3));
-  freeAtkChance = static_cast<float>(u->UtilValue(4));
-  freeDefChance = static_cast<float>(u->UtilValue(5));
-  freeUtilChance = static_cast<float>(u->UtilValue(6));
-  interestFactor = static_cast<float>(u->UtilValue(7));
-  firstaidFactor = static_cast<float>(u->UtilValue(8));
-  firstaidChance = static_cast<float>(u->UtilValue(9));
-  if (shockwaveCircle) {
-    float grow = 0.13f * static_cast<float>(u->defLevels[10]);
-    shockwaveCircle->SetLocalScale(shockwaveCircle->localScale() + Vec3{grow, grow, grow});
-  }
+  // The defences around the tower and the run's economy, from the upgrades and the cards.
+  EffectTargets t = EffectTargets::OfScene();
+  t.run = this;
+  UpgradeEffects::ApplyAll(EffectHolder::Run, t);
 }
 
 void GameManager::GetOrbStatus() {
@@ -270,33 +243,36 @@ void GameManager::RefreshThunderLabels() {
 }
 
 void GameManager::GiveCoin(float amount) {
-  coinAmount = AddSaturating(coinAmount, amount, SavedState::kCurrencyCeiling);
+  coinAmount = AddToBalance(coinAmount, amount, SavedState::kCurrencyCeiling);
   RefreshCoinLabel();
 }
 
 void GameManager::TakeCoin(float amount) {
-  coinAmount = AddSaturating(coinAmount, -static_cast<double>(amount), SavedState::kCurrencyCeiling);
+  coinAmount = AddToBalance(coinAmount, -static_cast<double>(amount), SavedState::kCurrencyCeiling);
   RefreshCoinLabel();
 }
 
 void GameManager::GiveThunder(float amount) {
-  // The thunder card adds 15 %; the run's tally counts what was handed out.
-  thunderAmount = AddSaturating(thunderAmount, CardManager::CardActive(6) ? amount * 1.15f : amount,
-                                SavedState::kCurrencyCeiling);
-  ingameThunderAmount = AddSaturating(ingameThunderAmount, amount, SavedState::kCurrencyCeiling);
+  // The thunder card adds 15 %; the run's tally counts what was handed out once the run has begun
+  // (a market gift taken on the home screen is no earning of the run).
+  thunderAmount = AddToBalance(thunderAmount, CardManager::CardActive(6) ? amount * 1.15f : amount,
+                               SavedState::kCurrencyCeiling);
+  if (isGameStart) ingameThunderAmount = AddToBalance(ingameThunderAmount, amount, SavedState::kCurrencyCeiling);
   th::Save().SetFloat(thunderAmountKey, thunderAmount);
   RefreshThunderLabels();
+  if (onThunderChanged) onThunderChanged();
 }
 
 void GameManager::TakeThunder(float amount) {
-  thunderAmount = AddSaturating(thunderAmount, -static_cast<double>(amount), SavedState::kCurrencyCeiling);
+  thunderAmount = AddToBalance(thunderAmount, -static_cast<double>(amount), SavedState::kCurrencyCeiling);
   th::Save().SetFloat(thunderAmountKey, thunderAmount);
   RefreshThunderLabels();
+  if (onThunderChanged) onThunderChanged();
 }
 
 void GameManager::GiveGem(int amount) {
-  gemAmount = std::min(AddSaturating(gemAmount, amount), SavedState::kMaxGems);
-  ingameGemAmount = AddSaturating(ingameGemAmount, amount);
+  gemAmount = AddToBalance(gemAmount, amount, SavedState::kMaxGems);
+  if (isGameStart) ingameGemAmount = AddToBalance(ingameGemAmount, amount, SavedState::kMaxGems);
   th::Save().SetInt(gemAmountKey, gemAmount);
   if (um) {
     // A gain shows the plain count ("120"), a spend the two-decimal form.
@@ -308,7 +284,7 @@ void GameManager::GiveGem(int amount) {
 }
 
 void GameManager::TakeGem(int amount) {
-  gemAmount = std::min(AddSaturating(gemAmount, -amount), SavedState::kMaxGems);
+  gemAmount = AddToBalance(gemAmount, -int64_t{amount}, SavedState::kMaxGems);
   th::Save().SetInt(gemAmountKey, gemAmount);
   if (um) {
     std::string text = KMBMaker(gemAmount);

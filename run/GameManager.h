@@ -136,6 +136,8 @@ class GameManager : public Component {
   // (its CheckGemAvailabilityForNewCard). It must reach the card screen through
   // its instance slot and do nothing when there is none; empty until then.
   static inline std::function<void()> checkGemAvailabilityForNewCard;
+  // Told after every change of the thunder balance (the workshop follows it on its buttons).
+  std::function<void()> onThunderChanged;
 
   // Real seconds of un-paused play between two interstitials.
   static constexpr float kInterstitialEvery = 45.0f;

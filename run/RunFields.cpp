@@ -1,13 +1,17 @@
 // The run controller's and the spawner's fields and operations, by name.
-#include "app/GameRegistry.h"
+#include "run/RunFields.h"
+
 #include "platform/FieldRegistry.h"
 #include "run/EnemySpawner.h"
 #include "run/GameManager.h"
+#include "run/SavedState.h"
 #include "screens/UIManager.h"
 
 namespace th {
 
 void RegisterRunFields(FieldRegistry& r, GameLoop& loop) {
+  // Balances, counters, records and indices hold the ranges the game reads them into from the
+  // save; a script or a replayed log that writes beyond them gets the nearest end.
   TH_CLASS(r, GameManager);
   TH_FIELD(r, GameManager, isGameStart);
   TH_FIELD(r, GameManager, isGameOver);
@@ -15,11 +19,11 @@ void RegisterRunFields(FieldRegistry& r, GameLoop& loop) {
   TH_FIELD(r, GameManager, lastChanceUsedAdWatched);
   TH_FIELD(r, GameManager, surviveIntWatched);
   TH_FIELD(r, GameManager, mapUnlocked);
-  TH_FIELD(r, GameManager, coinAmount);
-  TH_FIELD(r, GameManager, thunderAmount);
-  TH_FIELD(r, GameManager, gemAmount);
-  TH_FIELD(r, GameManager, ingameThunderAmount);
-  TH_FIELD(r, GameManager, ingameGemAmount);
+  TH_FIELD_IN(r, GameManager, coinAmount, 0.0f, SavedState::kCurrencyCeiling);
+  TH_FIELD_IN(r, GameManager, thunderAmount, 0.0f, SavedState::kCurrencyCeiling);
+  TH_FIELD_IN(r, GameManager, gemAmount, 0, SavedState::kMaxGems);
+  TH_FIELD_IN(r, GameManager, ingameThunderAmount, 0.0f, SavedState::kCurrencyCeiling);
+  TH_FIELD_IN(r, GameManager, ingameGemAmount, 0, SavedState::kMaxGems);
   TH_FIELD(r, GameManager, coinBonus);
   TH_FIELD(r, GameManager, waveBonus);
   TH_FIELD(r, GameManager, interestFactor);
@@ -37,49 +41,49 @@ void RegisterRunFields(FieldRegistry& r, GameLoop& loop) {
   TH_FIELD(r, GameManager, shockwaveFrequency);
   TH_FIELD(r, GameManager, shockwaveTime);
   TH_FIELD(r, GameManager, waveSkipChance);
-  TH_FIELD(r, GameManager, waveCount);
-  TH_FIELD(r, GameManager, waveCountTemp);
-  TH_FIELD(r, GameManager, waveCountHighest);
-  TH_FIELD(r, GameManager, enemyPerWave);
-  TH_FIELD(r, GameManager, enemySpawnedThisWave);
-  TH_FIELD(r, GameManager, enemyKilledThisWave);
+  TH_FIELD_IN(r, GameManager, waveCount, 0, GameManager::kWaveIndexEnd - 1);
+  TH_FIELD_IN(r, GameManager, waveCountTemp, 0, SavedState::kMaxWave);
+  TH_FIELD_IN(r, GameManager, waveCountHighest, 0, SavedState::kMaxWave);
+  TH_FIELD_IN(r, GameManager, enemyPerWave, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, enemySpawnedThisWave, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, enemyKilledThisWave, 0, SavedState::kMaxCount);
   TH_FIELD(r, GameManager, timeSurvived);
   TH_FIELD(r, GameManager, timeSurvivedIntAdCheck);
-  TH_FIELD(r, GameManager, fighterPerWave);
-  TH_FIELD(r, GameManager, tankPerWave);
-  TH_FIELD(r, GameManager, shotgunPerWave);
-  TH_FIELD(r, GameManager, shieldBearerPerWave);
-  TH_FIELD(r, GameManager, sniperPerWave);
-  TH_FIELD(r, GameManager, bossPerWave);
-  TH_FIELD(r, GameManager, fighterSpecialPerWave);
-  TH_FIELD(r, GameManager, fighterSpawned);
-  TH_FIELD(r, GameManager, tankSpawned);
-  TH_FIELD(r, GameManager, shotgunSpawned);
-  TH_FIELD(r, GameManager, shieldbearerSpawned);
-  TH_FIELD(r, GameManager, bossSpawned);
-  TH_FIELD(r, GameManager, sniperSpawned);
-  TH_FIELD(r, GameManager, fighterSpecialSpawned);
-  TH_FIELD(r, GameManager, fighterKilled);
-  TH_FIELD(r, GameManager, tankKilled);
-  TH_FIELD(r, GameManager, shotgunKilled);
-  TH_FIELD(r, GameManager, shieldbearerKilled);
-  TH_FIELD(r, GameManager, bossKilled);
-  TH_FIELD(r, GameManager, sniperKilled);
-  TH_FIELD(r, GameManager, fighterSpecialKilled);
-  TH_FIELD(r, GameManager, killFigh);
-  TH_FIELD(r, GameManager, killTank);
-  TH_FIELD(r, GameManager, killShot);
-  TH_FIELD(r, GameManager, killShie);
-  TH_FIELD(r, GameManager, killSnip);
-  TH_FIELD(r, GameManager, killBoss);
-  TH_FIELD(r, GameManager, orbCount);
+  TH_FIELD_IN(r, GameManager, fighterPerWave, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, tankPerWave, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, shotgunPerWave, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, shieldBearerPerWave, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, sniperPerWave, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, bossPerWave, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, fighterSpecialPerWave, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, fighterSpawned, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, tankSpawned, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, shotgunSpawned, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, shieldbearerSpawned, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, bossSpawned, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, sniperSpawned, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, fighterSpecialSpawned, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, fighterKilled, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, tankKilled, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, shotgunKilled, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, shieldbearerKilled, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, bossKilled, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, sniperKilled, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, fighterSpecialKilled, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, killFigh, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, killTank, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, killShot, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, killShie, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, killSnip, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, killBoss, 0, SavedState::kMaxCount);
+  TH_FIELD_IN(r, GameManager, orbCount, 0, SavedState::kMaxOrbs);
   TH_FIELD(r, GameManager, orbObjects);
   TH_FIELD(r, GameManager, orbParent);
   TH_FIELD(r, GameManager, currentMapIndex);
   TH_FIELD(r, GameManager, mapObjects);
   TH_FIELD(r, GameManager, mapNames);
   TH_FIELD(r, GameManager, mapUnlockStatus);
-  TH_FIELD(r, GameManager, mapBestWaves);
+  TH_FIELD_IN(r, GameManager, mapBestWaves, 0, SavedState::kMaxWave);
   TH_FIELD(r, GameManager, player);
   TH_FIELD(r, GameManager, towerBase);
   TH_FIELD(r, GameManager, tower1Parts);

@@ -54,6 +54,9 @@ inline constexpr float kCurrencyCeiling = 1e30f;
 inline constexpr int kMaxGems = 2'000'000'000;
 inline constexpr int kMaxWave = 1'000'000'000;
 inline constexpr int kMaxLevel = 1'000'000;
+// A run's tallies (enemies per wave, spawned, killed) are held below this when set from outside,
+// so that counting on from there can never pass what an int holds.
+inline constexpr int kMaxCount = 1'000'000'000;
 
 // The key of element `index` of an array key.
 inline std::string Indexed(const std::string& base, int index) { return base + std::to_string(index); }

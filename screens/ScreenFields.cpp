@@ -1,5 +1,6 @@
 // The screens' fields and operations, by name.
-#include "app/GameRegistry.h"
+#include "screens/ScreenFields.h"
+
 #include "platform/FieldRegistry.h"
 #include "run/GameManager.h"
 #include "screens/CameraOrbit.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "platform/StoredRange.h"
 #include "platform/WidgetAccess.h"
 #include "screens/UIManager.h"
 
@@ -15,8 +16,8 @@ void TutorialManager::Start() {
   tutorialLevel = std::clamp(th::Save().GetInt(tutKey, 0), 0, kLastStep);
   if (tutorialLevel < static_cast<int>(tutObjects.size())) ShowNextTut();
 
-  // Taken as stored: only a pending hint (exactly 1) shows; any other value shows none.
-  canShowMapTut = th::Save().GetInt(canShowMapTutKey, 0);
+  // A flag: 1 while the hint is pending; any other stored value (a damaged save) reads as none.
+  canShowMapTut = ReadStoredFlag(th::Save(), canShowMapTutKey, 0);
   if (canShowMapTut == 1 && UIManager::instance && UIManager::instance->btnMapRight) {
     SetShown(UIManager::instance->btnMapRight->GetChild(0), true);
   }

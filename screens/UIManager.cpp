@@ -7,6 +7,8 @@
 #include "combat/PlayerHealth.h"
 #include "platform/AdService.h"
 #include "platform/Engine.h"
+#include "platform/SaturatingMath.h"
+#include "platform/StoredRange.h"
 #include "platform/Tweens.h"
 #include "platform/Widget.h"
 #include "platform/WidgetAccess.h"
@@ -210,7 +212,9 @@ void UIManager::ApplySpeedStep() {
   // A step outside the table can only come from a script; the nearest step stands.
   if (timeIncreased < 0) timeIncreased = 0;
   if (timeIncreased >= kSpeedSteps) timeIncreased = kSpeedSteps - 1;
-  Time().timeScale = kSpeeds[timeIncreased];
+  // Whatever gives the chosen speed back while the tower is down (the interstitial closing, the
+  // pause button) leaves the countdown at its own speed.
+  Time().timeScale = LastChanceRunning() ? kLastChanceSpeed : kSpeeds[timeIncreased];
   SetText(txtTime, kSpeedLabels[timeIncreased]);
 }
 
@@ -312,6 +316,8 @@ PlayerHealth* UIManager::Tower() const {
   return gm && gm->player ? gm->player->GetComponent<PlayerHealth>() : nullptr;
 }
 
+bool UIManager::LastChanceRunning() const { return gm && gm->isGameOver && !gameoverStarted_; }
+
 void UIManager::ShowAdNotLoaded() { StartRoutine(AdnotLoadedPopup()); }
 
 void UIManager::BtnLastChanceCallback() {
@@ -399,8 +405,8 @@ void UIManager::OnFinishAds2XReward(bool Success) {
   // Take the run's earnings back and pay them twice.
   gm->TakeThunder(gm->ingameThunderAmount);
   gm->TakeGem(gm->ingameGemAmount);
-  gm->ingameThunderAmount *= 2;
-  gm->ingameGemAmount *= 2;
+  gm->ingameThunderAmount = AddToBalance(gm->ingameThunderAmount, gm->ingameThunderAmount, SavedState::kCurrencyCeiling);
+  gm->ingameGemAmount = AddToBalance(gm->ingameGemAmount, gm->ingameGemAmount, SavedState::kMaxGems);
   // What the run pays in all now. (Giving adds to the run's tally again, so the tally itself ends
   // at four times the earnings; the panel shows what the player got.)
   const float doubledThunder = gm->ingameThunderAmount;
@@ -419,6 +425,8 @@ Routine UIManager::LeaveAfterDoubling() {
 }
 
 void UIManager::BtnNext() {
+  // A second press before the reload ends nothing more.
+  if (leaving_) return;
   leaving_ = true;
   if (gm) {
     AnalyticsService::LevelFinish(true, LevelName(gm->waveCount), static_cast<int>(gm->timeSurvived), false);
@@ -457,7 +465,7 @@ void UIManager::GetMapStat(bool start) {
   const int maps = gm->mapCount();
   gm->mapUnlockStatus.assign(static_cast<size_t>(maps), 0);
   for (int i = 0; i < maps; ++i) {
-    gm->mapUnlockStatus[i] = th::Save().GetInt(gm->mapUnlockStatusKey + std::to_string(i), 0);
+    gm->mapUnlockStatus[i] = ReadStoredFlag(th::Save(), gm->mapUnlockStatusKey + std::to_string(i), 0);
   }
   if (maps > 0) gm->mapUnlockStatus[0] = 1;  // the first map is always open
   if (mapViewIndex < 0 || mapViewIndex >= maps) return;
@@ -603,35 +611,13 @@ void UIManager::BossDefeatedOff() {
 
 void UIManager::PanelBossOff() { SetShown(panelBoss, false); }
 
+// Thunder that arrived outside the workshop: every purchase button and unlock offer follows the
+// balance, and the dot lights while some level is affordable. The dot is never put out here.
 void UIManager::WorkshopNotificationCheck() {
   UpgradeWorkshopPanel* workshop = UpgradeWorkshopPanel::instance.get();
-  UpgradeManager* u = UpgradeManager::instance.get();
-  if (!workshop || !u || !gm) return;
-  const double thunder = gm->thunderAmount;
-  struct Category {
-    const std::vector<Ref<GameObject>>& buttons;
-    const std::vector<int>& costsHome;
-    const std::vector<double>& costIncs;
-    const std::vector<int>& levels;
-  };
-  const Category categories[] = {
-      {workshop->atkBtns, u->atkCostHome, u->atkCostInc, u->atkLevels},
-      {workshop->defBtns, u->defCostHome, u->defCostInc, u->defLevels},
-      {workshop->utilBtns, u->utilCostHome, u->utilCostInc, u->utilLevels},
-  };
-  for (int c = 0; c < 3; ++c) {
-    const Category& k = categories[c];
-    const size_t n = std::min({k.buttons.size(), k.costsHome.size(), k.costIncs.size(), k.levels.size()});
-    for (size_t i = 0; i < n; ++i) {
-      const double cost = k.costsHome[i] + k.costIncs[i] * k.levels[i];
-      // An item that reads "MAX" sells nothing, whatever the balance.
-      if (cost > thunder || workshop->ItemComplete(c, static_cast<int>(i))) continue;
-      if (c != 0) {
-        if (Button* b = ButtonOf(k.buttons[i])) b->interactable = true;
-      }
-      SetShown(workshopNotify, true);
-    }
-  }
+  if (!workshop || !gm) return;
+  workshop->RefreshForBalance();
+  if (workshop->AnyAffordable()) SetShown(workshopNotify, true);
 }
 
 }  // namespace th

@@ -55,6 +55,8 @@ class UIManager : public Component {
   static constexpr const char* kPausedLabel = "0x";
   // Speed behind the game-over panel after ending the battle: nearly frozen.
   static constexpr float kEndBattleSpeed = 0.01f;
+  // The last-chance countdown runs at this speed, whatever step the player chose.
+  static constexpr float kLastChanceSpeed = 1.0f;
   static constexpr double kDoubledRewardShownSeconds = 1.5;
   // The settings buttons turn to these Euler angles, given in radians.
   static constexpr float kSettingsTurnRadians = -90.0f;
@@ -162,6 +164,11 @@ class UIManager : public Component {
   // the battle was ended. Others start it through StartGameover.
   Routine OpenGameover(bool death);
   void StartGameover(bool death);
+  // True once the game-over screen is on its way, however the run ended: the run is over and
+  // nothing of it can be revived.
+  bool GameoverStarted() const { return gameoverStarted_; }
+  // True while the tower is down and its last-chance countdown runs.
+  bool LastChanceRunning() const;
   void BtnEndBattle();
   void BtnEarn2X();
   void OnFinishAds2XReward(bool Success);
@@ -199,7 +206,8 @@ class UIManager : public Component {
  private:
   enum class Tab { Home, Workshop, Cards, Market };
   void OpenTab(Tab tab);
-  // Sets the game speed and label of the current speed step.
+  // Sets the game speed and label of the current speed step (the countdown's speed while the
+  // last chance runs).
   void ApplySpeedStep();
   // Leaves the pause: the pause button shows its running image again.
   void ClearPause();

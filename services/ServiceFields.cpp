@@ -1,5 +1,6 @@
 // The services' fields and operations, by name.
-#include "app/GameRegistry.h"
+#include "services/ServiceFields.h"
+
 #include "platform/FieldRegistry.h"
 #include "services/AnalyticsService.h"
 #include "services/MarketPanel.h"

@@ -1,7 +1,10 @@
 #pragma once
-// One upgrade item as the scene configures it: a read-only data asset.
+// One upgrade item as the scene configures it: a read-only data asset, and what it does.
 #include <cstdint>
 #include <string>
+
+#include "upgrades/ItemEffect.h"
+#include "upgrades/ValueLabel.h"
 
 namespace th {
 
@@ -14,6 +17,9 @@ struct UpgradeData {
   double valueIncrement = 0;    // value added per level
   double maxValue = 0;          // carried by the asset; limits nothing
   std::string desc;             // shown when the workshop reveals the item
+  ItemEffect effect = ItemEffect::None;  // what the value feeds in play
+  ValueLabel label;                      // the value label when the panels are built
+  ValueLabel labelAfterPurchase;         // the value label a purchase writes
 };
 
 }  // namespace th

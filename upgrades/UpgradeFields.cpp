@@ -1,6 +1,8 @@
 // The upgrade catalogue's fields and operations, by name.
-#include "app/GameRegistry.h"
+#include "upgrades/UpgradeFields.h"
+
 #include "platform/FieldRegistry.h"
+#include "upgrades/ShopScreenFields.h"
 #include "upgrades/UpgradeSlot.h"
 #include "upgrades/UpgradeManager.h"
 #include "combat/PlayerHealth.h"
@@ -60,47 +62,12 @@ void RegisterUpgradeFields(FieldRegistry& r, GameLoop& loop) {
   TH_OP(r, UpgradeManager, GetUnlockStatus);
   TH_OP(r, UpgradeManager, GetUpgradeLevel);
   TH_CLASS(r, UpgradePanelUI);
-  TH_FIELD(r, UpgradePanelUI, um);
-  TH_FIELD(r, UpgradePanelUI, ps);
-  TH_FIELD(r, UpgradePanelUI, ph);
-  TH_FIELD(r, UpgradePanelUI, gm);
+  RegisterShopScreenFields<UpgradePanelUI>(r);
   TH_FIELD(r, UpgradePanelUI, upgradePanelParent);
-  TH_FIELD(r, UpgradePanelUI, parentAtk);
-  TH_FIELD(r, UpgradePanelUI, parentDef);
-  TH_FIELD(r, UpgradePanelUI, parentUtil);
-  TH_FIELD(r, UpgradePanelUI, btnOpenAtk);
-  TH_FIELD(r, UpgradePanelUI, btnOpenDef);
-  TH_FIELD(r, UpgradePanelUI, btnOpenUtil);
-  TH_FIELD(r, UpgradePanelUI, atkItemParent1);
-  TH_FIELD(r, UpgradePanelUI, atkItemParent2);
-  TH_FIELD(r, UpgradePanelUI, atkItemParent3);
-  TH_FIELD(r, UpgradePanelUI, atkItemParent4);
-  TH_FIELD(r, UpgradePanelUI, atkItemParent5);
-  TH_FIELD(r, UpgradePanelUI, atkItemParent6);
-  TH_FIELD(r, UpgradePanelUI, atkBtns);
   TH_FIELD(r, UpgradePanelUI, atkBtnsAd);
-  TH_FIELD(r, UpgradePanelUI, defItemParent1);
-  TH_FIELD(r, UpgradePanelUI, defItemParent2);
-  TH_FIELD(r, UpgradePanelUI, defItemParent3);
-  TH_FIELD(r, UpgradePanelUI, defItemParent4);
-  TH_FIELD(r, UpgradePanelUI, defItemParent5);
-  TH_FIELD(r, UpgradePanelUI, defItemParent6);
-  TH_FIELD(r, UpgradePanelUI, defItemParent7);
-  TH_FIELD(r, UpgradePanelUI, defItemParent8);
-  TH_FIELD(r, UpgradePanelUI, defBtns);
   TH_FIELD(r, UpgradePanelUI, defBtnsAd);
-  TH_FIELD(r, UpgradePanelUI, utilsItemParent1);
-  TH_FIELD(r, UpgradePanelUI, utilsItemParent2);
-  TH_FIELD(r, UpgradePanelUI, utilsItemParent3);
-  TH_FIELD(r, UpgradePanelUI, utilsItemParent4);
-  TH_FIELD(r, UpgradePanelUI, utilsItemParent5);
-  TH_FIELD(r, UpgradePanelUI, utilBtns);
   TH_FIELD(r, UpgradePanelUI, utilBtnsAd);
   TH_FIELD(r, UpgradePanelUI, upgradeIndex);
-  TH_OP(r, UpgradePanelUI, OpenAtk);
-  TH_OP(r, UpgradePanelUI, OpenDef);
-  TH_OP(r, UpgradePanelUI, OpenUtil);
-  TH_OP(r, UpgradePanelUI, GetUpgradeStats);
   TH_OP(r, UpgradePanelUI, GetUpgradeCostStatus);
   TH_OP(r, UpgradePanelUI, GetUpgradeUnlockStatus);
   TH_OP(r, UpgradePanelUI, UpgradeAttack);

@@ -2,49 +2,10 @@
 
 #include <cmath>
 
+#include "upgrades/UpgradeEffects.h"
+
 namespace th::UpgradeLevelCap {
 namespace {
-
-// What kind of range an item's value lives in.
-enum class Range {
-  Unbounded,  // grows or shrinks without losing its meaning
-  Percent,    // a chance or a share of something: 0 to 100
-  Interval,   // seconds between two events: above 0, and no finer than one fixed step
-  GunReach,   // attack 4: up to the reach that covers every spawn point
-};
-
-Range RangeOf(int category, int index) {
-  switch (category) {
-    case 0:
-      switch (index) {
-        case 1: return Range::Interval;  // the fire interval, by its own formula
-        case 2:                           // critical-hit chance
-        case 6:                           // multishot chance
-        case 8:                           // rapid-fire chance
-        case 10: return Range::Percent;   // bounce-shot chance
-        case 4: return Range::GunReach;
-        default: return Range::Unbounded;
-      }
-    case 1:
-      switch (index) {
-        case 6:                           // knockback chance
-        case 12:                          // mine chance
-        case 15: return Range::Percent;   // death-defy chance
-        case 11: return Range::Interval;  // seconds between shockwaves
-        default: return Range::Unbounded;
-      }
-    case 2:
-      switch (index) {
-        case 4:                          // free attack upgrade chance
-        case 5:                          // free defence upgrade chance
-        case 6:                          // free utility upgrade chance
-        case 8:                          // first-aid heal, percent of the maximum health
-        case 9: return Range::Percent;   // first-aid kit chance
-        default: return Range::Unbounded;
-      }
-    default: return Range::Unbounded;
-  }
-}
 
 double ValueAt(double init, double inc, double level) { return init + inc * level; }
 
@@ -91,25 +52,25 @@ int GunReachCap(const BattlefieldReach& field) {
 
 }  // namespace
 
-int LastSensibleLevel(int category, int index, const UpgradeData& item, const BattlefieldReach& field) {
-  switch (RangeOf(category, index)) {
-    case Range::Percent: return PercentCap(item.initvalue, item.valueIncrement);
-    case Range::Interval:
-      // The fire interval is 1.75 − 0.5 × increment × level, whatever the asset's base value.
-      if (category == 0 && index == 1) return IntervalCap(1.75, -0.5 * item.valueIncrement);
-      return IntervalCap(item.initvalue, item.valueIncrement);
-    case Range::GunReach: return GunReachCap(field);
-    case Range::Unbounded: break;
+int LastSensibleLevel(const UpgradeData& item, const BattlefieldReach& field) {
+  switch (UpgradeEffects::RangeOf(item.effect)) {
+    case ValueRange::Percent: return PercentCap(item.initvalue, item.valueIncrement);
+    case ValueRange::Interval: {
+      // The value at level 0 and its change per level, by the kind's own rule.
+      const double start = UpgradeEffects::PlayValue(item.effect, item.initvalue, item.valueIncrement, 0);
+      const double perLevel = UpgradeEffects::PlayValue(item.effect, item.initvalue, item.valueIncrement, 1) - start;
+      return IntervalCap(start, perLevel);
+    }
+    case ValueRange::GunReach: return GunReachCap(field);
+    case ValueRange::Unbounded: break;
   }
   return kNone;
 }
 
-std::vector<int> ForCategory(int category, const std::vector<UpgradeData>& items, const BattlefieldReach& field) {
+std::vector<int> ForCategory(const std::vector<UpgradeData>& items, const BattlefieldReach& field) {
   std::vector<int> caps;
   caps.reserve(items.size());
-  for (size_t i = 0; i < items.size(); ++i) {
-    caps.push_back(LastSensibleLevel(category, static_cast<int>(i), items[i], field));
-  }
+  for (const UpgradeData& item : items) caps.push_back(LastSensibleLevel(item, field));
   return caps;
 }
 

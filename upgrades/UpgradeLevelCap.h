@@ -29,10 +29,10 @@ constexpr int kNone = INT_MAX;
 // The shortest interval a fixed-step clock can tell apart (one step, in game seconds).
 constexpr double kShortestInterval = 0.02;
 
-// Category 0 attack, 1 defence, 2 utility, as the buy buttons number them.
-int LastSensibleLevel(int category, int index, const UpgradeData& item, const BattlefieldReach& field);
+// The range an item's value keeps to comes from its effect kind (upgrades/UpgradeEffects.h).
+int LastSensibleLevel(const UpgradeData& item, const BattlefieldReach& field);
 // The caps of a whole category, index-aligned with its data.
-std::vector<int> ForCategory(int category, const std::vector<UpgradeData>& items, const BattlefieldReach& field);
+std::vector<int> ForCategory(const std::vector<UpgradeData>& items, const BattlefieldReach& field);
 
 }  // namespace UpgradeLevelCap
 }  // namespace th

@@ -8,10 +8,19 @@
 #include "platform/Component.h"
 #include "platform/Entity.h"
 #include "run/SavedState.h"
+#include "upgrades/ItemEffect.h"
 #include "upgrades/UpgradeData.h"
 #include "upgrades/UpgradeLevelCap.h"
 
 namespace th {
+
+// An item by category (0 attack, 1 defence, 2 utility) and index; false when there is none.
+struct ItemRef {
+  int category = -1;
+  int index = -1;
+  explicit operator bool() const { return category >= 0 && index >= 0; }
+  bool operator==(const ItemRef&) const = default;
+};
 
 class UpgradeManager : public Component {
  public:
@@ -68,8 +77,36 @@ class UpgradeManager : public Component {
   void GetUnlockStatus();
   void GetUpgradeLevel();
 
-  // Category 0 attack, 1 defence, 2 utility. True when the item's level has reached its cap.
+  // Category 0 attack, 1 defence, 2 utility. True when the item's level has reached its cap or
+  // the level ceiling: it takes no more levels.
   bool AtLevelCap(int category, int i) const;
+
+  // The item of a kind (each kind but "none" belongs to one item at most), its level and its
+  // value in play; a kind the catalogue lacks reads as level 0 of an item of zeros.
+  ItemRef ItemWith(ItemEffect e) const;
+  int LevelOf(ItemEffect e) const;
+  double ValueOf(ItemEffect e) const;
+  ItemEffect EffectOf(int category, int i) const;
+  const UpgradeData* DataOf(int category, int i) const;
+  // The value the panels show at the item's level in force.
+  double ShownValue(int category, int i) const;
+
+  // A category's lists (0 attack, 1 defence, 2 utility).
+  const std::vector<UpgradeData>& Data(int category) const;
+  std::vector<int>& Levels(int category);
+  const std::vector<int>& Levels(int category) const;
+  std::vector<int>& LevelsTemp(int category);
+  const std::vector<int>& LevelsTemp(int category) const;
+  const std::vector<std::string>& Names(int category) const;
+  const std::vector<std::string>& Descs(int category) const;
+  const std::vector<double>& Values(int category) const;
+  const std::vector<double>& ValueIncs(int category) const;
+  const std::string& LevelKey(int category) const;
+  // Items every list of a category covers (they are index-aligned in a sound catalogue).
+  int ItemCount(int category) const;
+  // The in-run price in coins and the workshop price in thunder of an item.
+  double PriceInGame(int category, int i) const;
+  double PriceHome(int category, int i) const;
 
   // Current value of an item: value + increment × level, in double precision.
   double AtkValue(int i) const { return atkValue[i] + atkValueInc[i] * atkLevels[i]; }
@@ -92,6 +129,10 @@ class UpgradeManager : public Component {
   static bool DefGroupShown(int group, int unlockCount) { return group <= 1 || unlockCount >= group - 1; }
   static bool UtilGroupShown(int group, int unlockCount) { return group <= 1 || unlockCount >= group - 1; }
   static int GroupOfItem(int index) { return index / 2 + 1; }
+
+ private:
+  // Per kind, the item that has it; worked out at creation.
+  std::vector<ItemRef> byEffect_;
 };
 
 }  // namespace th

@@ -30,65 +30,28 @@
 //
 // The panel binds every button itself at start-up and attaches an UpgradeSlot
 // (hold to repeat) to each buy and advertisement button; the scene binds none.
-#include <array>
-#include <string>
 #include <vector>
 
-#include "platform/Component.h"
 #include "platform/Entity.h"
 #include "platform/GameObject.h"
-#include "platform/Math.h"
-#include "platform/Tween.h"
+#include "upgrades/ShopScreen.h"
 
 namespace th {
 
-class UpgradeManager;
-class PlayerShoot;
-class PlayerHealth;
-class GameManager;
-
-class UpgradePanelUI : public Component {
+class UpgradePanelUI : public ShopScreen {
  public:
   static inline Ref<UpgradePanelUI> instance;
 
-  Ref<UpgradeManager> um;
-  Ref<PlayerShoot> ps;
-  Ref<PlayerHealth> ph;
-  Ref<GameManager> gm;
+  UpgradePanelUI() : ShopScreen(UpgradeShop::Payment::Coins) {}
 
   Ref<GameObject> upgradePanelParent;
-  Ref<GameObject> parentAtk, parentDef, parentUtil;
-  Ref<GameObject> btnOpenAtk, btnOpenDef, btnOpenUtil;
-
-  Ref<GameObject> atkItemParent1, atkItemParent2, atkItemParent3, atkItemParent4, atkItemParent5,
-      atkItemParent6;
-  std::vector<Ref<GameObject>> atkBtns, atkBtnsAd;
-
-  Ref<GameObject> defItemParent1, defItemParent2, defItemParent3, defItemParent4, defItemParent5,
-      defItemParent6, defItemParent7, defItemParent8;
-  std::vector<Ref<GameObject>> defBtns, defBtnsAd;
-
-  Ref<GameObject> utilsItemParent1, utilsItemParent2, utilsItemParent3, utilsItemParent4, utilsItemParent5;
-  std::vector<Ref<GameObject>> utilBtns, utilBtnsAd;
-
+  std::vector<Ref<GameObject>> atkBtnsAd, defBtnsAd, utilBtnsAd;
   int upgradeIndex = 0;
-
-  // Text colours of a buy button's label.
-  static constexpr Color kAffordable{1, 1, 1, 1};
-  static constexpr Color kAtkUnaffordable{0.54901963f, 0, 0, 1};
-  static constexpr Color kUnaffordable{1, 0, 0, 1};
-  // The most orbs the tower can carry.
-  static constexpr int kMaxOrbs = 6;
-  static constexpr int kOrbItem = 9;
 
   const char* ClassName() const override { return "UpgradePanelUI"; }
   void Awake() override;
   void Start() override;
 
-  void OpenAtk();
-  void OpenDef();
-  void OpenUtil();
-  void GetUpgradeStats();
   void GetUpgradeCostStatus();
   void GetUpgradeUnlockStatus();
 
@@ -98,13 +61,6 @@ class UpgradePanelUI : public Component {
   void UpgradeDefense(int i, bool free, bool ad);
   void UpgradeUtil(int i, bool free, bool ad);
 
-  // The item rows by category and index (nullptr when the scene lacks one); for the
-  // panel, the content checks and tests.
-  GameObject* AtkRow(int i) const { return Row(atkGroups(), i); }
-  GameObject* DefRow(int i) const { return Row(defGroups(), i); }
-  GameObject* UtilRow(int i) const { return Row(utilGroups(), i); }
-  static GameObject* ValueLabel(GameObject* row) { return row ? row->GetChild(1) : nullptr; }
-  static GameObject* PriceLabel(GameObject* row);
   // The effect steps and the advertisement completions (scripts reach them by name).
   void UpgradeAtk(int i);
   void UpgradeDef(int i);
@@ -114,60 +70,16 @@ class UpgradePanelUI : public Component {
   void OnFinishAdUpgradeUtilSkill(bool Success);
 
  private:
-  enum class Category { Atk, Def, Util };
-
-
-  // The steps the three categories share.
-  void Purchase(Category c, int i, bool free, bool ad);
-  void RequestAdUpgrade(Category c, int i);
-  void FinishAdUpgrade(Category c, bool success, const char* placement);
-  void Upgrade(Category c, int i);
-  void PurchaseFeedback();
-  void BindCategory(Category c);
-  void RefreshCategory(Category c);
-  void WriteStartLabels(Category c);
-  void OpenTab(int tab);
-
-  double PriceInGame(Category c, int i) const;
-  std::vector<Ref<GameObject>>& Buttons(Category c);
-  std::vector<Ref<GameObject>>& AdButtons(Category c);
-  GameObject* RowOf(Category c, int i) const;
-
-  // The per-item effects on the live battle objects.
-  void ApplyAtk(int i);
-  void ApplyDef(int i);
-  void ApplyUtil(int i);
-  void BuyOrb();
-  bool OrbsFull() const;
-  // The item takes no more levels: the orb ring is full, or its value has reached its cap.
-  bool Complete(Category c, int i) const;
-  // A complete item's buy button stays in view, disabled, reading "MAX"; no advertisement for it.
-  void ShowMax(Category c, int i);
-  void ShowOrbMax() { ShowMax(Category::Def, kOrbItem); }
-  void RefreshHealthDisplay();
-
-  // Grows an object's scale (or the camera's view) by a step over a time; a step
-  // bought while the previous one is still animating continues from that one's
-  // end, so every purchase adds its full step.
-  struct Growth {
-    Tween tween;
-    Vec3 target;
-    float fovTarget = 0;
-  };
-  void GrowScale(Growth& g, GameObject* object, float step, float duration);
-  void GrowFieldOfView(Growth& g, float step, float duration);
-
-  std::array<const Ref<GameObject>*, 6> atkGroups() const;
-  std::array<const Ref<GameObject>*, 8> defGroups() const;
-  std::array<const Ref<GameObject>*, 5> utilGroups() const;
-  template <size_t N>
-  static GameObject* Row(const std::array<const Ref<GameObject>*, N>& groups, int i) {
-    if (i < 0 || i / 2 >= static_cast<int>(N)) return nullptr;
-    GameObject* group = groups[i / 2]->get();
-    return group ? group->GetChild(i % 2) : nullptr;
-  }
-
-  Growth rangeGrowth_, fovGrowth_, shockwaveGrowth_;
+  void OpenTab(int tab) override;
+  // Category 0 attack, 1 defence, 2 utility.
+  void Purchase(int c, int i, bool free, bool ad);
+  void RequestAdUpgrade(int c, int i);
+  void FinishAdUpgrade(int c, bool success, const char* placement);
+  // The effect step: one level, given or paid already.
+  void Upgrade(int c, int i, UpgradeShop::Payment pay);
+  void ShowOffer(int c, int i);
+  void BindCategory(int c);
+  std::vector<Ref<GameObject>>& AdButtons(int c);
 };
 
 }  // namespace th

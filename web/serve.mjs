@@ -8,9 +8,13 @@
 // and are kept by browsers for a year; everything else (the page) is checked again each visit.
 // Also imported by the browser suite: startServer({ port: 0, tools }) picks a free port, and
 // `tools` (a folder with the tools build of the core) is served under /tools/.
+// Only GET and HEAD are answered, only files that really lie inside the served folder (a link
+// that leads out of it is not followed), and every answer carries the usual guards: a content
+// security policy that lets the page load nothing but its own files and be framed by no other
+// site, no type sniffing, no referrer.
 import { createServer } from 'node:http';
 import { networkInterfaces } from 'node:os';
-import { readdir, readFile, stat, writeFile } from 'node:fs/promises';
+import { readdir, readFile, realpath, stat, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
@@ -29,6 +33,49 @@ const TYPES = {
   '.png': 'image/png',
   '.ico': 'image/x-icon',
 };
+
+// The page's own files only. 'wasm-unsafe-eval' lets the core compile; the engines older than that
+// keyword (Safari 15, Chrome 95 and 96) compile WebAssembly only under 'unsafe-eval', which the
+// newer ones then ignore in favour of it. Styles set from script need 'unsafe-inline'.
+export const SECURITY_HEADERS = {
+  'Content-Security-Policy': [
+    "default-src 'self'",
+    "script-src 'self' 'wasm-unsafe-eval' 'unsafe-eval'",
+    "style-src 'self' 'unsafe-inline'",
+    "img-src 'self' data: blob:",
+    "connect-src 'self'",
+    "worker-src 'self'",
+    "object-src 'none'",
+    "base-uri 'self'",
+    "form-action 'none'",
+    "frame-ancestors 'none'",
+  ].join('; '),
+  'X-Content-Type-Options': 'nosniff',
+  'Referrer-Policy': 'no-referrer',
+  'X-Frame-Options': 'DENY',
+};
+
+// The encodings a request's Accept-Encoding takes, by their weights: "br;q=0" refuses brotli,
+// "*" stands for every encoding not named. Returns the best of those the file has, or null.
+export function chooseEncoding(header, has) {
+  const weights = new Map();
+  for (const part of String(header ?? '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';').map((t) => t.trim());
+    if (!name) continue;
+    let q = 1;
+    for (const p of params) {
+      const m = /^q=([0-9.]+)$/.exec(p);
+      if (m) q = Number(m[1]);
+    }
+    weights.set(name, Number.isFinite(q) ? q : 0);
+  }
+  const weight = (name) => weights.get(name) ?? weights.get('*') ?? 0;
+  let best = null;
+  for (const name of ['br', 'gzip']) {
+    if (has[name] && weight(name) > 0 && (!best || weight(name) > weight(best))) best = name;
+  }
+  return best;
+}
 
 // Already compressed formats gain nothing from another pass.
 const compressible = (file) => !/\.(png|jpe?g|webp|gif|br|gz)$/i.test(file);
@@ -107,15 +154,28 @@ export async function startServer({ port = 8080, host = '0.0.0.0', dir = path.jo
   await stat(path.join(root, 'index.html')).catch(() => {
     throw new Error(`serve: ${root}/index.html is missing; build the client first (make web)`);
   });
+  // Where the folders really are (the served folder may itself be reached through a link).
+  const realRoots = new Map([[root, await realpath(root)]]);
+  if (toolsRoot) realRoots.set(toolsRoot, await realpath(toolsRoot).catch(() => toolsRoot));
+  // The file's real place when it lies inside the real served folder, else null: a link inside
+  // the folder that leads out of it (to / or to a secret) is not served.
+  async function inside(base, file) {
+    const real = await realpath(file).catch(() => null);
+    const top = realRoots.get(base);
+    return real && real.startsWith(top + path.sep) ? real : null;
+  }
   // Files are read once and kept with their compressed forms.
   const cache = new Map();
-  async function load(file) {
+  async function load(base, file) {
     let entry = cache.get(file);
     if (!entry) {
       const body = await readFile(file);
       const type = TYPES[path.extname(file)] ?? 'application/octet-stream';
-      const packed = async (ext, make) => compressible(file)
-        ? readFile(`${file}.${ext}`).catch(() => make(body)) : null;
+      const packed = async (ext, make) => {
+        if (!compressible(file)) return null;
+        const beside = await inside(base, `${file}.${ext}`);
+        return beside ? readFile(beside).catch(() => make(body)) : make(body);
+      };
       const info = await stat(file);
       entry = { body, type, br: await packed('br', brotli), gz: await packed('gz', gzip),
                 etag: `"${info.size.toString(36)}-${Math.floor(info.mtimeMs).toString(36)}"` };
@@ -125,6 +185,11 @@ export async function startServer({ port = 8080, host = '0.0.0.0', dir = path.jo
   }
 
   const server = createServer(async (req, res) => {
+    for (const [name, value] of Object.entries(SECURITY_HEADERS)) res.setHeader(name, value);
+    if (req.method !== 'GET' && req.method !== 'HEAD') {
+      res.writeHead(405, { Allow: 'GET, HEAD', 'Content-Type': 'text/plain' }).end('method not allowed');
+      return;
+    }
     try {
       const url = new URL(req.url ?? '/', 'http://x');
       let rel = decodeURIComponent(url.pathname);
@@ -140,9 +205,10 @@ export async function startServer({ port = 8080, host = '0.0.0.0', dir = path.jo
         res.writeHead(403).end();
         return;
       }
-      const entry = await load(file);
-      const accepts = req.headers['accept-encoding'] ?? '';
-      const encoding = entry.br && /\bbr\b/.test(accepts) ? 'br' : entry.gz && /\bgzip\b/.test(accepts) ? 'gzip' : null;
+      const real = await inside(base, file);
+      if (!real) throw new Error('not inside the served folder');
+      const entry = await load(base, real);
+      const encoding = chooseEncoding(req.headers['accept-encoding'], { br: !!entry.br, gzip: !!entry.gz });
       const body = encoding === 'br' ? entry.br : encoding === 'gzip' ? entry.gz : entry.body;
       const hashed = base === root && rel.startsWith('/assets/');
       const headers = {
@@ -172,11 +238,18 @@ export async function startServer({ port = 8080, host = '0.0.0.0', dir = path.jo
   return { server, port: server.address().port };
 }
 
-function lanAddresses() {
-  const out = [];
-  for (const list of Object.values(networkInterfaces())) {
+// The addresses to open, with what each is for: the network's addresses only when the server
+// listens on every interface; one bound to this machine alone (127.0.0.1, ::1) offers only itself.
+export function addressesToOpen(host, port, interfaces = networkInterfaces()) {
+  const url = (a) => `http://${a.includes(':') ? `[${a}]` : a}:${port}/`;
+  if (host !== '0.0.0.0' && host !== '::' && host !== '') {
+    const local = host === 'localhost' || /^127\./.test(host) || host === '::1';
+    return [{ url: url(host), note: local ? 'this machine only' : '' }];
+  }
+  const out = [{ url: `http://localhost:${port}/`, note: '' }];
+  for (const list of Object.values(interfaces)) {
     for (const a of list ?? []) {
-      if (a.family === 'IPv4' && !a.internal) out.push(a.address);
+      if (a.family === 'IPv4' && !a.internal) out.push({ url: url(a.address), note: 'a phone on the same network' });
     }
   }
   return out;
@@ -197,13 +270,9 @@ if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.me
     console.log(`  ${'total'.padEnd(44)} ${kb(load.raw)} ${kb(load.br)} ${kb(load.gzip)}`);
     process.exit(0);
   }
-  const { port } = await startServer({
-    port: Number(arg('--port', process.env.PORT ?? 8080)),
-    host: arg('--host', '0.0.0.0'),
-    dir,
-  });
+  const host = arg('--host', '0.0.0.0');
+  const { port } = await startServer({ port: Number(arg('--port', process.env.PORT ?? 8080)), host, dir });
   console.log('Thunderhold is being served. Open:');
-  console.log(`  http://localhost:${port}/`);
-  for (const a of lanAddresses()) console.log(`  http://${a}:${port}/   (a phone on the same network)`);
+  for (const a of addressesToOpen(host, port)) console.log(`  ${a.url}${a.note ? `   (${a.note})` : ''}`);
   console.log('Stop with Ctrl+C.');
 }

@@ -4,13 +4,9 @@
 
 #include "combat/PlayerHealth.h"
 #include "combat/PlayerShoot.h"
-#include "combat/PlayerShootRadius.h"
 #include "platform/AdService.h"
-#include "platform/AutoRotate.h"
-#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/ParticleEffect.h"
-#include "platform/SaturatingMath.h"
 #include "platform/Scene.h"
 #include "platform/StoredRange.h"
 #include "platform/Tweens.h"
@@ -24,93 +20,27 @@
 #include "services/AnalyticsService.h"
 #include "services/SoundManager.h"
 #include "upgrades/UpgradeManager.h"
-#include "upgrades/UpgradeNumberFormat.h"
 
 namespace th {
 namespace {
 
-// How an item's value label reads: a number format with an optional text before
-// and after it. Each item has one form at start-up and one after a purchase.
-enum class Fmt : uint8_t { Whole, Double, Float };
-struct LabelForm {
-  Fmt fmt;
-  const char* before;
-  const char* after;
-};
-struct ItemForms {
-  LabelForm atStart, afterPurchase;
-};
-
-constexpr ItemForms Same(LabelForm f) { return {f, f}; }
-constexpr LabelForm W(const char* after = "") { return {Fmt::Whole, "", after}; }
-constexpr LabelForm D(const char* after = "") { return {Fmt::Double, "", after}; }
-constexpr LabelForm F(const char* after = "") { return {Fmt::Float, "", after}; }
-constexpr LabelForm XD() { return {Fmt::Double, "x", ""}; }
-constexpr LabelForm XF() { return {Fmt::Float, "x", ""}; }
-
-constexpr ItemForms kAtkForms[] = {
-    Same(W()),    Same(F()), Same(D("%")), {XF(), XD()},   Same(D("m")), Same(D("%/m")),
-    Same(D("%")), Same(D()), Same(D("%")), Same(D("sec")), Same(D("%")), Same(D()),
-};
-constexpr ItemForms kDefForms[] = {
-    Same(W()),        Same(F("/秒")), Same(F("%")), Same(F()), Same(W("%")), Same(F("%")),
-    Same(W("%")),     Same(F()),      Same(W()),    Same(F()), {W(), F()},   Same(F("sec")),
-    {W("%"), F("%")}, Same(F("%")),   Same(W()),    {F("%"), W()},
-};
-constexpr ItemForms kUtilForms[] = {
-    Same(XD()),   Same(D()),    Same(XD()),   Same(D()),    Same(D("%")),
-    Same(D("%")), Same(D("%")), Same(D("%")), Same(D("%")), Same(D("%")),
-};
-
-template <size_t N>
-const ItemForms& FormsOf(const ItemForms (&table)[N], int i) {
-  // Items beyond the index table (extra assets) read as plain doubles.
-  static constexpr ItemForms kPlain = Same(D());
-  return i >= 0 && i < static_cast<int>(N) ? table[i] : kPlain;
-}
-
-// The label forms of item i of a category (0 attack, 1 defence, 2 utility).
-const ItemForms& FormsOf(int category, int i) {
-  return category == 0 ? FormsOf(kAtkForms, i) : category == 1 ? FormsOf(kDefForms, i) : FormsOf(kUtilForms, i);
-}
-
-std::string Written(const LabelForm& form, double v) {
-  std::string number;
-  switch (form.fmt) {
-    case Fmt::Whole: number = UpgradeNumberFormat::Whole(v); break;
-    case Fmt::Double: number = UpgradeNumberFormat::Double(v); break;
-    case Fmt::Float: number = UpgradeNumberFormat::Float(v); break;
-  }
-  return form.before + number + form.after;
-}
-
-// Per category: the title, the groups shown before any step, the steps in all,
-// the advertisement placement and the colour of an unaffordable price.
+// Per category: the title, the groups shown before any step, the steps in all and the
+// advertisement placement.
 struct CategoryRules {
   const char* title;
   int groupsAtStart;
   int steps;
   const char* placement;
-  Color unaffordable;
 };
 constexpr CategoryRules kRules[] = {
-    {"攻击升级", 2, UpgradeManager::kAtkUnlockSteps, "OnFinishAdUnlockNewAtkSkills",
-     UpgradeWorkshopPanel::kAtkUnaffordable},
-    {"防御升级", 1, UpgradeManager::kDefUnlockSteps, "OnFinishAdUnlockNewDefSkills",
-     UpgradeWorkshopPanel::kUnaffordable},
-    {"公用设施升级", 1, UpgradeManager::kUtilUnlockSteps, "OnFinishAdUnlockNewUtilSkills",
-     UpgradeWorkshopPanel::kUnaffordable},
+    {"攻击升级", 2, UpgradeManager::kAtkUnlockSteps, "OnFinishAdUnlockNewAtkSkills"},
+    {"防御升级", 1, UpgradeManager::kDefUnlockSteps, "OnFinishAdUnlockNewDefSkills"},
+    {"公用设施升级", 1, UpgradeManager::kUtilUnlockSteps, "OnFinishAdUnlockNewUtilSkills"},
 };
 
 template <class T>
 bool Has(const std::vector<T>& v, int i) {
   return i >= 0 && i < static_cast<int>(v.size());
-}
-
-// A purchase button's text label (its child 0).
-Label* ButtonLabel(const Ref<GameObject>& button) {
-  GameObject* text = button ? button->GetChild(0) : nullptr;
-  return text ? text->GetComponent<Label>() : nullptr;
 }
 
 GameObject* ChildOf(GameObject* o, int i) { return o ? o->GetChild(i) : nullptr; }
@@ -125,15 +55,12 @@ void PurchaseVibration() {
 void UpgradeWorkshopPanel::Awake() { instance = this; }
 
 void UpgradeWorkshopPanel::Start() {
-  um = UpgradeManager::instance;
-  gm = GameManager::instance;
-  if (gm && gm->player) {
-    ps = gm->player->GetComponent<PlayerShoot>();
-    ph = gm->player->GetComponent<PlayerHealth>();
+  TakeLinks();
+  if (gm) {
+    gm->onThunderChanged = [self = Ref<UpgradeWorkshopPanel>(this)] {
+      if (UpgradeWorkshopPanel* w = self.get()) w->RefreshForBalance();
+    };
   }
-  Bind(btnOpenAtk, [this] { OpenAtk(); });
-  Bind(btnOpenDef, [this] { OpenDef(); });
-  Bind(btnOpenUtil, [this] { OpenUtil(); });
   if (!um || !gm) return;  // a scene without the catalogue or the run has nothing to sell
   GetUpgradeStats();
   GetUpgradeCostStatus();
@@ -146,76 +73,28 @@ void UpgradeWorkshopPanel::Start() {
 
 // ---- Tabs ----
 
-void UpgradeWorkshopPanel::OpenAtk() { OpenTab(Category::Atk); }
-void UpgradeWorkshopPanel::OpenDef() { OpenTab(Category::Def); }
-void UpgradeWorkshopPanel::OpenUtil() { OpenTab(Category::Util); }
-
-void UpgradeWorkshopPanel::OpenTab(Category c) {
+void UpgradeWorkshopPanel::OpenTab(int tab) {
   SoundManager::Play(&SoundManager::btnTapLight);
-  SetText(txtUpgradeClass, kRules[static_cast<int>(c)].title);
-  const Ref<GameObject>* tabs[] = {&btnOpenAtk, &btnOpenDef, &btnOpenUtil};
-  const Ref<GameObject>* pages[] = {&parentAtk, &parentDef, &parentUtil};
-  for (int t = 0; t < 3; ++t) {
-    const bool chosen = t == static_cast<int>(c);
-    Tweens::ScaleY(tabs[t]->get(), chosen ? 1.15f : 1.0f, 0.1f);
-    SetShown(*pages[t], chosen);
-    if (GameObject* shineHolder = ChildOf(tabs[t]->get(), 0)) {
-      if (auto* shine = shineHolder->GetComponent<ShineEffect>()) shine->SetEnabled(chosen);
-    }
-  }
+  SetText(txtUpgradeClass, kRules[tab].title);
+  ShopPages::OpenTab({btnOpenAtk.get(), btnOpenDef.get(), btnOpenUtil.get()},
+                     {parentAtk.get(), parentDef.get(), parentUtil.get()}, tab, 1.15f);
 }
 
-// ---- Labels ----
-
-void UpgradeWorkshopPanel::GetUpgradeStats() {
-  if (!um) return;
-  WriteStartLabels(Category::Atk);
-  WriteStartLabels(Category::Def);
-  WriteStartLabels(Category::Util);
-  // Six orbs owned already, or an item at its cap: complete from the start.
-  for (Category c : {Category::Atk, Category::Def, Category::Util}) {
-    for (int i = 0; i < ItemCount(c); ++i) {
-      if (Complete(c, i)) ShowMax(c, i);
-    }
-  }
-}
-
-void UpgradeWorkshopPanel::WriteStartLabels(Category c) {
-  const Items items = ItemsOf(c);
-  for (int n = 0; n < ItemCount(c); ++n) {
-    GameObject* row = RowOf(c, n);
-    if (!row) continue;
-    SetText(row->GetChild(0), (*items.names)[n]);
-    SetText(ValueLabel(row), Written(FormsOf(static_cast<int>(c), n).atStart, DisplayValue(c, n)));
-    SetText(CostLabel(row), UpgradeNumberFormat::Double(Cost(c, n)));
-  }
-}
-
-GameObject* UpgradeWorkshopPanel::CostLabel(GameObject* row) { return ChildOf(ChildOf(row, 2), 0); }
-
-// ---- Affordability ----
+// ---- Labels and buttons ----
 
 void UpgradeWorkshopPanel::GetUpgradeCostStatus() {
-  if (!um || !gm) return;
-  RefreshCategory(Category::Atk);
-  RefreshCategory(Category::Def);
-  RefreshCategory(Category::Util);
+  if (shop_.Ready()) ForEachItem([this](int c, int i) { pages_.ShowOffer(shop_, c, i); });
 }
 
-void UpgradeWorkshopPanel::RefreshCategory(Category c) {
-  std::vector<Ref<GameObject>>& buttons = Buttons(c);
-  const Color unaffordable = kRules[static_cast<int>(c)].unaffordable;
-  const double balance = gm->thunderAmount;
-  const int n = std::min(static_cast<int>(buttons.size()), ItemCount(c));
-  for (int i = 0; i < n; ++i) {
-    if (Complete(c, i)) {
-      ShowMax(c, i);
-      continue;
-    }
-    const bool affordable = Cost(c, i) <= balance;
-    if (Button* b = ButtonOf(buttons[i])) b->interactable = affordable;
-    if (Label* l = ButtonLabel(buttons[i])) l->color = affordable ? kAffordable : unaffordable;
-  }
+void UpgradeWorkshopPanel::RefreshForBalance() {
+  GetUpgradeCostStatus();
+  for (Category c : {Category::Atk, Category::Def, Category::Util}) RefreshOffer(c);
+}
+
+bool UpgradeWorkshopPanel::AnyAffordable() const {
+  bool any = false;
+  ForEachItem([&](int c, int i) { any = any || shop_.OfferOf(c, i) == UpgradeShop::Offer::Affordable; });
+  return any;
 }
 
 // ---- Hidden groups and the start-up offers ----
@@ -238,10 +117,7 @@ void UpgradeWorkshopPanel::GetUpgradeUnlockStatus() {
 }
 
 void UpgradeWorkshopPanel::HideLockedGroups(Category c) {
-  const int shown = kRules[static_cast<int>(c)].groupsAtStart + *ItemsOf(c).unlockCount;
-  const int groups = c == Category::Atk ? 6 : c == Category::Def ? 8 : 5;
-  // Only hides: the groups the count opens keep the visibility the scene gave them.
-  for (int g = shown + 1; g <= groups; ++g) SetShown(Group(c, g), false);
+  pages_.HideLockedGroups(static_cast<int>(c), *ItemsOf(c).unlockCount);
 }
 
 // The offer selling `step`, as the last child of the object holding the category's
@@ -469,16 +345,16 @@ void UpgradeWorkshopPanel::QueueAnnouncement(GameObject* popup) {
   };
 }
 
-// The first attack unlock moves the tutorial on to the cards tab.
+// The attack unlock the tutorial asks for (at its unlocking step) moves it on to the cards tab.
+// At any other step the unlock leaves the tutorial alone, so that one hint shows at a time: hint 3
+// beside the run-start hint, or beside the cards hint, would point two ways at once.
 void UpgradeWorkshopPanel::TutorialHook() {
   TutorialManager* t = TutorialManager::instance.get();
-  if (!t || t->tutorialLevel > 4) return;
-  if (t->tutorialLevel != 4) {
-    ++t->tutorialLevel;
-    th::Save().SetInt(t->tutKey, t->tutorialLevel);
-  }
+  if (!t) return;
   SetShown(FirstOfferPointer(), false);
-  if (Has(t->tutObjects, 3)) SetShown(t->tutObjects[3], true);
+  if (!t->Advance(kTutorialUnlockStep)) return;
+  t->HidePrevTut(kTutorialUnlockStep);
+  t->ShowNextTut();
 }
 
 // ---- Permanent purchases ----
@@ -488,219 +364,27 @@ void UpgradeWorkshopPanel::UpgradeDefense(int i) { Purchase(Category::Def, i); }
 void UpgradeWorkshopPanel::UpgradeUtil(int i) { Purchase(Category::Util, i); }
 
 void UpgradeWorkshopPanel::Purchase(Category c, int i) {
-  if (!um || !gm || i < 0 || i >= ItemCount(c)) return;
-  // Six orbs is all the tower carries, and an item at its cap gains nothing more: a complete item
-  // takes no more thunder and no more levels.
-  if (Complete(c, i)) {
-    ShowMax(c, i);
+  const int cat = static_cast<int>(c);
+  if (!shop_.Ready() || !shop_.Has(cat, i)) return;
+  // Six orbs is all the tower carries, an item at its cap gains nothing more, and no level goes
+  // past the ceiling: a complete item takes no more thunder and no more levels.
+  if (shop_.Complete(cat, i)) {
+    if (i < static_cast<int>(Buttons(cat).size())) pages_.ShowOffer(shop_, cat, i);
     return;
   }
-  const double cost = Cost(c, i);
-  if (cost > gm->thunderAmount) return;
+  if (!shop_.CanBuy(cat, i, UpgradeShop::Payment::Thunder)) return;
   if (c == Category::Atk && TutorialManager::Level() == 2) {
     TutorialManager& t = *TutorialManager::instance;
     t.HidePrevTut(2);
     t.HidePrevTut(t.tutorialLevel - 1);
     SetShown(FirstOfferPointer(), true);
   }
-  PurchaseVibration();
-  SoundManager::Play(&SoundManager::upgradeSkill);
   if (ParticleEffect* fx = upgradeSkillFX.get()) fx->Play();
-  gm->TakeThunder(static_cast<float>(cost));
-  const Items items = ItemsOf(c);
-  const int level = UpgradeManager::RaiseLevel((*items.levels)[i]);
-  th::Save().SetInt(SavedState::Indexed(*items.levelKey, i), level);
+  shop_.Charge(cat, i, UpgradeShop::Payment::Thunder);
+  shop_.Give(cat, i, UpgradeShop::Payment::Thunder, Targets());
   GetUpgradeCostStatus();
-
-  GameObject* row = RowOf(c, i);
-  if (c == Category::Def && i == kOrbItem) {
-    BuyOrb();  // writes its own labels
-  } else {
-    switch (c) {
-      case Category::Atk: ApplyAtk(i); break;
-      case Category::Def: ApplyDef(i); break;
-      case Category::Util: ApplyUtil(i); break;
-    }
-    SetText(ValueLabel(row), Written(FormsOf(static_cast<int>(c), i).afterPurchase, DisplayValue(c, i)));
-    SetText(CostLabel(row), UpgradeNumberFormat::Double(Cost(c, i)));
-    if (Complete(c, i)) ShowMax(c, i);
-    if (c == Category::Def && i == 0) RefreshHealthDisplay();
-    const bool statsShown = (c == Category::Atk && i == 0) || (c == Category::Def && i == 1) ||
-                            (c == Category::Util && (i == 2 || i == 4));
-    if (statsShown && UIManager::instance) UIManager::instance->GetPlayerEnemyStats();
-  }
+  pages_.WriteBought(*um, shop_, cat, i);
   RefreshOffer(c);
-}
-
-void UpgradeWorkshopPanel::ApplyAtk(int i) {
-  const UpgradeManager& u = *um;
-  PlayerShoot* gun = ps.get();
-  const float v = static_cast<float>(u.AtkValue(i));
-  switch (i) {
-    case 0:
-      if (gun) gun->damage = static_cast<float>(TruncateToInt(u.AtkValue(0)));
-      break;
-    case 1:
-      if (gun) {
-        const float rate = static_cast<float>(1.75 - 0.5 * u.atkValueInc[1] * u.atkLevels[1]);
-        gun->fireRate = rate > 0 ? rate : 0.25f;
-      }
-      break;
-    case 2:
-      if (gun) gun->criticalChance = TruncateToInt(u.AtkValue(2));
-      break;
-    case 3:
-      if (gun) gun->criticalFactor = v;
-      break;
-    case 4:
-      GrowFieldOfView(fovGrowth_, 0.2f, 0.35f);
-      if (PlayerShootRadius* range = PlayerShootRadius::instance.get()) {
-        GrowScale(rangeGrowth_, range->gameObject(), PlayerShootRadius::kGrowthPerLevel, 0.35f);
-      }
-      break;
-    case 6:
-      if (gun) gun->multishotChance = v;
-      break;
-    case 7:
-      if (gun) gun->multishotTargets = TruncateToInt(u.AtkValue(7));
-      break;
-    case 8:
-      if (gun) gun->rapidFireChance = v;
-      break;
-    case 9:
-      if (gun) gun->rapidFireDuration = v;
-      break;
-    case 10:
-      if (gun) gun->bounceshotChance = v;
-      break;
-    default: break;  // 5 and 11 act nowhere in play
-  }
-}
-
-void UpgradeWorkshopPanel::ApplyDef(int i) {
-  const UpgradeManager& u = *um;
-  GameManager& g = *gm;
-  PlayerHealth* tower = ph.get();
-  const float v = static_cast<float>(u.DefValue(i));
-  switch (i) {
-    case 0:
-      if (tower) {
-        tower->maxHeatlh = static_cast<float>(TruncateToInt(u.DefValue(0)));
-        // The new level's whole bonus is added to the current health, up to the maximum.
-        tower->currentHealth += static_cast<float>(TruncateToInt(u.defValueInc[0] * u.defLevels[0]));
-        if (tower->currentHealth > tower->maxHeatlh) tower->currentHealth = tower->maxHeatlh;
-      }
-      break;
-    case 2:
-      if (tower) tower->defensePercent = v;
-      break;
-    case 3:
-      if (tower) tower->absDefense = v;
-      break;
-    case 4: SetShown(g.fence, true); break;
-    case 6:
-      SetShown(g.knockbackCircle, true);
-      g.knockbackChance = v;
-      break;
-    case 7: g.knockbackDistance = static_cast<float>(u.defValueInc[7] * u.defLevels[7] + 2); break;
-    case 8:
-      if (g.orbParent) {
-        if (auto* spin = g.orbParent->GetComponent<AutoRotate>()) {
-          spin->degreesPerSecond = {0, static_cast<float>(u.defValueInc[8] * u.defLevels[8] + 2), 0};
-        }
-      }
-      break;
-    case 10: GrowScale(shockwaveGrowth_, g.shockwaveCircle.get(), 0.13f, 0.2f); break;
-    case 11: g.shockwaveFrequency = v; break;
-    case 12: g.mineChance = v; break;
-    case 15:
-      if (tower) tower->deathDefyChance = v;
-      break;
-    default: break;  // 1 and 5 are read where they act; 13 and 14 act nowhere
-  }
-}
-
-void UpgradeWorkshopPanel::ApplyUtil(int i) {
-  const UpgradeManager& u = *um;
-  GameManager& g = *gm;
-  const float v = static_cast<float>(u.UtilValue(i));
-  switch (i) {
-    case 0: g.coinBonus = v; break;
-    case 1: g.waveBonus = static_cast<float>(TruncateToInt(u.UtilValue(1))); break;
-    case 2: g.thunderBonus = v; break;
-    case 3: g.waveThunderBonus = TruncateToInt(u.UtilValue(3)); break;
-    case 4: g.freeAtkChance = v; break;
-    case 5: g.freeDefChance = v; break;
-    case 6: g.freeUtilChance = v; break;
-    case 7: g.interestFactor = v; break;
-    case 8: g.firstaidFactor = v; break;
-    case 9: g.firstaidChance = v; break;
-    default: break;
-  }
-}
-
-// ---- Orbs ----
-
-bool UpgradeWorkshopPanel::OrbsFull() const { return gm && gm->orbCount >= kMaxOrbs; }
-
-void UpgradeWorkshopPanel::BuyOrb() {
-  GameManager& g = *gm;
-  if (g.orbCount < kMaxOrbs) {
-    if (Has(g.orbObjects, g.orbCount)) SetShown(g.orbObjects[g.orbCount], true);
-    ++g.orbCount;
-    th::Save().SetInt(g.orbCountkey, g.orbCount);
-    GameObject* row = DefRow(kOrbItem);
-    SetText(ValueLabel(row), Written(FormsOf(kDefForms, kOrbItem).afterPurchase, DisplayValue(Category::Def, kOrbItem)));
-    SetText(CostLabel(row), UpgradeNumberFormat::Double(Cost(Category::Def, kOrbItem)));
-    if (g.orbCount < kMaxOrbs) return;
-  }
-  ShowOrbMax();
-}
-
-bool UpgradeWorkshopPanel::Complete(Category c, int i) const {
-  if (c == Category::Def && i == kOrbItem && OrbsFull()) return true;
-  return um && um->AtLevelCap(static_cast<int>(c), i);
-}
-
-void UpgradeWorkshopPanel::ShowMax(Category c, int i) {
-  std::vector<Ref<GameObject>>& buttons = Buttons(c);
-  if (Has(buttons, i)) {
-    if (Button* b = ButtonOf(buttons[i])) b->interactable = false;
-    if (Label* l = ButtonLabel(buttons[i])) l->color = kAffordable;
-  }
-  SetText(CostLabel(RowOf(c, i)), "MAX");
-}
-
-// ---- Tower health display ----
-
-void UpgradeWorkshopPanel::RefreshHealthDisplay() {
-  PlayerHealth* tower = ph.get();
-  if (!tower) return;
-  if (Image* bar = ImageOf(tower->healthBar)) {
-    bar->fillAmount = tower->maxHeatlh != 0 ? tower->currentHealth / tower->maxHeatlh : 0;
-  }
-  if (UIManager* ui = UIManager::instance.get()) {
-    SetText(ui->txtHealthAmount, PlayerHealth::HealthText(tower->currentHealth, tower->maxHeatlh));
-  }
-}
-
-// ---- Growth animations ----
-
-void UpgradeWorkshopPanel::GrowScale(Growth& g, GameObject* object, float step, float duration) {
-  if (!object) return;
-  Vec3 from = g.tween.IsActive() ? g.target : object->localScale();
-  g.tween.Kill();
-  g.target = from + Vec3{step, step, step};
-  g.tween = Tweens::Scale(object, g.target, duration);
-}
-
-void UpgradeWorkshopPanel::GrowFieldOfView(Growth& g, float step, float duration) {
-  Camera* cam = scene().mainCamera();
-  if (!cam) return;
-  float from = g.tween.IsActive() ? g.fovTarget : cam->fieldOfView;
-  g.tween.Kill();
-  g.fovTarget = from + step;
-  g.tween = Tweens::FieldOfView(cam, g.fovTarget, duration);
 }
 
 // ---- Lookups ----
@@ -721,71 +405,21 @@ UpgradeWorkshopPanel::Steps UpgradeWorkshopPanel::StepsOf(Category c) {
 
 UpgradeWorkshopPanel::Items UpgradeWorkshopPanel::ItemsOf(Category c) const {
   UpgradeManager& u = *um;
+  const int cat = static_cast<int>(c);
   switch (c) {
     case Category::Atk:
-      return {&u.atkLevels,      &u.atkNames,       &u.atkDesc,         &u.atkValue,
-              &u.atkValueInc,    &u.atkCostHome,    &u.atkCostInc,      &u.atkLevelKey,
-              &u.atkUnlockCount, &u.atkUnlockedKey, &u.atkItemParentStatus, &u.atkItemParentStatusKey};
+      return {&u.Names(cat), &u.Descs(cat), &u.atkUnlockCount, &u.atkUnlockedKey, &u.atkItemParentStatus,
+              &u.atkItemParentStatusKey};
     case Category::Def:
-      return {&u.defLevels,      &u.defNames,       &u.defDesc,         &u.defValue,
-              &u.defValueInc,    &u.defCostHome,    &u.defCostInc,      &u.defLevelKey,
-              &u.defUnlockCount, &u.defUnlockedKey, &u.defItemParentStatus, &u.defItemParentStatusKey};
+      return {&u.Names(cat), &u.Descs(cat), &u.defUnlockCount, &u.defUnlockedKey, &u.defItemParentStatus,
+              &u.defItemParentStatusKey};
     case Category::Util: break;
   }
-  return {&u.utilLevels,      &u.utilNames,       &u.utilDesc,         &u.utilValue,
-          &u.utilValueInc,    &u.utilCostHome,    &u.utilCostInc,      &u.utilLevelKey,
-          &u.utilUnlockCount, &u.utilUnlockedKey, &u.utilItemParentStatus, &u.utilItemParentStatusKey};
+  return {&u.Names(cat), &u.Descs(cat), &u.utilUnlockCount, &u.utilUnlockedKey, &u.utilItemParentStatus,
+          &u.utilItemParentStatusKey};
 }
 
-// Items every list of the category covers (they are index-aligned in a sound catalogue).
-int UpgradeWorkshopPanel::ItemCount(Category c) const {
-  if (!um) return 0;
-  const Items items = ItemsOf(c);
-  size_t n = items.levels->size();
-  n = std::min({n, items.names->size(), items.values->size(), items.valueIncs->size(), items.costsHome->size(),
-                items.costIncs->size()});
-  return static_cast<int>(n);
-}
 
-double UpgradeWorkshopPanel::DisplayValue(Category c, int i) const {
-  const Items items = ItemsOf(c);
-  const int level = (*items.levels)[i];
-  // The fire interval is shown as the rate it gives, not as the asset's value.
-  if (c == Category::Atk && i == 1) return 1 + 2 * (*items.valueIncs)[1] * level;
-  return (*items.values)[i] + (*items.valueIncs)[i] * level;
-}
-
-double UpgradeWorkshopPanel::Cost(Category c, int i) const {
-  const Items items = ItemsOf(c);
-  return (*items.costsHome)[i] + (*items.costIncs)[i] * (*items.levels)[i];
-}
-
-std::vector<Ref<GameObject>>& UpgradeWorkshopPanel::Buttons(Category c) {
-  return c == Category::Atk ? atkBtns : c == Category::Def ? defBtns : utilBtns;
-}
-
-GameObject* UpgradeWorkshopPanel::RowOf(Category c, int i) const {
-  return c == Category::Atk ? AtkRow(i) : c == Category::Def ? DefRow(i) : UtilRow(i);
-}
-
-GameObject* UpgradeWorkshopPanel::Group(Category c, int g) const {
-  switch (c) {
-    case Category::Atk: return g >= 1 && g <= 6 ? atkGroups()[g - 1]->get() : nullptr;
-    case Category::Def: return g >= 1 && g <= 8 ? defGroups()[g - 1]->get() : nullptr;
-    case Category::Util: break;
-  }
-  return g >= 1 && g <= 5 ? utilGroups()[g - 1]->get() : nullptr;
-}
-
-std::array<const Ref<GameObject>*, 6> UpgradeWorkshopPanel::atkGroups() const {
-  return {&atkItemParent1, &atkItemParent2, &atkItemParent3, &atkItemParent4, &atkItemParent5, &atkItemParent6};
-}
-std::array<const Ref<GameObject>*, 8> UpgradeWorkshopPanel::defGroups() const {
-  return {&defItemParent1, &defItemParent2, &defItemParent3, &defItemParent4,
-          &defItemParent5, &defItemParent6, &defItemParent7, &defItemParent8};
-}
-std::array<const Ref<GameObject>*, 5> UpgradeWorkshopPanel::utilGroups() const {
-  return {&utilsItemParent1, &utilsItemParent2, &utilsItemParent3, &utilsItemParent4, &utilsItemParent5};
-}
+GameObject* UpgradeWorkshopPanel::Group(Category c, int g) const { return pages_.Group(static_cast<int>(c), g); }
 
 }  // namespace th

@@ -55,43 +55,24 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
 #include "platform/Entity.h"
 #include "platform/GameObject.h"
-#include "platform/Math.h"
 #include "platform/Routine.h"
 #include "platform/Template.h"
-#include "platform/Tween.h"
+#include "upgrades/ShopScreen.h"
 
 namespace th {
 
-class UpgradeManager;
-class PlayerShoot;
-class PlayerHealth;
-class GameManager;
 class ParticleEffect;
 
-class UpgradeWorkshopPanel : public Component {
+class UpgradeWorkshopPanel : public ShopScreen {
  public:
   static inline Ref<UpgradeWorkshopPanel> instance;
 
-  Ref<UpgradeManager> um;
-  Ref<PlayerShoot> ps;
-  Ref<PlayerHealth> ph;
-  Ref<GameManager> gm;
+  UpgradeWorkshopPanel() : ShopScreen(UpgradeShop::Payment::Thunder) {}
+
   Ref<ParticleEffect> upgradeSkillFX;
   Ref<GameObject> txtUpgradeClass;
-  Ref<GameObject> parentAtk, parentDef, parentUtil;
-  Ref<GameObject> btnOpenAtk, btnOpenDef, btnOpenUtil;
-
-  Ref<GameObject> atkItemParent1, atkItemParent2, atkItemParent3, atkItemParent4, atkItemParent5,
-      atkItemParent6;
-  std::vector<Ref<GameObject>> atkBtns;
-  Ref<GameObject> defItemParent1, defItemParent2, defItemParent3, defItemParent4, defItemParent5,
-      defItemParent6, defItemParent7, defItemParent8;
-  std::vector<Ref<GameObject>> defBtns;
-  Ref<GameObject> utilsItemParent1, utilsItemParent2, utilsItemParent3, utilsItemParent4, utilsItemParent5;
-  std::vector<Ref<GameObject>> utilBtns;
 
   const Template* unlockAtkParentTemplate = nullptr;
   const Template* unlockDefParentTemplate = nullptr;
@@ -111,13 +92,6 @@ class UpgradeWorkshopPanel : public Component {
   int unlockUtilIndex = 0;
   Ref<GameObject> unlockUtilItemObject;
 
-  // Text colours of a purchase button's label.
-  static constexpr Color kAffordable{1, 1, 1, 1};
-  static constexpr Color kAtkUnaffordable{0.54901963f, 0, 0, 1};
-  static constexpr Color kUnaffordable{1, 0, 0, 1};
-  // The orb item and the most orbs the tower carries.
-  static constexpr int kOrbItem = 9;
-  static constexpr int kMaxOrbs = 6;
   // Seconds between the dissolve starting and the offer being replaced.
   static constexpr double kDissolveSeconds = 0.15;
 
@@ -125,13 +99,7 @@ class UpgradeWorkshopPanel : public Component {
   void Awake() override;
   void Start() override;
 
-  // Tabs.
-  void OpenAtk();
-  void OpenDef();
-  void OpenUtil();
-
-  // Labels, affordability, hidden groups and the start-up offers.
-  void GetUpgradeStats();
+  // Affordability, hidden groups and the start-up offers.
   void GetUpgradeCostStatus();
   void GetUpgradeUnlockStatus();
   // Shows the offer's thunder button when step i is affordable, its advertisement button otherwise.
@@ -157,16 +125,13 @@ class UpgradeWorkshopPanel : public Component {
   void UpgradeAttack(int i);
   void UpgradeDefense(int i);
   void UpgradeUtil(int i);
-  // Category 0 attack, 1 defence, 2 utility: the item takes no more levels (it reads "MAX").
-  bool ItemComplete(int category, int i) const { return Complete(static_cast<Category>(category), i); }
+  // After the thunder balance has changed outside the workshop: every purchase button and the
+  // unlock offers follow it.
+  void RefreshForBalance();
+  // Whether the balance buys some item's next level now.
+  bool AnyAffordable() const;
 
-  // The item rows by category and index (nullptr when the scene lacks one); for the
-  // panel, the content checks and tests.
-  GameObject* AtkRow(int i) const { return Row(atkGroups(), i); }
-  GameObject* DefRow(int i) const { return Row(defGroups(), i); }
-  GameObject* UtilRow(int i) const { return Row(utilGroups(), i); }
-  static GameObject* ValueLabel(GameObject* row) { return row ? row->GetChild(1) : nullptr; }
-  static GameObject* CostLabel(GameObject* row);
+  static GameObject* CostLabel(GameObject* row) { return ShopPages::PriceLabel(row); }
   // The parts of an unlock offer (nullptr when missing).
   static GameObject* OfferTitle(GameObject* offer);
   static GameObject* OfferThunderButton(GameObject* offer);
@@ -188,14 +153,8 @@ class UpgradeWorkshopPanel : public Component {
     Ref<GameObject>* offer;
   };
   struct Items {
-    std::vector<int>* levels;
-    std::vector<std::string>* names;
-    std::vector<std::string>* descs;
-    std::vector<double>* values;
-    std::vector<double>* valueIncs;
-    std::vector<int>* costsHome;
-    std::vector<double>* costIncs;
-    const std::string* levelKey;
+    const std::vector<std::string>* names;
+    const std::vector<std::string>* descs;
     int* unlockCount;
     const std::string* unlockedKey;
     std::vector<int>* stepStatus;
@@ -203,18 +162,9 @@ class UpgradeWorkshopPanel : public Component {
   };
   Steps StepsOf(Category c);
   Items ItemsOf(Category c) const;
-  std::vector<Ref<GameObject>>& Buttons(Category c);
-  GameObject* RowOf(Category c, int i) const;
   GameObject* Group(Category c, int g) const;  // g counted from 1
-  int ItemCount(Category c) const;
 
-  // Value V (as displayed) and workshop cost C of an item at its current level.
-  double DisplayValue(Category c, int i) const;
-  double Cost(Category c, int i) const;
-
-  void OpenTab(Category c);
-  void WriteStartLabels(Category c);
-  void RefreshCategory(Category c);
+  void OpenTab(int tab) override;
   void HideLockedGroups(Category c);
   GameObject* BuildOffer(Category c, int step, bool afterUnlock);
   void CheckOffer(Category c, int i, GameObject* go);
@@ -227,47 +177,17 @@ class UpgradeWorkshopPanel : public Component {
   void Announce(Category c, int count);
   // Puts a new-item popup up, or in line behind the one still open: one shows at a time.
   void QueueAnnouncement(GameObject* popup);
+  // The tutorial step that asks for the first attack unlock.
+  static constexpr int kTutorialUnlockStep = 2;
   void TutorialHook();
   GameObject* FirstOfferPointer() const;
 
   void Purchase(Category c, int i);
-  void ApplyAtk(int i);
-  void ApplyDef(int i);
-  void ApplyUtil(int i);
-  void BuyOrb();
-  bool OrbsFull() const;
-  // The item takes no more levels: the orb ring is full, or its value has reached its cap.
-  bool Complete(Category c, int i) const;
-  // A complete item's purchase button stays disabled and reads "MAX".
-  void ShowMax(Category c, int i);
-  void ShowOrbMax() { ShowMax(Category::Def, kOrbItem); }
-  void RefreshHealthDisplay();
-
-  // Grows an object's scale (or the camera's view) by a step over a time; a step
-  // bought while the previous one still animates continues from that one's end.
-  struct Growth {
-    Tween tween;
-    Vec3 target;
-    float fovTarget = 0;
-  };
-  void GrowScale(Growth& g, GameObject* object, float step, float duration);
-  void GrowFieldOfView(Growth& g, float step, float duration);
-
-  std::array<const Ref<GameObject>*, 6> atkGroups() const;
-  std::array<const Ref<GameObject>*, 8> defGroups() const;
-  std::array<const Ref<GameObject>*, 5> utilGroups() const;
-  template <size_t N>
-  static GameObject* Row(const std::array<const Ref<GameObject>*, N>& groups, int i) {
-    if (i < 0 || i / 2 >= static_cast<int>(N)) return nullptr;
-    GameObject* group = groups[i / 2]->get();
-    return group ? group->GetChild(i % 2) : nullptr;
-  }
 
   // The offer of each category whose dissolve is under way: it can no longer be taken.
   std::array<Ref<GameObject>, 3> dissolving_;
   // The last new-item popup put up or in line; the next one waits for it.
   Ref<GameObject> lastAnnouncement_;
-  Growth rangeGrowth_, fovGrowth_, shockwaveGrowth_;
 };
 
 }  // namespace th

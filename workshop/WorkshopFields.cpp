@@ -1,12 +1,14 @@
 // The workshop's fields and operations, by name. The templates are not named
 // (they are no scene objects), nor are the operations that take an offer object:
 // scripts press the offer's buttons instead (UpgradeWorkshopPanel.unlockAtkItemObject/0/1).
-#include "app/GameRegistry.h"
+#include "workshop/WorkshopFields.h"
+
 #include "combat/PlayerHealth.h"
 #include "combat/PlayerShoot.h"
 #include "platform/FieldRegistry.h"
 #include "platform/ParticleEffect.h"
 #include "run/GameManager.h"
+#include "upgrades/ShopScreenFields.h"
 #include "upgrades/UpgradeManager.h"
 #include "workshop/UpgradeWorkshopPanel.h"
 
@@ -14,40 +16,9 @@ namespace th {
 
 void RegisterWorkshopFields(FieldRegistry& r, GameLoop& loop) {
   TH_CLASS(r, UpgradeWorkshopPanel);
-  TH_FIELD(r, UpgradeWorkshopPanel, um);
-  TH_FIELD(r, UpgradeWorkshopPanel, ps);
-  TH_FIELD(r, UpgradeWorkshopPanel, ph);
-  TH_FIELD(r, UpgradeWorkshopPanel, gm);
+  RegisterShopScreenFields<UpgradeWorkshopPanel>(r);
   TH_FIELD(r, UpgradeWorkshopPanel, upgradeSkillFX);
   TH_FIELD(r, UpgradeWorkshopPanel, txtUpgradeClass);
-  TH_FIELD(r, UpgradeWorkshopPanel, parentAtk);
-  TH_FIELD(r, UpgradeWorkshopPanel, parentDef);
-  TH_FIELD(r, UpgradeWorkshopPanel, parentUtil);
-  TH_FIELD(r, UpgradeWorkshopPanel, btnOpenAtk);
-  TH_FIELD(r, UpgradeWorkshopPanel, btnOpenDef);
-  TH_FIELD(r, UpgradeWorkshopPanel, btnOpenUtil);
-  TH_FIELD(r, UpgradeWorkshopPanel, atkItemParent1);
-  TH_FIELD(r, UpgradeWorkshopPanel, atkItemParent2);
-  TH_FIELD(r, UpgradeWorkshopPanel, atkItemParent3);
-  TH_FIELD(r, UpgradeWorkshopPanel, atkItemParent4);
-  TH_FIELD(r, UpgradeWorkshopPanel, atkItemParent5);
-  TH_FIELD(r, UpgradeWorkshopPanel, atkItemParent6);
-  TH_FIELD(r, UpgradeWorkshopPanel, atkBtns);
-  TH_FIELD(r, UpgradeWorkshopPanel, defItemParent1);
-  TH_FIELD(r, UpgradeWorkshopPanel, defItemParent2);
-  TH_FIELD(r, UpgradeWorkshopPanel, defItemParent3);
-  TH_FIELD(r, UpgradeWorkshopPanel, defItemParent4);
-  TH_FIELD(r, UpgradeWorkshopPanel, defItemParent5);
-  TH_FIELD(r, UpgradeWorkshopPanel, defItemParent6);
-  TH_FIELD(r, UpgradeWorkshopPanel, defItemParent7);
-  TH_FIELD(r, UpgradeWorkshopPanel, defItemParent8);
-  TH_FIELD(r, UpgradeWorkshopPanel, defBtns);
-  TH_FIELD(r, UpgradeWorkshopPanel, utilsItemParent1);
-  TH_FIELD(r, UpgradeWorkshopPanel, utilsItemParent2);
-  TH_FIELD(r, UpgradeWorkshopPanel, utilsItemParent3);
-  TH_FIELD(r, UpgradeWorkshopPanel, utilsItemParent4);
-  TH_FIELD(r, UpgradeWorkshopPanel, utilsItemParent5);
-  TH_FIELD(r, UpgradeWorkshopPanel, utilBtns);
   TH_FIELD(r, UpgradeWorkshopPanel, unlockAtkUpgradeName);
   TH_FIELD(r, UpgradeWorkshopPanel, unlockDefUpgradeName);
   TH_FIELD(r, UpgradeWorkshopPanel, unlockUtilUpgradeName);
@@ -67,10 +38,6 @@ void RegisterWorkshopFields(FieldRegistry& r, GameLoop& loop) {
   TH_FIELD(r, UpgradeWorkshopPanel, unlockDefItemObject);
   TH_FIELD(r, UpgradeWorkshopPanel, unlockUtilIndex);
   TH_FIELD(r, UpgradeWorkshopPanel, unlockUtilItemObject);
-  TH_OP(r, UpgradeWorkshopPanel, OpenAtk);
-  TH_OP(r, UpgradeWorkshopPanel, OpenDef);
-  TH_OP(r, UpgradeWorkshopPanel, OpenUtil);
-  TH_OP(r, UpgradeWorkshopPanel, GetUpgradeStats);
   TH_OP(r, UpgradeWorkshopPanel, GetUpgradeCostStatus);
   TH_OP(r, UpgradeWorkshopPanel, GetUpgradeUnlockStatus);
   TH_OP(r, UpgradeWorkshopPanel, OnFinishAdUnlockNewAtkSkills);

@@ -1,6 +1,7 @@
 // The native program as a whole, run as a child process: exit statuses, what
 // goes to standard output and what to standard error.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,8 +47,9 @@ class ProgramTest : public ::testing::Test {
     return dir_ / name;
   }
 
-  Result Run(const std::string& args) {
-    std::string command = "'" + program_.string() + "' " + args + " >'" + (dir_ / "out").string() + "' 2>'" +
+  // The program with args; or, with `through`, that command (timeout) with args.
+  Result Run(const std::string& args, const std::string& through = "") {
+    std::string command = (through.empty() ? "'" + program_.string() + "'" : through) + " " + args + " >'" + (dir_ / "out").string() + "' 2>'" +
                           (dir_ / "err").string() + "'";
     int raw = std::system(command.c_str());
     Result r;
@@ -284,6 +286,95 @@ TEST_F(ProgramTest, InputsPastTheirLimitsAreRefused) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
+}
+
+// Every file the program writes or reads beside the save, with something other than an ordinary
+// file under its name: a named pipe is never waited on (the command ends, bounded here by
+// `timeout` only so that a fault fails instead of hanging), a link is never written through, a
+// device is never read. Each case names the command, what lies where and what must be said.
+TEST_F(ProgramTest, SpecialFilesAndLinksBesideTheSaveAreNeitherWaitedOnNorWrittenThrough) {
+  const fs::path victim = dir_ / "victim.txt";
+  const fs::path script = Write("events.script", "load\nadvance 1\nsave-set k int 5\n");
+  struct Case {
+    const char* name;
+    const char* file;  // in the save folder
+    const char* what;  // "fifo", "link" (to victim.txt), "dir", "zero" (a link to /dev/zero)
+    std::string command;
+    int status;
+    const char* message;
+  };
+  const std::string save = " --save-dir '" + (dir_ / "save").string() + "'";
+  const std::string log = (dir_ / "save" / "session.log").string();
+  const std::string play = "play-script '" + script.string() + "' --seed 1" + save;
+  const std::string sim = "sim --runs 1 --seed 1 --max-waves 1 --snapshot-after 1" + save;
+  const Case cases[] = {
+      {"analytics trail, a pipe", "events.jsonl", "fifo", play, 0, "events.jsonl is not a regular file"},
+      {"analytics trail, a link", "events.jsonl", "link", play, 0, "events.jsonl is not a regular file"},
+      {"analytics trail, a folder", "events.jsonl", "dir", play, 0, "events.jsonl is not a regular file"},
+      {"snapshot, a link", "after-run-1.dat", "link", sim, 0, ""},
+      {"snapshot, a pipe", "after-run-1.dat", "fifo", sim, 0, ""},
+      {"recorded log, a pipe", "session.log", "fifo", play + " --record '" + log + "'", 2, "is not a regular file"},
+      {"recorded log, a link", "session.log", "link", play + " --record '" + log + "'", 2, "is not a regular file"},
+      {"replayed log, a pipe", "session.log", "fifo", "replay '" + log + "'", 2, "is not a regular file"},
+      {"replayed log, an endless device", "session.log", "zero", "replay '" + log + "'", 2, "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "save");
+    fs::create_directories(dir_ / "save");
+    Write("victim.txt", "precious");
+    const fs::path at = dir_ / "save" / c.file;
+    const std::string what = c.what;
+    if (what == "fifo") {
+      ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+    } else if (what == "link") {
+      fs::create_symlink(victim, at);
+    } else if (what == "dir") {
+      fs::create_directory(at);
+    } else {
+      fs::create_symlink("/dev/zero", at);
+    }
+    Result r = Run("-k 5 120 '" + program_.string() + "' " + c.command, "timeout");
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(Read(victim), "precious") << "nothing written through a link";
+    if (std::string(c.file) == "after-run-1.dat") {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(at))) << "the copy takes the name's place";
+      EXPECT_EQ(Read(at), Read(dir_ / "save" / "save.dat"));
+    }
+  }
+}
+
+// One writer per save folder and every write checked: a script whose progress could not be kept
+// ends with status 2, as sim does.
+TEST_F(ProgramTest, AScriptWhoseProgressWasNotSavedEndsWithStatusTwo) {
+  const fs::path folder = dir_ / "save";
+  fs::create_directories(folder);
+  FileSaveBackend holder((folder / "save.dat").string());
+  ASSERT_EQ(holder.Load().readOnly, "");
+  const fs::path writes = Write("w.script", "save-set k int 5\n");
+  const fs::path reads = Write("r.script", "print-save k int\n");
+  Result r = Run("play-script '" + writes.string() + "' --seed 1 --save-dir '" + folder.string() + "'");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("the progress of this script was not saved"), std::string::npos) << r.err;
+  r = Run("play-script '" + reads.string() + "' --seed 1 --save-dir '" + folder.string() + "'");
+  EXPECT_EQ(r.status, 0) << "nothing to keep, nothing lost: " << r.err;
+}
+
+// A seed is a whole number a 64-bit seed holds; anything else is refused, never read as the
+// largest seed.
+TEST_F(ProgramTest, SeedsOutsideTheirRangeAreRefused) {
+  const fs::path script = Write("s.script", "print-save k int\n");
+  const std::string folder = " --save-dir '" + (dir_ / "save").string() + "'";
+  for (const char* seed : {"-1", "18446744073709551616", "1e23", "0x10", "+5", "", "1.5"}) {
+    SCOPED_TRACE(seed);
+    for (const std::string& command : {"play-script '" + script.string() + "'" + folder, "sim --runs 1" + folder}) {
+      Result r = Run(command + " --seed '" + seed + "'");
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, "");
+    }
+  }
+  EXPECT_EQ(Run("play-script '" + script.string() + "'" + folder + " --seed 18446744073709551615").status, 0);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ TEST_F(ReplayTest, RecordedScriptsPrintWhatTheyAlwaysPrintAndReplayToTheirDigest
   // Between them every kind of input: presses, holds, world taps, advertisement answers, saved
   // keys written before the load, fields set and operations called by name, reloads.
   for (const char* name : {"screens_revive", "upgrades_hold_repeat", "touch_medkit_tap", "prepared_save",
-                           "screens_speed_pause", "cards_long_press"}) {
+                           "screens_speed_pause", "cards_long_press", "hostile_numbers"}) {
     SCOPED_TRACE(name);
     fs::path script = scenarios_ / (std::string(name) + ".script");
     std::string log = Path(std::string(name) + ".log");

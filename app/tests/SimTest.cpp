@@ -158,8 +158,21 @@ TEST_F(SimTest, AProbeAddsTheLevelsItsThunderBuysAtWorkshopPricesToOpenItemsOnly
     }
   }
   SimProbe p;
-  for (const char* bad : {"atk:1", "gun:1:10", "atk:x:10", "atk:1:0", "atk:-1:10", "atk:1:10x"}) {
+  for (const char* bad : {"atk:1", "gun:1:10", "atk:x:10", "atk:1:0", "atk:-1:10", "atk:1:10x", "atk:0:inf",
+                          "atk:0:1e308", "atk:0:nan", "atk:0:1e31"}) {
     EXPECT_FALSE(ParseProbe(bad, p)) << bad;
+  }
+  // The most thunder a player can hold buys up to the highest level the game reads back, and a
+  // stored level beyond it counts as that level.
+  const std::string key = SavedState::Indexed(SavedState::kAtkLevel, 0);
+  ASSERT_TRUE(ParseProbe("atk:0:1e30", p));
+  for (const auto& [stored, levels] : {std::pair{SavedState::kMaxLevel - 2, 2}, std::pair{2147483647, 0}}) {
+    SCOPED_TRACE(stored);
+    Engine engine(std::make_unique<MemorySaveBackend>(), 1);
+    engine.save.SetInt(key, stored);
+    const SimProbeReport r = ApplyProbe(p, data, engine.save);
+    EXPECT_EQ(r.levels, levels);
+    EXPECT_EQ(engine.save.GetInt(key, 0), SavedState::kMaxLevel);
   }
 }
 

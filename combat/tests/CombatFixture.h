@@ -37,6 +37,7 @@
 #include "run/GameManager.h"
 #include "screens/UIManager.h"
 #include "services/SoundManager.h"
+#include "upgrades/tests/ShippedItemKinds.h"
 #include "upgrades/UpgradeManager.h"
 
 namespace th::test {
@@ -221,6 +222,7 @@ struct CombatFixture : ::testing::Test {
     upg->atkData.resize(12);
     upg->defData.resize(16);
     upg->utilData.resize(10);
+    th::testing::TakeShippedKinds(*upg);
     upg->atkData[0].initvalue = kGunDamage;
     upg->atkData[3].initvalue = 2;  // critical factor
     upg->defData[0].initvalue = kTowerHealth;
@@ -228,6 +230,7 @@ struct CombatFixture : ::testing::Test {
     upg->utilData[2].initvalue = 1;  // thunder per kill
     auto* cm = s.CreateObject("CardManager")->AddComponent<CardManager>();
     cm->cardName.resize(CardManager::kCardCount);
+    th::testing::TakeShippedModifiers(*cm);
 
     s.SetMainCamera(s.CreateObject("camera")->AddComponent<Camera>());
     auto* sound = s.CreateObject("SoundManager")->AddComponent<SoundManager>();

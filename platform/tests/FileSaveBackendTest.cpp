@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -75,6 +76,95 @@ TEST_F(FileSaveBackendTest, ASecondWriterOnTheSameFolderReadsButNeverWrites) {
   auto third = Open(thirdLog);
   EXPECT_TRUE(third->Writable());
   EXPECT_TRUE(thirdLog.empty());
+}
+
+// Runs fn in a child process as an ordinary user (as root every folder can be listed, so the
+// case of one that cannot needs a user the permissions bind). fn's status, or 100 if it died.
+int AsOrdinaryUser(const std::function<int()>& fn) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+    ::_exit(fn());
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return 101;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+// A folder that can be written but not listed (mode 0333) still has one writer: the second
+// process reads and is told not to write, and the first one's writes are the only ones.
+TEST_F(FileSaveBackendTest, AFolderThatCannotBeListedStillHasOneWriter) {
+  const fs::path folder = dir / "hidden";
+  fs::create_directory(folder);
+  ASSERT_EQ(::chmod(dir.c_str(), 0711), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chmod(folder.c_str(), 0333), 0);
+  const std::string save = (folder / "save.dat").string();
+  const int status = AsOrdinaryUser([&] {
+    FileSaveBackend first(save), second(save);
+    if (!first.Load().readOnly.empty()) return 1;
+    if (second.Load().readOnly.find("another process is using the save folder") == std::string::npos) return 2;
+    std::string error;
+    if (!first.Store(Saved(940), error)) return 3;
+    if (second.Store(Saved(300), error)) return 4;
+    return 0;
+  });
+  ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  EXPECT_EQ(status, 0) << "1: the first is refused, 2: the second is not, 3/4: the wrong one writes";
+  EXPECT_EQ(Read(save), Saved(940));
+}
+
+// Two folders whose saves link to one file are one save: one writer, whichever folder it names.
+TEST_F(FileSaveBackendTest, TwoSavesLinkedToOneFileHaveOneWriter) {
+  for (const char* name : {"a", "b", "real"}) fs::create_directory(dir / name);
+  const fs::path real = dir / "real" / "save.dat";
+  Write(real, Saved(5020));
+  fs::create_symlink(fs::path("..") / "real" / "save.dat", dir / "a" / "save.dat");
+  fs::create_symlink(real, dir / "b" / "save.dat");
+  FileSaveBackend first((dir / "a" / "save.dat").string()), second((dir / "b" / "save.dat").string());
+  EXPECT_EQ(first.Load().readOnly, "");
+  const SaveLoadResult other = second.Load();
+  EXPECT_NE(other.readOnly.find("another process is using the save folder"), std::string::npos) << other.readOnly;
+  EXPECT_EQ(other.bytes, Saved(5020)) << "it still reads the progress";
+  std::string error;
+  EXPECT_TRUE(first.Store(Saved(940), error)) << error;
+  EXPECT_FALSE(second.Store(Saved(300), error));
+  EXPECT_EQ(Read(real), Saved(940));
+  EXPECT_TRUE(fs::is_symlink(dir / "b" / "save.dat"));
+}
+
+// What the game writes it reads back: a save past the reading limit is not written, says so,
+// and the one on disk stays, readable.
+TEST_F(FileSaveBackendTest, ASaveTheGameCouldNotReadBackIsNotWritten) {
+  Write(path, Saved(5020));
+  FileSaveBackend backend(path);
+  std::string error;
+  EXPECT_FALSE(backend.Store(std::string(FileSaveBackend::kMaxBytes + 1, 'x'), error));
+  EXPECT_NE(error.find("more than the 16777216 the game reads back"), std::string::npos) << error;
+  EXPECT_EQ(Read(path), Saved(5020));
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  EXPECT_EQ(backend.Load().status, SaveLoadResult::Status::Loaded);
+}
+
+// A write keeps the permissions the save had: one kept private stays private, through a link too.
+TEST_F(FileSaveBackendTest, AWriteKeepsTheSavesPermissions) {
+  const fs::path real = dir / "real.dat";
+  for (const unsigned mode : {0600u, 0640u, 0644u}) {
+    SCOPED_TRACE(mode);
+    for (const fs::path& at : {fs::path(path), real}) fs::remove(at);
+    Write(real, Saved(1));
+    ASSERT_EQ(::chmod(real.c_str(), mode), 0);
+    fs::create_symlink(real, path);
+    FileSaveBackend backend(path);
+    std::string error;
+    ASSERT_TRUE(backend.Store(Saved(2), error)) << error;
+    struct stat st {};
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    EXPECT_EQ(Read(real), Saved(2));
+  }
 }
 
 TEST_F(FileSaveBackendTest, TheTemporaryFileIsCreatedNewAndNeverThroughALink) {

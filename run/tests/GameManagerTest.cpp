@@ -162,6 +162,14 @@ TEST_F(GameManagerTest, CurrenciesChangeTheirLabelsAndSaveThunderAndGems) {
   int panelChecks = 0;
   GameManager::checkGemAvailabilityForNewCard = [&panelChecks] { ++panelChecks; };
   Equip(6);
+  // What comes before the run (a market gift) is the player's, but no earning of the run.
+  gm().GiveThunder(0.5f);
+  gm().GiveGem(1);
+  EXPECT_FLOAT_EQ(gm().ingameThunderAmount, 0);
+  EXPECT_EQ(gm().ingameGemAmount, 0);
+  gm().TakeThunder(0.575f);
+  gm().TakeGem(1);
+  gm().isGameStart = true;
   gm().GiveThunder(10);
   EXPECT_FLOAT_EQ(gm().thunderAmount, 211.5f);
   EXPECT_FLOAT_EQ(gm().ingameThunderAmount, 10);
@@ -178,7 +186,7 @@ TEST_F(GameManagerTest, CurrenciesChangeTheirLabelsAndSaveThunderAndGems) {
   gm().TakeGem(20);
   EXPECT_EQ(TextOf(ui().txtGemAmountHome), "100.00");
   EXPECT_EQ(engine.save.GetInt("gemAmountKey"), 100);
-  EXPECT_EQ(panelChecks, 1) << "only a gain asks the card screen to check";
+  EXPECT_EQ(panelChecks, 2) << "only a gain asks the card screen to check";
   GameManager::checkGemAvailabilityForNewCard = nullptr;
 }
 

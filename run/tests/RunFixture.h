@@ -27,6 +27,7 @@
 #include "screens/TutorialManager.h"
 #include "screens/UIManager.h"
 #include "services/SoundManager.h"
+#include "upgrades/tests/ShippedItemKinds.h"
 #include "upgrades/UpgradeManager.h"
 #include "upgrades/UpgradePanelUI.h"
 
@@ -116,11 +117,13 @@ struct RunFixture : ::testing::Test {
     upg->atkData.resize(12);
     upg->defData.resize(16);
     upg->utilData.resize(10);
+    th::testing::TakeShippedKinds(*upg);
     auto* panel = s.CreateObject("UpgradePanelUI")->AddComponent<UpgradePanelUI>();
     for (auto [buttons, n] : {std::pair{&panel->atkBtns, 12}, {&panel->defBtns, 16}, {&panel->utilBtns, 10}})
       for (int i = 0; i < n; ++i) buttons->push_back(s.CreateObject("buyButton"));
     auto* cm = s.CreateObject("CardManager")->AddComponent<CardManager>();
     cm->cardName.resize(CardManager::kCardCount);
+    th::testing::TakeShippedModifiers(*cm);
 
     GameObject* rig = s.CreateObject("cameraRig");
     rig->AddComponent<AutoRotate>()->SetEnabled(false);

@@ -26,6 +26,7 @@
 #include "screens/UIManager.h"
 #include "services/AnalyticsService.h"
 #include "services/SoundManager.h"
+#include "upgrades/tests/ShippedItemKinds.h"
 #include "upgrades/UpgradeManager.h"
 
 namespace th::test {
@@ -130,6 +131,7 @@ class ScreenRig {
 
     auto* cards = s.CreateObject("cards")->AddComponent<CardManager>();
     cards->cardName.assign(CardManager::kCardCount, "card");
+    th::testing::TakeShippedModifiers(*cards);
     cards->deathRay = s.CreateObject("deathRay");
     cards->capacitorFX = s.CreateObject("capacitorFX");
     cards->ankhShield = s.CreateObject("ankhShield");

@@ -4,7 +4,7 @@
 // index.html (charts), report.json and summary.txt; the summary is printed too.
 //
 //   node tools/balance/lab.mjs [--bin build/release/thunderhold] [--data data] [--out artifacts/balance]
-//       [--plan balanced=8x60,greedy=3x40,none=2x8] [--max-waves 200] [--jobs N]
+//       [--plan balanced=24x60,greedy=3x40,none=2x8] [--max-waves 200] [--jobs N]
 //       [--probe-at 5,20,35,50] [--probe-seeds 8] [--probe-runs 6] [--probe-thunder 5000]
 //       [--timeout SECONDS] [--budget SECONDS] [--from-raw DIR]
 //
@@ -35,7 +35,7 @@ export const DEFAULTS = {
   bin: path.join(root, 'build/release/thunderhold'),
   data: path.join(root, 'data'),
   out: path.join(root, 'artifacts/balance'),
-  plan: 'balanced=8x60,greedy=3x40,none=2x8',
+  plan: 'balanced=24x60,greedy=3x40,none=2x8',
   maxWaves: 200,
   jobs: os.availableParallelism ? os.availableParallelism() : os.cpus().length,
   probeAt: '5,20,35,50',

@@ -1,6 +1,8 @@
 // The balance report as one page: the report's JSON embedded, drawn with
 // Chart.js (chart.umd.js beside the page), so it opens from the disk as it is.
 
+import { targetMark } from './report.mjs';
+
 const escape = (s) => String(s).replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
 
 function targetsTable(report) {
@@ -8,7 +10,8 @@ function targetsTable(report) {
   for (const st of report.strategies) {
     if (st === 'none') continue;
     for (const t of report.targets[st]) {
-      rows.push(`<tr class="${t.ok ? 'ok' : 'miss'}"><td>${escape(st)}</td><td>${t.ok ? 'ok' : 'MISS'}</td>` +
+      const mark = targetMark(t);
+      rows.push(`<tr class="${mark === '--' ? 'na' : t.ok ? 'ok' : 'miss'}"><td>${escape(st)}</td><td>${mark}</td>` +
         `<td>${escape(t.name)}</td><td>${escape(t.value)}</td></tr>`);
     }
   }
@@ -36,6 +39,16 @@ function marginalTable(report) {
   return `<table class="marginal"><tr><th>item</th>${head}</tr>${rows.join('')}` +
     `<tr class="ratio"><td>best / next best</td>${ratios}</tr>` +
     `<tr class="margin"><td>best − 2 × next best</td>${margins}</tr></table>`;
+}
+
+// The worst seed's curve: the targets hold on every seed, so the one furthest from them is shown whole.
+function worstSection(report) {
+  const w = report.figures.balanced?.worstSeed ?? report.figures[report.strategies[0]]?.worstSeed;
+  if (!w) return '';
+  const state = w.misses.length ? `outside on ${w.misses.map(escape).join(', ')}` : 'every target held';
+  return `<section><h2>The worst seed: ${w.seed}</h2><p>${state}; largest jump of the best wave ${w.jump}` +
+    `${w.jumpAt ? ` (into run ${w.jumpAt})` : ''}; maps open in runs ${[1, 2, 3].map((m) => w.opens[m] ?? '-').join(', ')}.</p>` +
+    `<canvas id="chartWorst"></canvas></section>`;
 }
 
 const CLIENT = String.raw`
@@ -70,6 +83,16 @@ function medianChart(id, key, label) {
       y: { title: { display: true, text: label } } } } }));
 }
 bandChart('chartBest', 'best', 'best wave so far');
+{
+  // The seed that misses the most targets (the largest leap among equals), run by run.
+  const w = report.figures.balanced?.worstSeed ?? report.figures[report.strategies[0]]?.worstSeed;
+  const points = (key) => (w ? w[key].map((y, i) => ({ x: i + 1, y })) : []);
+  charts.push(new Chart(document.getElementById('chartWorst'), { type: 'line', data: { datasets: [
+    { label: 'best wave so far', data: points('best'), borderColor: colours.balanced, pointRadius: 1.5, borderWidth: 2 },
+    { label: 'waves in the run', data: points('waves'), borderColor: '#f59e0b', pointRadius: 1.5, borderWidth: 1 }] },
+    options: { parsing: false, scales: { x: { type: 'linear', title: { display: true, text: 'run' } },
+      y: { title: { display: true, text: 'waves' } } } } }));
+}
 bandChart('chartWaves', 'waves', 'waves in the run');
 medianChart('chartThunder', 'thunder', 'thunder earned (median)');
 medianChart('chartGems', 'gems', 'gems earned (median)');
@@ -116,7 +139,7 @@ export function renderPage(report) {
  body { font: 14px/1.4 system-ui, sans-serif; margin: 1rem auto; max-width: 1100px; padding: 0 1rem; color: #111; }
  section { margin: 1.5rem 0; } canvas { max-height: 360px; }
  table { border-collapse: collapse; font-size: 13px; } td, th { border: 1px solid #ccc; padding: 2px 6px; text-align: right; }
- td:first-child { text-align: left; } tr.miss td { background: #fee2e2; } tr.ok td { background: #dcfce7; }
+ td:first-child { text-align: left; } tr.miss td { background: #fee2e2; } tr.ok td { background: #dcfce7; } tr.na td { color: #666; }
  td.top { background: #dbeafe; font-weight: bold; } td.dominant { background: #fca5a5; font-weight: bold; } td.na { color: #999; }
  .grid { display: grid; grid-template-columns: 1fr 1fr; gap: 1rem; } code { background: #f3f4f6; }
 </style></head><body>
@@ -126,6 +149,7 @@ Revive, doubling and first-aid kits on; a run that reaches wave ${meta.maxWaves}
 Made ${escape(meta.made)} with ${meta.jobs} processes in ${meta.wallSeconds} s.</p>
 <section><h2>Targets</h2>${targetsTable(report)}</section>
 <section><h2>Best wave per run</h2><canvas id="chartBest"></canvas></section>
+${worstSection(report)}
 <section><h2>Waves per run (median, band: lowest to highest seed)</h2><canvas id="chartWaves"></canvas></section>
 <div class="grid"><section><h2>Thunder earned per run</h2><canvas id="chartThunder"></canvas></section>
 <section><h2>Gems earned per run</h2><canvas id="chartGems"></canvas></section></div>

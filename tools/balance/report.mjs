@@ -106,11 +106,50 @@ function strategyFigures(strategy, seedSeries, maxWaves) {
     }
   }
   const endlessBefore = curves.reduce((n, c) => n + c.filter((r) => r.endless && r.run < HORIZON).length, 0);
+  const perSeed = seedSeries.map((s, k) => seedFigures(s.seed, curves[k], opens[k], length));
   return {
     strategy, seeds: seedSeries.map((s) => s.seed), runs: length, maxWaves, perRun, mapOpens, spent,
     phases: PHASES.map(([a, b]) => (b === Infinity ? `${a}+` : `${a}-${b}`)), endlessBefore,
     firstRuns: curves.map((c) => c[0]?.waves ?? null),
+    perSeed, worstSeed: worstOf(perSeed),
   };
+}
+
+// The largest rise of the best wave from one run to the next before the horizon, and the run it rose into.
+function largestJump(bests) {
+  let jump = 0;
+  let at = null;
+  for (let i = 1; i < Math.min(bests.length, HORIZON); i++) {
+    const d = bests[i] - bests[i - 1];
+    if (d > jump) { jump = d; at = i + 1; }
+  }
+  return { jump, at };
+}
+
+// One seed against every target of the curve: the targets hold on each seed, not only on the medians.
+function seedFigures(seed, curve, opens, length) {
+  const inRange = (v, [a, b]) => v !== null && v !== undefined && v >= a && v <= b;
+  const { jump, at } = largestJump(curve.map((r) => r.best));
+  const endless = curve.filter((r) => r.endless && r.run < HORIZON).length;
+  const first = curve[0]?.waves ?? null;
+  const misses = [];
+  if (!inRange(first, TARGETS.firstRunWaves)) misses.push('first run');
+  for (const m of [1, 2, 3]) if (!inRange(opens[m], TARGETS.mapOpens[m])) misses.push(`map ${m}`);
+  if (endless) misses.push('endless');
+  if (jump > TARGETS.largestJump) misses.push('jump');
+  if (length >= HORIZON - 1 && curve.length < HORIZON - 1) misses.push('cut short');
+  return { seed, first, opens, endless, jump, jumpAt: at, runs: curve.length, misses,
+    waves: curve.map((r) => r.waves), best: curve.map((r) => r.best),
+    minutes: curve.map((r) => Math.round((r.realSeconds / 60) * 10) / 10) };
+}
+
+// The seed that misses the most targets, and among those the one whose best wave leaps the most.
+function worstOf(perSeed) {
+  let worst = null;
+  for (const s of perSeed) {
+    if (!worst || s.misses.length > worst.misses.length || (s.misses.length === worst.misses.length && s.jump > worst.jump)) worst = s;
+  }
+  return worst;
 }
 
 // Waves added per `thunder` of workshop levels, item by item, at each kept point of the game.
@@ -174,27 +213,36 @@ export function judgeDominance(first, second, factor = TARGETS.dominance, certai
 function checkTargets(fig, marginal) {
   const t = [];
   const inRange = (v, [a, b]) => v !== null && v >= a && v <= b;
+  const seeds = fig.perSeed;
+  const outside = (miss) => seeds.filter((s) => s.misses.includes(miss)).map((s) => s.seed);
+  const onSeeds = (miss) => {
+    const off = outside(miss);
+    return off.length ? `; outside on seed${off.length > 1 ? 's' : ''} ${off.join(' ')}` : `; held on all ${seeds.length} seeds`;
+  };
   const first = fig.firstRuns.filter((x) => x !== null);
   t.push({ name: `first runs end at waves ${TARGETS.firstRunWaves.join('-')}`,
     value: `run 1 waves ${first.join(' ')}`, ok: first.length > 0 && first.every((w) => inRange(w, TARGETS.firstRunWaves)) });
   for (const m of [1, 2, 3]) {
     const o = fig.mapOpens[m];
-    t.push({ name: `map ${m} opens in runs ${TARGETS.mapOpens[m].join('-')}`,
-      value: `median ${o.median ?? 'not open'} (per seed ${o.perSeed.map((x) => x ?? '-').join(' ')})`,
-      ok: inRange(o.median, TARGETS.mapOpens[m]) });
+    // A plan that stops before the window closes cannot tell a map that opens late from one that never does.
+    const unknown = fig.runs < TARGETS.mapOpens[m][1] && o.perSeed.some((x) => x === null);
+    t.push({ name: `map ${m} opens in runs ${TARGETS.mapOpens[m].join('-')} on every seed`,
+      value: `median ${o.median ?? 'not open'} (per seed ${o.perSeed.map((x) => x ?? '-').join(' ')})` +
+        `${unknown ? `; not measured: ${fig.runs} runs played` : onSeeds(`map ${m}`)}`,
+      ok: inRange(o.median, TARGETS.mapOpens[m]) && outside(`map ${m}`).length === 0, measured: !unknown });
   }
   t.push({ name: `no run before run ${HORIZON} is endless (reaches wave ${fig.maxWaves})`,
     value: `${fig.endlessBefore} endless`, ok: fig.endlessBefore === 0 });
-  let jump = 0;
-  let jumpAt = null;
+  const median = largestJump(fig.perRun.map((p) => p.best.median));
   const curve = fig.perRun.filter((p) => p.run <= HORIZON);
-  for (let i = 1; i < curve.length; i++) {
-    const d = curve[i].best.median - curve[i - 1].best.median;
-    if (d > jump) { jump = d; jumpAt = curve[i].run; }
-  }
-  t.push({ name: `median best wave grows by at most ${TARGETS.largestJump} from run to run before run ${HORIZON}`,
-    value: `largest jump ${jump}${jumpAt ? ` (into run ${jumpAt})` : ''}, best at run ${curve.length} ${curve.at(-1)?.best.median ?? '-'}`,
-    ok: jump <= TARGETS.largestJump && fig.runs >= HORIZON - 1 });
+  const leaps = [...seeds].sort((a, b) => b.jump - a.jump);
+  const top = leaps[0];
+  t.push({ name: `best wave grows by at most ${TARGETS.largestJump} from run to run before run ${HORIZON}, on every seed`,
+    value: `largest jump ${top ? `${top.jump} on seed ${top.seed}${top.jumpAt ? ` (into run ${top.jumpAt})` : ''}` : '-'}` +
+      ` (per seed ${seeds.map((s) => s.jump).join(' ')}); of the median ${median.jump}` +
+      `${median.at ? ` (into run ${median.at})` : ''}, best at run ${curve.length} ${curve.at(-1)?.best.median ?? '-'}` +
+      `${fig.runs >= HORIZON - 1 ? '' : `; not measured: ${fig.runs} runs played`}`,
+    ok: seeds.length > 0 && top.jump <= TARGETS.largestJump && fig.runs >= HORIZON - 1, measured: fig.runs >= HORIZON - 1 });
   if (marginal) {
     const verdict = (j) => (!j.resolved ? 'best not clear of noise' : j.dominant ? 'dominant' : 'not dominant');
     t.push({ name: `no item worth more than ${TARGETS.dominance}x the next best per thunder ` +
@@ -221,6 +269,8 @@ export function buildReport({ series, probes, problems, meta }) {
   return { meta, strategies, figures, marginal, targets, problems };
 }
 
+// ok, MISS, or -- for a target the plan played too few runs to judge.
+export const targetMark = (t) => (t.measured === false ? '--' : t.ok ? 'ok' : 'MISS');
 const pad = (s, n) => String(s).padStart(n);
 const num = (v, d = 0) => (v === null || v === undefined ? '-' : Number(v).toFixed(d));
 const formatRatio = (r) => (r === null ? '-' : r === Infinity ? 'inf' : r.toFixed(2));
@@ -261,10 +311,21 @@ export function formatSummary(report) {
       `(dominant only when the best and this margin both clear ${TARGETS.certainty} standard errors)`);
   }
   for (const st of report.strategies) {
+    const w = report.figures[st].worstSeed;
+    if (st === 'none' || !w) continue;
+    lines.push('');
+    lines.push(`worst ${st} seed: ${w.seed} (${w.misses.length ? `outside on ${w.misses.join(', ')}` : 'every target held'}; ` +
+      `largest jump ${w.jump}${w.jumpAt ? ` into run ${w.jumpAt}` : ''}; maps open in runs ${[1, 2, 3].map((m) => w.opens[m] ?? '-').join(' ')})`);
+    lines.push(`  run: waves/best`);
+    for (let i = 0; i < w.waves.length; i += 10) {
+      lines.push(`  ${pad(i + 1, 3)}: ${w.waves.slice(i, i + 10).map((v, k) => `${v}/${w.best[i + k]}`).join(' ')}`);
+    }
+  }
+  for (const st of report.strategies) {
     if (st === 'none') continue;
     lines.push('');
     lines.push(`targets (${st}):`);
-    for (const t of report.targets[st]) lines.push(`  [${t.ok ? 'ok' : 'MISS'}] ${t.name}: ${t.value}`);
+    for (const t of report.targets[st]) lines.push(`  [${targetMark(t)}] ${t.name}: ${t.value}`);
   }
   if (report.problems.length) {
     lines.push('');

@@ -22,26 +22,26 @@ constexpr int kSweepTo = 1000;
 // What an item's value is, as the game reads it.
 enum class Meaning { Plain, Percent, FireInterval, Interval, Reach };
 
-struct Item {
-  int category;  // 0 attack, 1 defence, 2 utility
-  int index;
-  Meaning meaning;
-};
-
-// Every index the catalogue names; what is not listed here is plain (it may grow without bound).
-const Item kMeanings[] = {
-    {0, 1, Meaning::FireInterval}, {0, 2, Meaning::Percent},  {0, 4, Meaning::Reach},
-    {0, 6, Meaning::Percent},      {0, 8, Meaning::Percent},  {0, 10, Meaning::Percent},
-    {1, 6, Meaning::Percent},      {1, 11, Meaning::Interval}, {1, 12, Meaning::Percent},
-    {1, 15, Meaning::Percent},     {2, 4, Meaning::Percent},  {2, 5, Meaning::Percent},
-    {2, 6, Meaning::Percent},      {2, 8, Meaning::Percent},  {2, 9, Meaning::Percent},
-};
-
-Meaning MeaningOf(int category, int index) {
-  for (const Item& m : kMeanings) {
-    if (m.category == category && m.index == index) return m.meaning;
+// What every kind's value means; a kind not listed here is plain (it may grow without bound).
+Meaning MeaningOf(ItemEffect e) {
+  switch (e) {
+    case ItemEffect::FireInterval: return Meaning::FireInterval;
+    case ItemEffect::ShockwaveInterval: return Meaning::Interval;
+    case ItemEffect::GunReach: return Meaning::Reach;
+    case ItemEffect::CriticalChance:
+    case ItemEffect::MultishotChance:
+    case ItemEffect::RapidFireChance:
+    case ItemEffect::BounceChance:
+    case ItemEffect::KnockbackChance:
+    case ItemEffect::MineChance:
+    case ItemEffect::DeathDefy:
+    case ItemEffect::FreeAtkChance:
+    case ItemEffect::FreeDefChance:
+    case ItemEffect::FreeUtilChance:
+    case ItemEffect::FirstAidHeal:
+    case ItemEffect::FirstAidChance: return Meaning::Percent;
+    default: return Meaning::Plain;
   }
-  return Meaning::Plain;
 }
 
 BattlefieldReach FieldOf(const SceneValues& s) {
@@ -108,8 +108,8 @@ TEST(UpgradeLevelCapTest, EveryItemSweptToLevel1000StaysInItsRangeAndStopsAtItsL
   for (int c = 0; c < 3; ++c) {
     const std::vector<UpgradeData>& items = *categories[c];
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
-      const Meaning meaning = MeaningOf(c, i);
-      const int cap = UpgradeLevelCap::LastSensibleLevel(c, i, items[i], field);
+      const Meaning meaning = MeaningOf(items[i].effect);
+      const int cap = UpgradeLevelCap::LastSensibleLevel(items[i], field);
       SCOPED_TRACE("category " + std::to_string(c) + " item " + std::to_string(i) + " cap " + std::to_string(cap));
       for (int level = 0; level <= kSweepTo; ++level) {
         const int inForce = std::min(level, cap);
@@ -127,38 +127,38 @@ TEST(UpgradeLevelCapTest, EveryItemSweptToLevel1000StaysInItsRangeAndStopsAtItsL
 
 TEST(UpgradeLevelCapTest, CapsFollowTheDataAtEveryEdge) {
   BattlefieldReach none;
-  auto item = [](double init, double inc) {
+  auto item = [](ItemEffect kind, double init, double inc) {
     UpgradeData d;
+    d.effect = kind;
     d.initvalue = init;
     d.valueIncrement = inc;
     return d;
   };
   struct Case {
-    int category, index;
     UpgradeData data;
     int want;
   };
+  using E = ItemEffect;
   const Case cases[] = {
-      {0, 2, item(5, 1), 95},                      // 100 % exactly at level 95
-      {0, 2, item(5, 3), 32},                      // 98 % at 31, past 100 at 32: the first at 100 or more
-      {0, 2, item(100, 1), 0},                     // a sure thing from the start takes no level
-      {1, 6, item(50, -1), 50},                    // a falling chance stops at 0
-      {1, 12, item(5, 0), UpgradeLevelCap::kNone},  // a value that never moves needs no cap
-      {1, 11, item(10, -0.15), 66},                // 0.1 s at 66; 67 would be below zero
-      {1, 11, item(1, -0.25), 3},                  // 0.25 s at 3; 4 would be nothing at all
-      {1, 11, item(10, 0.5), UpgradeLevelCap::kNone},  // a growing interval has no edge
-      {0, 1, item(1, 0.05), 69},                   // 1.75 − 0.025 × 69 = 0.025 s; 70 gives 0
-      {0, 0, item(10, 2), UpgradeLevelCap::kNone},  // damage grows without bound
-      {2, 7, item(1, 0.5), UpgradeLevelCap::kNone},  // interest is a share of the balance, past 100 too
+      {item(E::CriticalChance, 5, 1), 95},                      // 100 % exactly at level 95
+      {item(E::CriticalChance, 5, 3), 32},                      // 98 % at 31, past 100 at 32: the first at 100 or more
+      {item(E::CriticalChance, 100, 1), 0},                     // a sure thing from the start takes no level
+      {item(E::KnockbackChance, 50, -1), 50},                    // a falling chance stops at 0
+      {item(E::MineChance, 5, 0), UpgradeLevelCap::kNone},  // a value that never moves needs no cap
+      {item(E::ShockwaveInterval, 10, -0.15), 66},                // 0.1 s at 66; 67 would be below zero
+      {item(E::ShockwaveInterval, 1, -0.25), 3},                  // 0.25 s at 3; 4 would be nothing at all
+      {item(E::ShockwaveInterval, 10, 0.5), UpgradeLevelCap::kNone},  // a growing interval has no edge
+      {item(E::FireInterval, 1, 0.05), 69},                   // 1.75 − 0.025 × 69 = 0.025 s; 70 gives 0
+      {item(E::GunDamage, 10, 2), UpgradeLevelCap::kNone},  // damage grows without bound
+      {item(E::Interest, 1, 0.5), UpgradeLevelCap::kNone},  // interest is a share of the balance, past 100 too
   };
   for (const Case& k : cases) {
-    EXPECT_EQ(UpgradeLevelCap::LastSensibleLevel(k.category, k.index, k.data, none), k.want)
-        << "category " << k.category << " item " << k.index;
+    EXPECT_EQ(UpgradeLevelCap::LastSensibleLevel(k.data, none), k.want) << ItemEffectName(k.data.effect);
   }
   BattlefieldReach field;
   field.baseReach = 12;
   field.reachPerLevel = 0.13;
   field.farthestSpawn = 30;
-  EXPECT_EQ(UpgradeLevelCap::LastSensibleLevel(0, 4, item(12, 0.13), field), 139);  // 30.07 covers 30
-  EXPECT_EQ(UpgradeLevelCap::LastSensibleLevel(0, 4, item(12, 0.13), none), UpgradeLevelCap::kNone);
+  EXPECT_EQ(UpgradeLevelCap::LastSensibleLevel(item(E::GunReach, 12, 0.13), field), 139);  // 30.07 covers 30
+  EXPECT_EQ(UpgradeLevelCap::LastSensibleLevel(item(E::GunReach, 12, 0.13), none), UpgradeLevelCap::kNone);
 }

@@ -1,6 +1,4 @@
-// The in-run upgrade panel on a small battle scene: a catalogue of plain items,
-// the tower with its gun and health, the run controller, the screen and sound
-// managers, and the panel's own rows and buttons. Time is stepped exactly.
+// The in-run upgrade panel on the shops' small battle scene (upgrades/tests/InRunPanelRig.h).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -24,6 +22,7 @@
 #include "run/GameManager.h"
 #include "screens/UIManager.h"
 #include "services/SoundManager.h"
+#include "upgrades/tests/InRunPanelRig.h"
 #include "upgrades/UpgradeManager.h"
 #include "upgrades/UpgradeNumberFormat.h"
 #include "upgrades/UpgradePanelUI.h"
@@ -31,167 +30,8 @@
 
 using namespace th;
 
-namespace {
-
-enum Cat { kAtk, kDef, kUtil };
-
-std::vector<UpgradeData> PlainItems(int n, const char* prefix) {
-  std::vector<UpgradeData> items(n);
-  for (int i = 0; i < n; ++i) {
-    items[i].name = std::string(prefix) + std::to_string(i);
-    items[i].price = 100;
-    items[i].priceInGame = 10;
-    items[i].priceIncrementInGame = 5;
-    items[i].initvalue = 1;
-    items[i].valueIncrement = 1;
-  }
-  return items;
-}
-
-GameObject* AddLabel(Scene& s, GameObject* parent, const std::string& name) {
-  GameObject* o = s.CreateObject(name, parent);
-  o->AddComponent<Label>();
-  return o;
-}
-
-GameObject* AddButton(Scene& s, GameObject* parent, const std::string& name) {
-  GameObject* o = s.CreateObject(name, parent);
-  o->AddComponent<Button>();
-  AddLabel(s, o, name + "Text");
-  return o;
-}
-
-// A category page: groups of two rows; each row has its name and value labels,
-// the buy button as its price holder (so the price is the button's text) and
-// the advertisement button after it.
-void BuildPage(Scene& s, GameObject* page, const char* prefix, int groups, std::vector<Ref<GameObject>*> groupFields,
-               std::vector<Ref<GameObject>>& buy, std::vector<Ref<GameObject>>& adv) {
-  for (int g = 0; g < groups; ++g) {
-    GameObject* group = s.CreateObject(std::string(prefix) + "Group" + std::to_string(g + 1), page);
-    *groupFields[g] = group;
-    for (int r = 0; r < 2; ++r) {
-      const std::string k = std::string(prefix) + std::to_string(2 * g + r);
-      GameObject* row = s.CreateObject(k, group);
-      AddLabel(s, row, k + "Name");
-      AddLabel(s, row, k + "Value");
-      buy.emplace_back(AddButton(s, row, k + "Buy"));
-      adv.emplace_back(AddButton(s, row, k + "Ad"));
-    }
-  }
-}
-
-struct Rig {
-  Engine engine{std::make_unique<MemorySaveBackend>(), 1};
-  std::vector<UpgradeData> atk = PlainItems(12, "atk");
-  std::vector<UpgradeData> def = PlainItems(16, "def");
-  std::vector<UpgradeData> util = PlainItems(10, "util");
-  WidgetInput input;
-
-  void Load() {
-    engine.loop.RegisterScene("Game", [this](Scene& s) { Build(s); });
-    ASSERT_TRUE(engine.loop.LoadScene("Game"));
-  }
-
-  void Build(Scene& s) {
-    Camera* cam = s.CreateObject("camera")->AddComponent<Camera>();
-    cam->fieldOfView = 30;
-    s.SetMainCamera(cam);
-
-    UpgradeManager* um = s.CreateObject("catalogue")->AddComponent<UpgradeManager>();
-    um->atkData = atk;
-    um->defData = def;
-    um->utilData = util;
-
-    GameManager* gm = s.CreateObject("run")->AddComponent<GameManager>();
-    GameObject* player = s.CreateObject("player");
-    player->AddComponent<PlayerShoot>();
-    PlayerHealth* health = player->AddComponent<PlayerHealth>();
-    GameObject* bar = s.CreateObject("healthBar");
-    bar->AddComponent<Image>()->filled = true;
-    health->healthBar = bar;
-    gm->player = player;
-    s.CreateObject("range")->AddComponent<PlayerShootRadius>();
-    GameObject* ring = s.CreateObject("orbParent");
-    ring->AddComponent<AutoRotate>();
-    gm->orbParent = ring;
-    for (int i = 0; i < 6; ++i) {
-      GameObject* orb = s.CreateObject("orb" + std::to_string(i), ring);
-      orb->SetActive(false);
-      gm->orbObjects.emplace_back(orb);
-    }
-    for (Ref<GameObject>* hidden : {&gm->fence, &gm->knockbackCircle, &gm->shockwaveCircle}) {
-      GameObject* o = s.CreateObject("volume");
-      o->SetActive(false);
-      *hidden = o;
-    }
-
-    UIManager* ui = s.CreateObject("screens")->AddComponent<UIManager>();
-    ui->txtHealthAmount = AddLabel(s, nullptr, "txtHealthAmount");
-    ui->adNotLoadedpopup = s.CreateObject("adNotLoadedpopup");
-    ui->adNotLoadedpopup->SetActive(false);
-    s.CreateObject("sound")->AddComponent<SoundManager>()->upgradeSkill = "upgradeSkill";
-
-    GameObject* root = s.CreateObject("upgradePanel");
-    UpgradePanelUI* p = root->AddComponent<UpgradePanelUI>();
-    p->upgradePanelParent = root;
-    p->parentAtk = s.CreateObject("parentAtk", root);
-    p->parentDef = s.CreateObject("parentDef", root);
-    p->parentUtil = s.CreateObject("parentUtil", root);
-    for (Ref<GameObject>* tab : {&p->btnOpenAtk, &p->btnOpenDef, &p->btnOpenUtil}) {
-      GameObject* b = s.CreateObject("tab", root);
-      b->AddComponent<Button>();
-      s.CreateObject("shine", b)->AddComponent<ShineEffect>();
-      *tab = b;
-    }
-    BuildPage(s, p->parentAtk.get(), "atk", 6,
-              {&p->atkItemParent1, &p->atkItemParent2, &p->atkItemParent3, &p->atkItemParent4,
-               &p->atkItemParent5, &p->atkItemParent6},
-              p->atkBtns, p->atkBtnsAd);
-    BuildPage(s, p->parentDef.get(), "def", 8,
-              {&p->defItemParent1, &p->defItemParent2, &p->defItemParent3, &p->defItemParent4,
-               &p->defItemParent5, &p->defItemParent6, &p->defItemParent7, &p->defItemParent8},
-              p->defBtns, p->defBtnsAd);
-    BuildPage(s, p->parentUtil.get(), "util", 5,
-              {&p->utilsItemParent1, &p->utilsItemParent2, &p->utilsItemParent3, &p->utilsItemParent4,
-               &p->utilsItemParent5},
-              p->utilBtns, p->utilBtnsAd);
-  }
-
-  UpgradePanelUI& panel() { return *UpgradePanelUI::instance; }
-  UpgradeManager& um() { return *UpgradeManager::instance; }
-  GameManager& gm() { return *GameManager::instance; }
-  UIManager& ui() { return *UIManager::instance; }
-  PlayerShoot& gun() { return *gm().player->GetComponent<PlayerShoot>(); }
-  PlayerHealth& tower() { return *gm().player->GetComponent<PlayerHealth>(); }
-
-  GameObject* Row(Cat c, int i) {
-    return c == kAtk ? panel().AtkRow(i) : c == kDef ? panel().DefRow(i) : panel().UtilRow(i);
-  }
-  std::string Value(Cat c, int i) { return TextOf(Ref<GameObject>(UpgradePanelUI::ValueLabel(Row(c, i)))); }
-  std::string Price(Cat c, int i) { return TextOf(Ref<GameObject>(UpgradePanelUI::PriceLabel(Row(c, i)))); }
-  Ref<GameObject> BuyButton(Cat c, int i) {
-    return (c == kAtk ? panel().atkBtns : c == kDef ? panel().defBtns : panel().utilBtns)[i];
-  }
-  Ref<GameObject> AdButton(Cat c, int i) {
-    return (c == kAtk ? panel().atkBtnsAd : c == kDef ? panel().defBtnsAd : panel().utilBtnsAd)[i];
-  }
-  void Buy(Cat c, int i, bool free = false, bool ad = false) {
-    if (c == kAtk) panel().UpgradeAttack(i, free, ad);
-    if (c == kDef) panel().UpgradeDefense(i, free, ad);
-    if (c == kUtil) panel().UpgradeUtil(i, free, ad);
-  }
-  int TempLevel(Cat c, int i) {
-    return (c == kAtk ? um().atkLevelsTemp : c == kDef ? um().defLevelsTemp : um().utilLevelsTemp)[i];
-  }
-  int Level(Cat c, int i) { return (c == kAtk ? um().atkLevels : c == kDef ? um().defLevels : um().utilLevels)[i]; }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.loop.Frame(1.0 / 60.0);
-  }
-};
-
-const char* CatName(Cat c) { return c == kAtk ? "atk" : c == kDef ? "def" : "util"; }
-
-}  // namespace
+using namespace th::testing;
+using Rig = InRunPanelRig;
 
 // ---- Number formats ----
 
@@ -244,54 +84,6 @@ TEST(UpgradePanelTest, InRunPricesStartFromPriceInGameWhateverThePermanentLevel)
   EXPECT_EQ(rig.Price(kAtk, 0), "62.5") << "price + 3 x in-run increment";
   EXPECT_FLOAT_EQ(rig.gm().coinAmount, 1000 - 40 - 47.5f - 55);
   EXPECT_FLOAT_EQ(rig.gun().damage, 26);
-}
-
-TEST(UpgradePanelTest, ValueLabelsAtStartUpAndAfterAPurchase) {
-  struct Case {
-    Cat cat;
-    int index;
-    double initvalue, increment;
-    const char* atStart;
-    const char* afterPurchase;
-  };
-  const Case cases[] = {
-      {kAtk, 0, 10.9, 1, "10", "11"},
-      {kAtk, 1, 99, 0.05, "1", "1.1"},  // the rate the interval gives, not the asset's value
-      {kAtk, 2, 5, 2.5, "5%", "7.5%"},
-      {kAtk, 3, 1.23456789, 1, "x1.234568", "x2.23456789"},  // float at start-up, double after
-      {kAtk, 4, 10, 0.5, "10m", "10.5m"},
-      {kAtk, 5, 1, 0.25, "1%/m", "1.25%/m"},
-      {kAtk, 9, 2, 0.1, "2sec", "2.1sec"},
-      {kAtk, 11, 1.23456789, 1, "1.23456789", "2.23456789"},
-      {kDef, 0, 100.7, 10, "100", "110"},
-      {kDef, 1, 1.23456789, 1, "1.234568/秒", "2.234568/秒"},
-      {kDef, 4, 3.7, 1, "3%", "4%"},
-      {kDef, 7, 3, 0.5, "3", "3.5"},  // shown with the asset's value, unlike play
-      {kDef, 10, 2.5, 0.25, "2", "2.75"},
-      {kDef, 11, 10, -0.5, "10sec", "9.5sec"},
-      {kDef, 12, 3.7, 1, "3%", "4.7%"},
-      {kDef, 15, 5, 0.5, "5%", "5"},
-      {kUtil, 0, 1.23456789, 1, "x1.23456789", "x2.23456789"},
-      {kUtil, 1, 20, 5, "20", "25"},
-      {kUtil, 4, 2, 0.5, "2%", "2.5%"},
-      {kUtil, 9, 2, 0.5, "2%", "2.5%"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(CatName(c.cat)) + " " + std::to_string(c.index));
-    Rig rig;
-    auto& items = c.cat == kAtk ? rig.atk : c.cat == kDef ? rig.def : rig.util;
-    items[c.index].initvalue = c.initvalue;
-    items[c.index].valueIncrement = c.increment;
-    rig.engine.save.SetInt("atkUnlockedKey", 4);
-    rig.engine.save.SetInt("defUnlockedKey", 7);
-    rig.engine.save.SetInt("utilUnlockedKey", 4);
-    rig.Load();
-    EXPECT_EQ(rig.Value(c.cat, c.index), c.atStart);
-    rig.gm().coinAmount = 10;
-    rig.Buy(c.cat, c.index);
-    EXPECT_EQ(rig.Value(c.cat, c.index), c.afterPurchase);
-    EXPECT_EQ(rig.Price(c.cat, c.index), "15");
-  }
 }
 
 // ---- Affordability ----
@@ -445,16 +237,7 @@ TEST(UpgradePanelTest, AnAdvertisementPurchasePausesAroundTheAdAndUpgradesOnlyWh
     EXPECT_TRUE(SoundManager::Instance->canPlaySound);
     EXPECT_EQ(rig.TempLevel(kUtil, 1), c.levelsAfter);
     EXPECT_FLOAT_EQ(rig.gm().coinAmount, 0) << "the advertisement path never charges";
-    bool reported = false;
-    for (const ReportedEvent& e : rig.engine.events.log()) {
-      if (e.name != "video_ads_watch") continue;
-      reported = true;
-      ASSERT_NE(c.watchResult, nullptr);
-      ASSERT_GE(e.params.size(), 3u);
-      EXPECT_EQ(std::get<std::string>(e.params[1].second), "OnFinishAdUpgradeUtilSkill");
-      EXPECT_EQ(std::get<std::string>(e.params[2].second), c.watchResult);
-    }
-    EXPECT_EQ(reported, c.watchResult != nullptr);
+    rig.ExpectAdReport("OnFinishAdUpgradeUtilSkill", c.watchResult);
   }
 }
 
@@ -519,73 +302,39 @@ TEST(UpgradePanelTest, LettingGoOrLeavingStopsTheRepeatAndExactCoinsForOneBuyOnc
 
 // ---- Orbs ----
 
-TEST(UpgradePanelTest, TheSixthOrbIsShownAndSavedAndTheItemThenReadsMaxAndCostsNothing) {
-  Rig rig;
-  rig.def[9].initvalue = 5;
-  rig.engine.save.SetInt("orbCountkey", 5);
-  rig.engine.save.SetInt("defUnlockedKey", 7);
-  rig.Load();
-  ASSERT_EQ(rig.gm().orbCount, 5);
-  rig.gm().coinAmount = 10;  // the last coins: the refresh would offer the advertisement next
-  rig.panel().GetUpgradeCostStatus();
-  ASSERT_TRUE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
-  rig.panel().OpenDef();
-
-  ASSERT_TRUE(rig.input.Press(rig.BuyButton(kDef, 9).get()));
-  EXPECT_EQ(rig.gm().orbCount, 6);
-  EXPECT_TRUE(rig.gm().orbObjects[5]->activeSelf());
-  EXPECT_EQ(rig.engine.save.GetInt("orbCountkey"), 6);
-  EXPECT_EQ(rig.Value(kDef, 9), "6");
-  EXPECT_EQ(rig.Price(kDef, 9), "MAX");
-  EXPECT_TRUE(rig.BuyButton(kDef, 9)->activeSelf());
-  EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
-  EXPECT_FALSE(rig.AdButton(kDef, 9)->activeSelf()) << "no advertisement for a full ring";
-  EXPECT_FLOAT_EQ(rig.gm().coinAmount, 0);
-
-  // Full: no path buys it, and the affordability refresh keeps it closed.
-  rig.gm().coinAmount = 1000;
-  rig.panel().GetUpgradeCostStatus();
-  EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
-  EXPECT_FALSE(rig.AdButton(kDef, 9)->activeSelf());
-  rig.Buy(kDef, 9);
-  rig.Buy(kDef, 9, /*free=*/true);
-  rig.Buy(kDef, 9, false, /*ad=*/true);
-  rig.Frames(120);
-  EXPECT_FLOAT_EQ(rig.gm().coinAmount, 1000);
-  EXPECT_EQ(rig.TempLevel(kDef, 9), 1);
-  EXPECT_EQ(rig.gm().orbCount, 6);
-  EXPECT_EQ(rig.Price(kDef, 9), "MAX");
-  EXPECT_EQ(rig.Value(kDef, 9), "6");
-}
-
-TEST(UpgradePanelTest, SixSavedOrbsShowMaxFromStartUp) {
+// The orb item in both shops: upgrades/tests/ShopViewsTest.cpp. A full ring offers no advertisement.
+TEST(UpgradePanelTest, AFullOrbRingOffersNoAdvertisement) {
   Rig rig;
   rig.engine.save.SetInt("orbCountkey", 6);
   rig.Load();
-  rig.gm().coinAmount = 1000;
+  rig.gm().coinAmount = 0;
   rig.panel().GetUpgradeCostStatus();
-  EXPECT_EQ(rig.Price(kDef, 9), "MAX");
+  EXPECT_TRUE(rig.BuyButton(kDef, 9)->activeSelf()) << "the full item stays in view, disabled";
   EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
+  EXPECT_FALSE(rig.AdButton(kDef, 9)->activeSelf());
+  rig.Buy(kDef, 9, false, /*ad=*/true);
+  EXPECT_FALSE(rig.ui().paused) << "no advertisement was asked for";
+  EXPECT_EQ(rig.TempLevel(kDef, 9), 0);
 }
 
 // ---- Effects on the live battle ----
 
-TEST(UpgradePanelTest, AFireRatePurchaseDuringABurstIsMultipliedByFourWhenTheBurstEnds) {
+TEST(UpgradePanelTest, AFireRatePurchaseDuringABurstKeepsTheBurstAndLeavesTheNewIntervalWhenItEnds) {
   Rig rig;
   rig.atk[1].valueIncrement = 0.5;
   rig.Load();
   PlayerShoot& gun = rig.gun();
   ASSERT_FLOAT_EQ(gun.fireRate, 1.75f);
   gun.rapidFireDuration = 1;
-  gun.fireRate *= 0.25f;
+  gun.fireRate = PlayerShoot::Quickened(gun.fireRate);
   gun.StartRoutine(gun.RapidFireOff());
   rig.engine.loop.RunFixedSteps(10);
 
   rig.Buy(kAtk, 1, /*free=*/true);
-  EXPECT_FLOAT_EQ(gun.fireRate, 1.5f) << "the purchase writes the computed interval over the burst's";
+  EXPECT_FLOAT_EQ(gun.fireRate, 0.375f) << "the burst still fires four times as often";
   rig.engine.loop.RunFixedSteps(45);
   EXPECT_FALSE(gun.rapidFireOn);
-  EXPECT_FLOAT_EQ(gun.fireRate, 6.0f);
+  EXPECT_FLOAT_EQ(gun.fireRate, 1.5f) << "after the burst, the interval the level gives";
 }
 
 TEST(UpgradePanelTest, EachPurchaseReachesTheLiveGunTowerAndRun) {

@@ -1,4 +1,4 @@
-// Reads the core's binary frame in place (app/FrameSnapshot.h, WriteBinary): the models as
+// Reads the core's binary frame in place (platform/FrameSnapshot.h, WriteBinary): the models as
 // floats straight from the module's memory, the rest from a short JSON text. Only the widgets
 // that changed since the last frame come over, and the widget order only when it changed; the
 // reader keeps the names the model codes stand for.

@@ -120,16 +120,20 @@ export class Core {
   saveProblem(): string {
     return this.m.ccall('th_save_problem', 'string', [], []) as string;
   }
-  exportSave(): string {
-    return this.m.ccall('th_save_export', 'string', [], []) as string;
+  // The whole save's bytes, for a file: copied byte for byte (a key may hold any byte, which a
+  // decoded string would not carry).
+  exportSave(): Uint8Array {
+    const at = this.m.ccall('th_save_export', 'number', [], []) as number;
+    const length = this.m.ccall('th_save_export_length', 'number', [], []) as number;
+    return this.m.HEAPU8.slice(at, at + length);
   }
-  // Whether text is a whole save, as an import will check it.
-  isWholeSave(text: string): boolean {
-    return (this.m.ccall('th_save_check', 'number', ['string'], [text]) as number) === 0;
+  // Whether these bytes are a whole save, as an import will check them.
+  isWholeSave(bytes: Uint8Array): boolean {
+    return (this.m.ccall('th_save_check', 'number', ['array', 'number'], [bytes, bytes.length]) as number) === 0;
   }
   // 0 imported (start the game afresh to read it), 1 not a whole save, 2 the storage refused it.
-  importSave(text: string): number {
-    return this.m.ccall('th_save_import', 'number', ['string'], [text]) as number;
+  importSave(bytes: Uint8Array): number {
+    return this.m.ccall('th_save_import', 'number', ['array', 'number'], [bytes, bytes.length]) as number;
   }
   // A pressed widget whose work is the page's: 0 none, 1 export the save, 2 import one.
   clientRequest(): number {

@@ -11,10 +11,15 @@ import wasmUrl from '../core/thunderhold_web.wasm?url';
 import { Core } from './core';
 import type { FrameView } from './FrameReader';
 import { Input } from './input';
+import { browserEnvironment, Keeper } from './keeping';
 import { Music } from './music';
 import { SaveGuard } from './storage';
+import { Access } from './ui/Access';
 import { AdOverlay } from './ui/AdOverlay';
 import { Desktop } from './ui/Desktop';
+import { Keyboard } from './ui/Keyboard';
+import { applyViewSettings, calm, onViewSettings } from './ui/ViewSettings';
+import { addViewSettings } from './ui/ViewSettingsPanel';
 import { UpdatePrompt } from './ui/UpdatePrompt';
 import { Widgets } from './ui/Widgets';
 import { WorldLabels } from './ui/WorldLabels';
@@ -22,7 +27,7 @@ import { setShading } from './view/kit';
 import { safeInsets, screenShape, type Shape } from './ui/ScreenShape';
 import { drawnHeight, drawScale } from './view/DrawScale';
 import { battlePicture, PanelEdge } from './view/BattleFraming';
-import { World } from './view/World';
+import { pixelRatioParam, World } from './view/World';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
 
@@ -72,9 +77,15 @@ async function main(): Promise<void> {
   // A software renderer (no GPU, or a blocked one) starts with fewer pixels and no antialiasing.
   const software = softwareRenderer();
   const world = new World($<HTMLCanvasElement>('view'), params.get('aa') !== '0' && !software,
-    params.has('pr') ? Number(params.get('pr')) : undefined);
+    pixelRatioParam(params.get('pr')));
   if (software && !params.has('pr')) world.setQuality(0.6);
+  applyViewSettings();
   const widgets = new Widgets($('widgets'));
+  const access = new Access($('widgets'), addViewSettings);
+  widgets.observer = access;
+  onViewSettings(() => widgets.resizeTexts());
+  const keeper = new Keeper(browserEnvironment(), game, widgets);
+  saves.onExport = () => keeper.exported();
   const floats = new WorldLabels($('floats'));
   const sounds = new Sounds();
   const music = new Music(sounds);
@@ -93,6 +104,10 @@ async function main(): Promise<void> {
     world.render();
     return f.speed;
   }, () => lastAd || !saves.owned);
+  new Keyboard(game, $('widgets'), core, access, () => {
+    present(readFrame(), 0);
+    world.render();
+  }, toCanvas, (el) => sayNo(el), () => lastAd || !saves.owned);
   let bannerShown = false;
   let shape: Shape = screenShape(window.innerWidth, window.innerHeight, safeInsets(), false);
   new Input(game, ui, core, () => shape, () => sounds.unlock(), (x, y) => tapAssist(x, y),
@@ -211,13 +226,19 @@ async function main(): Promise<void> {
     if (hit.w.btn.ia === 0) {
       // In a list the "no" waits for the finger to come up without scrolling.
       if (released !== hit.inList) return;
-      if (soundOn()) sounds.play('btn_refuse');
-      hit.el.animate(
-        [{ translate: '0 0' }, { translate: '-10px 0' }, { translate: '9px 0' }, { translate: '-6px 0' }, { translate: '0 0' }],
-        { duration: 260, easing: 'ease-out' });
+      sayNo(hit.el);
     } else if (released) {
       tapPending = 3;
     }
+  };
+  // A control that cannot be used now says no: a short low sound and a shake (with motion
+  // turned down, no shake).
+  const sayNo = (el: HTMLElement) => {
+    if (soundOn()) sounds.play('btn_refuse');
+    if (calm()) return;
+    el.animate(
+      [{ translate: '0 0' }, { translate: '-10px 0' }, { translate: '9px 0' }, { translate: '-6px 0' }, { translate: '0 0' }],
+      { duration: 260, easing: 'ease-out' });
   };
   const answerTap = (f: FrameView) => {
     if (tapPending === 0) return;
@@ -319,7 +340,9 @@ async function main(): Promise<void> {
     desktop.update(f.speed);
     for (const [, clip] of f.sounds) sounds.play(clip);
     music.want(musicOf(f));
-    if (f.vibrations.length && navigator.vibrate) navigator.vibrate(Math.max(...f.vibrations));
+    // With motion turned down the device keeps still too.
+    if (f.vibrations.length && navigator.vibrate && !calm()) navigator.vibrate(Math.max(...f.vibrations));
+    access.setCovered(!!f.ad);
     ads.update(f.ad);
     if ((f.banner === 1) !== bannerShown) {
       bannerShown = f.banner === 1;
@@ -328,6 +351,7 @@ async function main(): Promise<void> {
     }
     void keepAwake(f.awake === 1);
     saves.afterFrame();
+    keeper.afterFrame();
   };
   // After a take-over or an import: the game starts afresh from what the storage holds.
   saves.onRestart = () => {
@@ -346,6 +370,7 @@ async function main(): Promise<void> {
   };
 
   boot.classList.remove('on');
+  void keeper.start();
   if (manual) {
     present(readFrame(), 0);
     world.render();

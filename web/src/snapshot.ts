@@ -1,4 +1,4 @@
-// The frame as JSON (app/FrameSnapshot.h describes it): what tests and debugging
+// The frame as JSON (platform/FrameSnapshot.h describes it): what tests and debugging
 // read (window.thunderhold.frame()); the page itself plays on the binary frame
 // (FrameReader.ts), whose text parts use the same entries. Positions and
 // rotations are in the core's left-handed frame; view/coords.ts converts.

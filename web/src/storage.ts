@@ -48,6 +48,8 @@ export class SaveGuard {
   owned = false;
   // Starts the game afresh from the storage (after a take-over or an import); set by the page.
   onRestart: () => void = () => undefined;
+  // The save went out as a file.
+  onExport: () => void = () => undefined;
 
   private readonly token = `${Date.now().toString(36)}-${Math.random().toString(36).slice(2)}`;
   private readonly notice: HTMLDivElement;
@@ -74,9 +76,14 @@ export class SaveGuard {
     this.away.querySelector('button')!.addEventListener('click', () => void this.takeOver());
     document.body.appendChild(this.away);
 
-    // Another tab wrote its claim: it has the game now.
+    // Another tab wrote its claim. Tabs opened at once (a browser restoring its session) all
+    // claim, and each hears of the others' claims in any order, the earlier ones late: what
+    // decides is the claim the storage holds now, the last one made, so exactly one tab keeps
+    // the game, with or without Web Locks.
     window.addEventListener('storage', (e) => {
-      if (e.key === OWNER_KEY && this.owned && e.newValue !== null && e.newValue !== this.token) this.lose();
+      if (e.key !== OWNER_KEY || !this.owned) return;
+      const holder = storedOwner();
+      if (holder !== null && holder !== this.token) this.lose();
     });
     // A press on an export or import button: acted on inside the gesture, which a file chooser
     // needs (on the window, so after the game area's own handler has given the press to the core).
@@ -187,7 +194,7 @@ export class SaveGuard {
   }
 
   private exportSave(): void {
-    const url = URL.createObjectURL(new Blob([this.core.exportSave()], { type: 'text/plain' }));
+    const url = URL.createObjectURL(new Blob([this.core.exportSave() as BlobPart], { type: 'text/plain' }));
     const a = document.createElement('a');
     a.href = url;
     a.download = EXPORT_NAME;
@@ -196,6 +203,7 @@ export class SaveGuard {
     a.remove();
     window.setTimeout(() => URL.revokeObjectURL(url), 60000);
     this.say(SaveText.exported);
+    this.onExport();
   }
 
   private chooseImport(): void {
@@ -214,19 +222,29 @@ export class SaveGuard {
       this.say(SaveText.tooLarge);
       return;
     }
-    const text = await file.text();
-    if (!this.core.isWholeSave(text)) {
+    // The file's bytes as they are: decoding them as text would change any byte of 0x80 or more.
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    if (!this.core.isWholeSave(bytes)) {
       this.say(SaveText.notASave);
       return;
     }
     if (!window.confirm(SaveText.importConfirm)) return;
-    const result = this.core.importSave(text);
+    const result = this.core.importSave(bytes);
     if (result === 0) {
       this.onRestart();
       this.say(SaveText.imported);
     } else {
       this.say(result === 1 ? SaveText.notASave : SaveText.importRefused);
     }
+  }
+}
+
+// The claim in the storage now; null when there is none or the storage cannot be read.
+function storedOwner(): string | null {
+  try {
+    return localStorage.getItem(OWNER_KEY);
+  } catch {
+    return null;
   }
 }
 

@@ -87,13 +87,15 @@ test('the report page draws every chart and both tables', async () => {
       points: c.data.datasets.reduce((n, d) => n + d.data.filter((v) => v !== null).length, 0) };
   }));
   assert.deepEqual(charts.map((c) => c.id).sort(), ['chartBest', 'chartGems', 'chartMaps', 'chartMinutes',
-    'chartSpent-balanced', 'chartSpent-greedy', 'chartThunder', 'chartWaves']);
+    'chartSpent-balanced', 'chartSpent-greedy', 'chartThunder', 'chartWaves', 'chartWorst']);
   for (const c of charts) {
     assert.ok(c.width > 100 && c.height > 100, `${c.id} has a size`);
     assert.ok(c.points > 0, `${c.id} has data`);
     assert.ok(c.inked > 1000, `${c.id} drew (${c.inked} pixels)`);
   }
-  assert.ok(await page.locator('table tr.ok, table tr.miss').count() >= 10);
+  assert.ok(await page.locator('table tr.ok, table tr.miss, table tr.na').count() >= 10);
+  // Three runs cannot tell when map 3 opens or how the curve leaps: those targets say so instead of a verdict.
+  assert.ok(await page.locator('table tr.na', { hasText: 'not measured' }).count() >= 2);
   assert.ok(await page.locator('table.marginal td.top, table.marginal td.dominant').count() === 1);
   mkdirSync(artifacts, { recursive: true });
   await page.screenshot({ path: path.join(artifacts, 'balance.png'), fullPage: true });

@@ -1,6 +1,4 @@
-// The workshop on a small home scene: a catalogue of plain items, the tower with
-// its gun and health, the run controller, the screen, tutorial and sound
-// managers, and the workshop's own pages, offers and popups. Time is stepped exactly.
+// The workshop on the shops' small home scene (workshop/tests/WorkshopRig.h).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -28,281 +26,12 @@
 #include "services/SoundManager.h"
 #include "upgrades/UpgradeManager.h"
 #include "workshop/UpgradeWorkshopPanel.h"
+#include "workshop/tests/WorkshopRig.h"
 
 using namespace th;
 
-namespace {
-
-enum Cat { kAtk, kDef, kUtil };
-const char* CatName(Cat c) { return c == kAtk ? "atk" : c == kDef ? "def" : "util"; }
-
-std::vector<UpgradeData> PlainItems(int n, const char* prefix) {
-  std::vector<UpgradeData> items(n);
-  for (int i = 0; i < n; ++i) {
-    items[i].name = std::string(prefix) + std::to_string(i);
-    items[i].desc = std::string(prefix) + "desc" + std::to_string(i);
-    items[i].price = 100;
-    items[i].priceInGame = 10;
-    items[i].priceIncrementInGame = 5;
-    items[i].initvalue = 1;
-    items[i].valueIncrement = 1;
-  }
-  return items;
-}
-
-GameObject* AddLabel(Scene& s, GameObject* parent, const std::string& name) {
-  GameObject* o = s.CreateObject(name, parent);
-  o->AddComponent<Label>();
-  return o;
-}
-
-GameObject* AddButton(Scene& s, GameObject* parent, const std::string& name) {
-  GameObject* o = s.CreateObject(name, parent);
-  o->AddComponent<Button>();
-  AddLabel(s, o, name + "Text");
-  return o;
-}
-
-// An offer: frame (dissolving) with title, thunder button (price, icon, hidden
-// pointer) and advertisement button.
-Template OfferTemplate(const std::string& name) {
-  return {name, [name](Scene& s) {
-            GameObject* offer = s.CreateObject(name);
-            GameObject* frame = s.CreateObject("frame", offer);
-            frame->AddComponent<DissolveEffect>();
-            AddLabel(s, frame, "title");
-            GameObject* thunder = s.CreateObject("thunder", frame);
-            thunder->AddComponent<Button>();
-            AddLabel(s, thunder, "price");
-            s.CreateObject("icon", thunder);
-            s.CreateObject("pointer", thunder)->SetActive(false);
-            AddButton(s, frame, "ad");
-            return offer;
-          }};
-}
-
-// A popup: backdrop, body, and in the body a text box with name and description.
-Template PopupTemplate() {
-  return {"newSkill", [](Scene& s) {
-            GameObject* popup = s.CreateObject("newSkill");
-            s.CreateObject("backdrop", popup);
-            GameObject* body = s.CreateObject("body", popup);
-            GameObject* text = s.CreateObject("text", body);
-            AddLabel(s, text, "name");
-            AddLabel(s, text, "desc");
-            return popup;
-          }};
-}
-
-// A category page: groups of two rows; each row has its name and value labels and
-// the purchase button as its price area (so the cost is the button's text).
-void BuildPage(Scene& s, GameObject* page, const char* prefix, int groups, std::vector<Ref<GameObject>*> fields,
-               std::vector<Ref<GameObject>>& buttons) {
-  for (int g = 0; g < groups; ++g) {
-    GameObject* group = s.CreateObject(std::string(prefix) + "Group" + std::to_string(g + 1), page);
-    *fields[g] = group;
-    for (int r = 0; r < 2; ++r) {
-      const std::string k = std::string(prefix) + std::to_string(2 * g + r);
-      GameObject* row = s.CreateObject(k, group);
-      AddLabel(s, row, k + "Name");
-      AddLabel(s, row, k + "Value");
-      buttons.emplace_back(AddButton(s, row, k + "Buy"));
-    }
-  }
-}
-
-struct Rig {
-  // Templates outlive the scene that instantiates them.
-  Template atkOffer = OfferTemplate("atkOffer"), defOffer = OfferTemplate("defOffer"),
-           utilOffer = OfferTemplate("utilOffer"), popup = PopupTemplate();
-  Engine engine{std::make_unique<MemorySaveBackend>(), 1};
-  std::vector<UpgradeData> atk = PlainItems(12, "atk");
-  std::vector<UpgradeData> def = PlainItems(16, "def");
-  std::vector<UpgradeData> util = PlainItems(10, "util");
-  std::vector<int> atkPrices{150, 400, 900, 1800};
-  std::vector<int> defPrices{100, 250, 450, 800, 1200, 1800, 2600};
-  std::vector<int> utilPrices{120, 300, 700, 1400};
-  WidgetInput input;
-
-  void Load() {
-    engine.loop.RegisterScene("Game", [this](Scene& s) { Build(s); });
-    ASSERT_TRUE(engine.loop.LoadScene("Game"));
-    UIManager::instance->BtnOpenWorkshop();  // the home screen opens on its home tab
-  }
-  void Reload() {
-    ASSERT_TRUE(engine.loop.LoadScene("Game"));
-    UIManager::instance->BtnOpenWorkshop();
-  }
-  // Opens a category's page, as its tab does.
-  void Open(Cat c) {
-    if (c == kAtk) panel().OpenAtk();
-    if (c == kDef) panel().OpenDef();
-    if (c == kUtil) panel().OpenUtil();
-  }
-
-  static std::vector<std::string> Names(const char* prefix, int n) {
-    std::vector<std::string> v;
-    for (int i = 0; i < n; ++i) v.push_back(std::string(prefix) + "step" + std::to_string(i));
-    return v;
-  }
-
-  void Build(Scene& s) {
-    Camera* cam = s.CreateObject("camera")->AddComponent<Camera>();
-    cam->fieldOfView = 30;
-    s.SetMainCamera(cam);
-
-    UpgradeManager* um = s.CreateObject("catalogue")->AddComponent<UpgradeManager>();
-    um->atkData = atk;
-    um->defData = def;
-    um->utilData = util;
-
-    GameManager* gm = s.CreateObject("run")->AddComponent<GameManager>();
-    GameObject* player = s.CreateObject("player");
-    player->AddComponent<PlayerShoot>();
-    PlayerHealth* health = player->AddComponent<PlayerHealth>();
-    GameObject* bar = s.CreateObject("healthBar");
-    bar->AddComponent<Image>()->filled = true;
-    health->healthBar = bar;
-    gm->player = player;
-    s.CreateObject("range")->AddComponent<PlayerShootRadius>();
-    GameObject* ring = s.CreateObject("orbParent");
-    ring->AddComponent<AutoRotate>();
-    gm->orbParent = ring;
-    for (int i = 0; i < 6; ++i) {
-      GameObject* orb = s.CreateObject("orb" + std::to_string(i), ring);
-      orb->SetActive(false);
-      gm->orbObjects.emplace_back(orb);
-    }
-    for (Ref<GameObject>* hidden : {&gm->fence, &gm->knockbackCircle, &gm->shockwaveCircle}) {
-      GameObject* o = s.CreateObject("volume");
-      o->SetActive(false);
-      *hidden = o;
-    }
-
-    UIManager* ui = s.CreateObject("screens")->AddComponent<UIManager>();
-    ui->txtHealthAmount = AddLabel(s, nullptr, "txtHealthAmount");
-    ui->adNotLoadedpopup = s.CreateObject("adNotLoadedpopup");
-    ui->adNotLoadedpopup->SetActive(false);
-    GameObject* start = s.CreateObject("panelStart");
-    ui->panelWorkshop = s.CreateObject("panelWorkshop", start);
-
-    TutorialManager* tutorial = s.CreateObject("tutorial")->AddComponent<TutorialManager>();
-    for (int i = 0; i < 5; ++i) {
-      GameObject* hint = s.CreateObject("hint" + std::to_string(i));
-      hint->SetActive(false);
-      tutorial->tutObjects.emplace_back(hint);
-    }
-    SoundManager* sound = s.CreateObject("sound")->AddComponent<SoundManager>();
-    sound->upgradeSkill = "upgradeSkill";
-    sound->unlockSkill = "unlockSkill";
-    sound->btnTapLight = "btnTapLight";
-
-    GameObject* root = s.CreateObject("workshop", ui->panelWorkshop.get());
-    UpgradeWorkshopPanel* p = root->AddComponent<UpgradeWorkshopPanel>();
-    p->upgradeSkillFX = s.CreateObject("upgradeSkillFX", player)->AddComponent<ParticleEffect>();
-    p->txtUpgradeClass = AddLabel(s, root, "txtUpgradeClass");
-    p->parentAtk = s.CreateObject("parentAtk", root);
-    p->parentDef = s.CreateObject("parentDef", root);
-    p->parentUtil = s.CreateObject("parentUtil", root);
-    for (Ref<GameObject>* tab : {&p->btnOpenAtk, &p->btnOpenDef, &p->btnOpenUtil}) {
-      GameObject* b = s.CreateObject("tab", root);
-      b->AddComponent<Button>();
-      s.CreateObject("shine", b)->AddComponent<ShineEffect>();
-      *tab = b;
-    }
-    BuildPage(s, p->parentAtk.get(), "atk", 6,
-              {&p->atkItemParent1, &p->atkItemParent2, &p->atkItemParent3, &p->atkItemParent4,
-               &p->atkItemParent5, &p->atkItemParent6},
-              p->atkBtns);
-    BuildPage(s, p->parentDef.get(), "def", 8,
-              {&p->defItemParent1, &p->defItemParent2, &p->defItemParent3, &p->defItemParent4,
-               &p->defItemParent5, &p->defItemParent6, &p->defItemParent7, &p->defItemParent8},
-              p->defBtns);
-    BuildPage(s, p->parentUtil.get(), "util", 5,
-              {&p->utilsItemParent1, &p->utilsItemParent2, &p->utilsItemParent3, &p->utilsItemParent4,
-               &p->utilsItemParent5},
-              p->utilBtns);
-    p->unlockAtkParentTemplate = &atkOffer;
-    p->unlockDefParentTemplate = &defOffer;
-    p->unlockUtilParentTemplate = &utilOffer;
-    p->newSkillDescTemplate = &popup;
-    p->unlockAtkUpgradeName = Names("atk", 4);
-    p->unlockDefUpgradeName = Names("def", 7);
-    p->unlockUtilUpgradeName = Names("util", 4);
-    p->unlockAtkUpgradePrice = atkPrices;
-    p->unlockDefUpgradePrice = defPrices;
-    p->unlockUtilUpgradePrice = utilPrices;
-    p->atkItemParents = {p->atkItemParent3, p->atkItemParent4, p->atkItemParent5, p->atkItemParent6};
-    p->defItemParents = {p->defItemParent2, p->defItemParent3, p->defItemParent4, p->defItemParent5,
-                         p->defItemParent6, p->defItemParent7, p->defItemParent8};
-    p->utilItemParents = {p->utilsItemParent2, p->utilsItemParent3, p->utilsItemParent4, p->utilsItemParent5};
-    p->atkToUnlockEachTime = {2, 2, 2, 2};
-    p->defToUnlockEachTime = {2, 2, 2, 2, 2, 2, 2};
-    p->utilToUnlockEachTime = {2, 2, 2, 2};
-  }
-
-  UpgradeWorkshopPanel& panel() { return *UpgradeWorkshopPanel::instance; }
-  UpgradeManager& um() { return *UpgradeManager::instance; }
-  GameManager& gm() { return *GameManager::instance; }
-  TutorialManager& tutorial() { return *TutorialManager::instance; }
-  PlayerShoot& gun() { return *gm().player->GetComponent<PlayerShoot>(); }
-  PlayerHealth& tower() { return *gm().player->GetComponent<PlayerHealth>(); }
-
-  GameObject* Row(Cat c, int i) {
-    return c == kAtk ? panel().AtkRow(i) : c == kDef ? panel().DefRow(i) : panel().UtilRow(i);
-  }
-  static std::string Text(GameObject* o) { return TextOf(Ref<GameObject>(o)); }
-  std::string Value(Cat c, int i) { return Text(UpgradeWorkshopPanel::ValueLabel(Row(c, i))); }
-  std::string Cost(Cat c, int i) { return Text(UpgradeWorkshopPanel::CostLabel(Row(c, i))); }
-  Ref<GameObject> BuyButton(Cat c, int i) {
-    return (c == kAtk ? panel().atkBtns : c == kDef ? panel().defBtns : panel().utilBtns)[i];
-  }
-  void Buy(Cat c, int i) {
-    if (c == kAtk) panel().UpgradeAttack(i);
-    if (c == kDef) panel().UpgradeDefense(i);
-    if (c == kUtil) panel().UpgradeUtil(i);
-  }
-  void Unlock(Cat c, int step, GameObject* offer, int ad) {
-    if (c == kAtk) panel().UnlockNewAtkUpgrade(step, offer, ad);
-    if (c == kDef) panel().UnlockNewDefUpgrade(step, offer, ad);
-    if (c == kUtil) panel().UnlockNewUtilUpgrade(step, offer, ad);
-  }
-  int Level(Cat c, int i) { return (c == kAtk ? um().atkLevels : c == kDef ? um().defLevels : um().utilLevels)[i]; }
-  int Count(Cat c) { return c == kAtk ? um().atkUnlockCount : c == kDef ? um().defUnlockCount : um().utilUnlockCount; }
-  GameObject* Offer(Cat c) {
-    return (c == kAtk   ? panel().unlockAtkItemObject
-            : c == kDef ? panel().unlockDefItemObject
-                        : panel().unlockUtilItemObject)
-        .get();
-  }
-  GameObject* RevealedGroup(Cat c, int step) {
-    return (c == kAtk ? panel().atkItemParents : c == kDef ? panel().defItemParents : panel().utilItemParents)[step]
-        .get();
-  }
-  int Price(Cat c, int step) { return (c == kAtk ? atkPrices : c == kDef ? defPrices : utilPrices)[step]; }
-  const char* CountKey(Cat c) {
-    return c == kAtk ? "atkUnlockedKey" : c == kDef ? "defUnlockedKey" : "utilUnlockedKey";
-  }
-  // The announcement popups created so far, in creation order.
-  std::vector<GameObject*> Popups() {
-    std::vector<GameObject*> out;
-    for (GameObject* o : UIManager::instance->panelWorkshop->parent()->children()) {
-      if (o->name == "newSkill" && !o->destroyed()) out.push_back(o);
-    }
-    return out;
-  }
-  static std::string PopupName(GameObject* p) { return Text(p->FindByPath({1, 0, 0})); }
-  static std::string PopupDesc(GameObject* p) { return Text(p->FindByPath({1, 0, 1})); }
-  void SetThunder(float t) {
-    gm().thunderAmount = t;
-    panel().GetUpgradeCostStatus();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.loop.Frame(1.0 / 60.0);
-  }
-};
-
-}  // namespace
+using namespace th::testing;
+using Rig = WorkshopRig;
 
 // ---- Start-up ----
 
@@ -349,7 +78,7 @@ TEST(WorkshopTest, StartUpHidesLockedGroupsAndPutsUpOneOfferPerCategory) {
       EXPECT_EQ(offer->parent(), (cat == kAtk ? p.atkItemParent1 : cat == kDef ? p.defItemParent1 : p.utilsItemParent1)->parent());
       EXPECT_EQ(offer->SiblingIndex(), offer->parent()->childCount() - 1) << "the offer comes last";
       EXPECT_EQ(Rig::Text(UpgradeWorkshopPanel::OfferTitle(offer)), "解锁" + std::string(CatName(cat)) + "step" + std::to_string(k));
-      EXPECT_EQ(Rig::Text(UpgradeWorkshopPanel::OfferPrice(offer)), std::to_string(rig.Price(cat, k)));
+      EXPECT_EQ(Rig::Text(UpgradeWorkshopPanel::OfferPrice(offer)), std::to_string(rig.StepPrice(cat, k)));
     }
     EXPECT_EQ(p.firstUnlockable.get() != nullptr, rig.Count(kAtk) == 0);
   }
@@ -401,7 +130,7 @@ TEST(WorkshopTest, AnUnlockAtAnExactBalanceRevealsTheGroupAnnouncesItsItemsAndOf
   for (const Case& c : {Case{kAtk, 4}, Case{kDef, 2}, Case{kUtil, 2}}) {
     SCOPED_TRACE(CatName(c.cat));
     Rig rig;
-    rig.engine.save.SetFloat("thunderamountkey", static_cast<float>(rig.Price(c.cat, 0)));
+    rig.engine.save.SetFloat("thunderamountkey", static_cast<float>(rig.StepPrice(c.cat, 0)));
     rig.Load();
     rig.Open(c.cat);
     Ref<GameObject> offer = rig.Offer(c.cat);
@@ -442,12 +171,12 @@ TEST(WorkshopTest, AnUnlockAtAnExactBalanceRevealsTheGroupAnnouncesItsItemsAndOf
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(Rig::Text(UpgradeWorkshopPanel::OfferTitle(next)),
               "解锁<color=yellow>" + std::string(CatName(c.cat)) + "step1</color>");
-    EXPECT_EQ(Rig::Text(UpgradeWorkshopPanel::OfferPrice(next)), std::to_string(rig.Price(c.cat, 1)));
+    EXPECT_EQ(Rig::Text(UpgradeWorkshopPanel::OfferPrice(next)), std::to_string(rig.StepPrice(c.cat, 1)));
     EXPECT_FALSE(UpgradeWorkshopPanel::OfferThunderButton(next)->activeSelf()) << "nothing left to pay with";
     EXPECT_TRUE(UpgradeWorkshopPanel::OfferAdButton(next)->activeSelf());
 
     // The new offer sells step 1 and no other: once paid for, step 2 follows.
-    rig.gm().thunderAmount = static_cast<float>(rig.Price(c.cat, 1)) - 0.5f;
+    rig.gm().thunderAmount = static_cast<float>(rig.StepPrice(c.cat, 1)) - 0.5f;
     ASSERT_FALSE(rig.input.Press(UpgradeWorkshopPanel::OfferThunderButton(next)));  // hidden
     rig.Unlock(c.cat, 1, next, 0);  // half a thunder short: nothing
     EXPECT_EQ(rig.Count(c.cat), 1);
@@ -541,16 +270,7 @@ TEST(WorkshopTest, AnAdvertisementUnlockChargesNothingAndARefusedOneShowsThePopu
     EXPECT_FLOAT_EQ(rig.gm().thunderAmount, 50) << "an advertisement never charges";
     EXPECT_EQ(rig.engine.audio.CountOf("unlockSkill"), unlockSounds + c.countAfter);
     EXPECT_EQ(rig.panel().defItemParent2->activeSelf(), c.countAfter == 1);
-    bool reported = false;
-    for (const ReportedEvent& e : rig.engine.events.log()) {
-      if (e.name != "video_ads_watch") continue;
-      reported = true;
-      ASSERT_NE(c.watchResult, nullptr);
-      ASSERT_GE(e.params.size(), 3u);
-      EXPECT_EQ(std::get<std::string>(e.params[1].second), "OnFinishAdUnlockNewDefSkills");
-      EXPECT_EQ(std::get<std::string>(e.params[2].second), c.watchResult);
-    }
-    EXPECT_EQ(reported, c.watchResult != nullptr);
+    rig.ExpectAdReport("OnFinishAdUnlockNewDefSkills", c.watchResult);
   }
 }
 
@@ -568,12 +288,14 @@ TEST(WorkshopTest, AStepTakenWithThunderWhileItsAdvertisementPlaysIsNotTakenTwic
   EXPECT_FALSE(rig.panel().atkItemParent4->activeSelf()) << "step 1 was not taken by the late completion";
 }
 
+// Only the unlocking step moves on; at any other step an unlock leaves the tutorial and its one
+// hint as they were (before the first run hint 0 stays alone, at step 4 hint 4 does).
 TEST(WorkshopTest, TheFirstAttackUnlockMovesTheTutorialOn) {
   struct Case {
     int levelBefore, levelAfter;
     bool hintShown;
   };
-  for (const Case& c : {Case{2, 3, true}, Case{4, 4, true}, Case{5, 5, false}}) {
+  for (const Case& c : {Case{0, 0, false}, Case{2, 3, true}, Case{3, 3, true}, Case{4, 4, false}, Case{5, 5, false}}) {
     SCOPED_TRACE(c.levelBefore);
     Rig rig;
     rig.engine.save.SetInt("tutkey", c.levelBefore);
@@ -590,6 +312,9 @@ TEST(WorkshopTest, TheFirstAttackUnlockMovesTheTutorialOn) {
     EXPECT_EQ(rig.tutorial().tutorialLevel, c.levelAfter);
     EXPECT_EQ(rig.engine.save.GetInt("tutkey", -1), c.levelAfter);
     EXPECT_EQ(rig.tutorial().tutObjects[3]->activeSelf(), c.hintShown);
+    int shown = 0;
+    for (const Ref<GameObject>& hint : rig.tutorial().tutObjects) shown += hint && hint->activeSelf() ? 1 : 0;
+    EXPECT_EQ(shown, c.levelAfter < 5 ? 1 : 0) << "one hint at a time";
   }
 }
 
@@ -650,65 +375,6 @@ TEST(WorkshopTest, WorkshopPricesGrowWithThePermanentLevelWhileTheInRunPriceDoes
   EXPECT_DOUBLE_EQ(rig.um().UtilPriceInGame(3), 15);
 }
 
-TEST(WorkshopTest, APurchaseIsSavedAtOnceAndAppliedToTheLiveTowerGunAndRun) {
-  struct Case {
-    Cat cat;
-    int index;
-    double initvalue, increment;
-    int levelBefore;
-    const char* atStart;
-    const char* afterPurchase;
-    std::function<void(Rig&)> check;
-  };
-  const Case cases[] = {
-      {kAtk, 0, 10.9, 1, 0, "10", "11", [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().damage, 11); }},
-      {kAtk, 1, 99, 0.5, 0, "1", "2", [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().fireRate, 1.5f); }},
-      {kAtk, 1, 99, 0.5, 5, "6", "7", [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().fireRate, 0.25f); }},
-      {kAtk, 2, 5, 2.5, 0, "5%", "7.5%", [](Rig& r) { EXPECT_EQ(r.gun().criticalChance, 7); }},
-      {kAtk, 3, 1.23456789, 1, 0, "x1.234568", "x2.23456789",
-       [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().criticalFactor, 2.23456789f); }},
-      {kAtk, 7, 2.5, 1, 0, "2.5", "3.5", [](Rig& r) { EXPECT_EQ(r.gun().multishotTargets, 3); }},
-      {kAtk, 9, 2, 0.1, 0, "2sec", "2.1sec", [](Rig& r) { EXPECT_FLOAT_EQ(r.gun().rapidFireDuration, 2.1f); }},
-      {kDef, 2, 4, 1.5, 0, "4%", "5.5%", [](Rig& r) { EXPECT_FLOAT_EQ(r.tower().defensePercent, 5.5f); }},
-      {kDef, 4, 3.7, 1, 0, "3%", "4%", [](Rig& r) { EXPECT_TRUE(r.gm().fence->activeSelf()); }},
-      {kDef, 6, 3.7, 1, 0, "3%", "4%",
-       [](Rig& r) {
-         EXPECT_TRUE(r.gm().knockbackCircle->activeSelf());
-         EXPECT_FLOAT_EQ(r.gm().knockbackChance, 4.7f);
-       }},
-      {kDef, 7, 3, 0.5, 0, "3", "3.5", [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().knockbackDistance, 2.5f); }},
-      {kDef, 8, 3, 4, 0, "3", "7",
-       [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().orbParent->GetComponent<AutoRotate>()->degreesPerSecond.y, 6); }},
-      {kDef, 10, 2.5, 0.25, 0, "2", "2.75", [](Rig&) {}},
-      {kDef, 12, 3.7, 1, 0, "3%", "4.7%", [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().mineChance, 4.7f); }},
-      {kDef, 15, 5, 0.5, 0, "5%", "5", [](Rig& r) { EXPECT_FLOAT_EQ(r.tower().deathDefyChance, 5.5f); }},
-      {kUtil, 0, 1.5, 0.25, 0, "x1.5", "x1.75", [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().coinBonus, 1.75f); }},
-      {kUtil, 1, 20.5, 5, 0, "20.5", "25.5", [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().waveBonus, 25); }},
-      {kUtil, 3, 2, 1.5, 0, "2", "3.5", [](Rig& r) { EXPECT_EQ(r.gm().waveThunderBonus, 3); }},
-      {kUtil, 4, 2, 0.5, 0, "2%", "2.5%", [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().freeAtkChance, 2.5f); }},
-      {kUtil, 9, 2, 0.5, 0, "2%", "2.5%", [](Rig& r) { EXPECT_FLOAT_EQ(r.gm().firstaidChance, 2.5f); }},
-  };
-  const char* keys[] = {"atklevelkey", "deflevelkey", "utillevelkey"};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(CatName(c.cat)) + " " + std::to_string(c.index) + " from " +
-                 std::to_string(c.levelBefore));
-    Rig rig;
-    auto& items = c.cat == kAtk ? rig.atk : c.cat == kDef ? rig.def : rig.util;
-    items[c.index].initvalue = c.initvalue;
-    items[c.index].valueIncrement = c.increment;
-    items[c.index].priceIncrementInGame = 0;
-    const std::string key = keys[c.cat] + std::to_string(c.index);
-    rig.engine.save.SetInt(key, c.levelBefore);
-    rig.engine.save.SetFloat("thunderamountkey", 100);
-    rig.Load();
-    EXPECT_EQ(rig.Value(c.cat, c.index), c.atStart);
-    rig.Buy(c.cat, c.index);
-    EXPECT_EQ(rig.engine.save.GetInt(key, -1), c.levelBefore + 1) << "saved at once";
-    EXPECT_EQ(rig.Value(c.cat, c.index), c.afterPurchase);
-    c.check(rig);
-  }
-}
-
 TEST(WorkshopTest, TheMaximumHealthPurchaseAddsItsBonusAndCapsTheCurrentHealth) {
   Rig rig;
   rig.def[0].initvalue = 100;
@@ -744,40 +410,6 @@ TEST(WorkshopTest, RangeAndShockwavePurchasesGrowTheirVolumes) {
 }
 
 // ---- Orbs ----
-
-TEST(WorkshopTest, TheSixthOrbEndsTheOrbItemAndNoFurtherPurchaseTakesThunder) {
-  Rig rig;
-  rig.engine.save.SetInt("orbCountkey", 5);
-  rig.engine.save.SetInt("deflevelkey9", 5);
-  rig.engine.save.SetInt("defUnlockedKey", 7);
-  rig.engine.save.SetFloat("thunderamountkey", 1000);
-  rig.Load();
-  ASSERT_EQ(rig.gm().orbCount, 5);
-  rig.Buy(kDef, 9);
-  EXPECT_TRUE(rig.gm().orbObjects[5]->activeSelf());
-  EXPECT_EQ(rig.gm().orbCount, 6);
-  EXPECT_EQ(rig.engine.save.GetInt("orbCountkey", -1), 6);
-  EXPECT_EQ(rig.Level(kDef, 9), 6);
-  EXPECT_FLOAT_EQ(rig.gm().thunderAmount, 1000 - 125);
-  EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
-  EXPECT_EQ(rig.Cost(kDef, 9), "MAX");
-
-  // However the button comes back on (a refresh, the home screen's notice check),
-  // a seventh orb costs nothing and raises nothing.
-  rig.panel().GetUpgradeCostStatus();
-  EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
-  ButtonOf(rig.BuyButton(kDef, 9))->interactable = true;
-  rig.Open(kDef);
-  ASSERT_TRUE(rig.input.Press(rig.BuyButton(kDef, 9).get()));
-  EXPECT_FLOAT_EQ(rig.gm().thunderAmount, 1000 - 125);
-  EXPECT_EQ(rig.Level(kDef, 9), 6);
-  EXPECT_EQ(rig.engine.save.GetInt("deflevelkey9", -1), 6);
-  EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
-
-  rig.Reload();  // and it stays complete in the next visit
-  EXPECT_FALSE(ButtonOf(rig.BuyButton(kDef, 9))->interactable);
-  EXPECT_EQ(rig.Cost(kDef, 9), "MAX");
-}
 
 TEST(WorkshopTest, AnIntervalAtItsLastSensibleLevelReadsMaxTakesNoThunderAndASaveBeyondItIsHeldThere) {
   Rig rig;

@@ -4,7 +4,8 @@
 // button would land (a panel over it blocks the key as it blocks the finger):
 // Space the pause button, 1–4 the speed buttons until that speed step is
 // reached, Esc the settings button (or the open panel's close button). What a
-// button does is the core's business, as for a tap.
+// button does is the core's business, as for a tap. Keys on a focused control
+// (Enter, Space, the arrows) and Tab are the keyboard's own (Keyboard.ts).
 import type { Core } from '../core';
 import { DRAG_SLOP } from '../input';
 import type { Widgets } from './Widgets';

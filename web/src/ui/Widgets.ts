@@ -14,6 +14,15 @@ export interface WidgetChanges {
   order: number[] | null;
 }
 import { cardIcon, spriteLook } from './sprites';
+import { textScale } from './ViewSettings';
+
+// Who else follows the tree (the keyboard and screen-reader side, Access.ts): told of every
+// widget a frame changed, of every text that changed, and when the frame's changes are in.
+export interface WidgetObserver {
+  changed(el: HTMLElement): void;
+  text(el: HTMLElement, text: string, first: boolean): void;
+  done(): void;
+}
 
 interface Node {
   el: HTMLDivElement;
@@ -30,6 +39,9 @@ interface Node {
   fill: string;
   textKey: string;
   textStyle: string;
+  fontSize: number;  // the core's size of the text, reference pixels
+  fitKey: string;    // what the text's fitted size was worked out for
+  drawnSize: number; // the size the text is drawn at
   disabled: boolean;
   shine: boolean;
   dissolves: number;
@@ -41,6 +53,9 @@ interface Node {
 export class Widgets {
   private readonly nodes = new Map<number, Node>();
   private frameNo = 0;
+  // New texts: whether they lie over a picture is known once they are in the tree.
+  private placed: Node[] = [];
+  observer: WidgetObserver | null = null;
 
   constructor(private readonly root: HTMLElement) {}
 
@@ -55,6 +70,29 @@ export class Widgets {
       this.apply(n, w);
     }
     if (f.order) this.arrange(f.order);
+    for (const n of this.placed) {
+      // A text straight over the battle, with no picture of its own below it, reads on a plate.
+      n.el.classList.toggle('bare', !this.overPicture(n.el));
+      n.fitKey = '';
+      this.sizeText(n);
+    }
+    this.placed.length = 0;
+    if (this.observer) {
+      for (const w of f.widgets) {
+        const n = this.nodes.get(w.id);
+        if (n) this.observer.changed(n.el);
+      }
+      if (f.widgets.length > 0 || f.order) this.observer.done();
+    }
+  }
+
+  // The text size setting changed: every text is sized again.
+  resizeTexts(): void {
+    for (const n of this.nodes.values()) {
+      if (!n.text) continue;
+      n.fitKey = '';
+      this.sizeText(n);
+    }
   }
 
   // Puts the elements in the drawing order and drops the widgets that are gone.
@@ -113,6 +151,7 @@ export class Widgets {
     const el = document.createElement('div');
     el.className = 'w';
     el.dataset.name = w.n;
+    el.dataset.id = String(w.id);
     const face = document.createElement('div');
     face.className = 'face';
     el.appendChild(face);
@@ -121,7 +160,7 @@ export class Widgets {
     el.appendChild(kids);
     return {
       el, face, text: null, kids, parent: w.p, seen: 0, shown: true, rect: '', transform: '', sprite: '', tint: '',
-      fill: '', textKey: '', textStyle: '', disabled: false, shine: false, dissolves: -1, clip: false, scroll: '',
+      fill: '', textKey: '', textStyle: '', fontSize: 0, fitKey: '', drawnSize: 0, disabled: false, shine: false, dissolves: -1, clip: false, scroll: '',
       bar: null,
     };
   }
@@ -162,6 +201,11 @@ export class Widgets {
     if (disabled !== n.disabled) {
       n.disabled = disabled;
       n.el.classList.toggle('disabled', disabled);
+    }
+    const button = w.btn ? String(w.btn.ia) : undefined;
+    if (button !== n.el.dataset.button) {
+      if (button === undefined) delete n.el.dataset.button;
+      else n.el.dataset.button = button;
     }
     const clip = w.clip === 1;
     if (clip !== n.clip) {
@@ -215,6 +259,8 @@ export class Widgets {
       n.tint = tint;
       const face = n.face;
       const s = face.style;
+      n.el.dataset.sprite = sprite;
+      n.el.dataset.tint = tint;
       s.cssText = '';
       delete face.dataset.card;
       n.fill = '?';  // the fill is set again below
@@ -223,7 +269,8 @@ export class Widgets {
       } else {
         const look = spriteLook(sprite);
         face.className = `face ${look.className}`;
-        const rgb = tint.slice(0, 7);
+        n.el.classList.toggle('icon-face', look.kind === 'icon');
+        const rgb = (READABLE_TINT[tint] ?? tint).slice(0, 7);
         const alpha = parseInt(tint.slice(7, 9), 16) / 255;
         s.opacity = alpha >= 0.999 ? '' : String(alpha);
         if (look.kind === 'icon') {
@@ -268,16 +315,60 @@ export class Widgets {
       n.el.insertBefore(n.text, n.kids);
     }
     const style = `${lbl.fs}|${lbl.al}`;
+    let resize = false;
     if (style !== n.textStyle) {
       n.textStyle = style;
-      n.text.style.fontSize = `${lbl.fs}px`;
+      n.fontSize = lbl.fs;
+      resize = true;
       n.text.style.justifyContent = lbl.al === 'l' ? 'flex-start' : lbl.al === 'r' ? 'flex-end' : 'center';
       n.text.style.textAlign = lbl.al === 'l' ? 'left' : lbl.al === 'r' ? 'right' : 'center';
     }
     const key = spansKey(lbl.sp);
     if (key !== n.textKey) {
+      const first = n.textKey === '';
       n.textKey = key;
       fillSpans(n.text, lbl.sp);
+      if (first) this.placed.push(n);
+      resize = true;
+      this.observer?.text(n.el, n.text.textContent ?? '', first);
+    }
+    if (resize) this.sizeText(n);
+  }
+
+  // Whether a picture of the tree lies under the element (a panel, a bar, a button).
+  private overPicture(el: HTMLElement): boolean {
+    for (let p = el.parentElement; p && p !== this.root; p = p.parentElement) {
+      if (p.dataset.sprite) return true;
+    }
+    return false;
+  }
+
+  // The core's size times the player's text size; a larger text shrinks back as far as it
+  // must to stay inside its widget, never below the core's own size.
+  private sizeText(n: Node): void {
+    const t = n.text!;
+    const scale = textScale();
+    const base = n.fontSize;
+    const draw = (size: number) => {
+      if (size === n.drawnSize) return;
+      n.drawnSize = size;
+      t.style.fontSize = `${size}px`;
+    };
+    if (scale <= 1) {
+      draw(base);
+      n.fitKey = '';
+      return;
+    }
+    const key = `${base}|${scale}|${(t.textContent ?? '').length}|${n.rect}`;
+    if (key === n.fitKey) return;
+    n.fitKey = key;
+    const runs = t.firstElementChild as HTMLElement | null;
+    let size = base * scale;
+    for (let i = 0; i < 8; i++) {
+      draw(size);
+      if (!runs || size <= base) break;
+      if (runs.offsetWidth <= t.clientWidth + 1 && runs.offsetHeight <= t.clientHeight + 1) break;
+      size = Math.max(base, size * 0.9);
     }
   }
 }
@@ -288,6 +379,13 @@ function spansKey(spans: Span[]): string {
   return k;
 }
 
+// The core's pure green under white text (a reached milestone) reads as a deeper green.
+const READABLE_TINT: Record<string, string> = { '#00ff00ff': '#1a7a32ff' };
+
+// The core's pure red reads too dark on the game's blue panels: the same red, lighter.
+const READABLE: Record<string, string> = { '#ff0000ff': '#ff6b6bff' };
+const readableColor = (color: string) => READABLE[color] ?? color;
+
 // Coloured runs as spans; the text's own line breaks are kept.
 export function fillSpans(el: HTMLElement, spans: Span[]): void {
   el.textContent = '';
@@ -296,7 +394,7 @@ export function fillSpans(el: HTMLElement, spans: Span[]): void {
   for (const [text, color] of spans) {
     const s = document.createElement('span');
     s.textContent = text;
-    s.style.color = color;
+    s.style.color = readableColor(color);
     inner.appendChild(s);
   }
   el.appendChild(inner);
@@ -304,6 +402,11 @@ export function fillSpans(el: HTMLElement, spans: Span[]): void {
 
 // The dissolve reveal: the widget burns in from the middle out.
 function dissolve(el: HTMLElement, seconds: number): void {
+  // With motion turned down: a short fade.
+  if (document.documentElement.classList.contains('calm')) {
+    el.animate([{ opacity: 0 }, { opacity: 1 }], { duration: 200 });
+    return;
+  }
   el.animate(
     [
       { opacity: 0, filter: 'blur(10px) brightness(2.5)', clipPath: 'circle(0% at 50% 50%)' },

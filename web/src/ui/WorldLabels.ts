@@ -1,14 +1,17 @@
 // Numbers that float over the battle (damage, coins and thunder picked up):
-// the core gives their text and world position, the view projects them.
+// the core gives their text and world position, the view projects them. With
+// motion turned down a number stays where it first showed, at its own size.
 import type { WorldLabel } from '../view/World';
 import { fillSpans } from './Widgets';
 import { iconMask } from './sprites';
+import { calm } from './ViewSettings';
 
 interface Shown {
   el: HTMLDivElement;
   text: HTMLDivElement;
   key: string;
   seen: number;
+  at: { x: number; y: number } | null;  // where it first showed
 }
 
 const ICON_OF: Record<string, string> = { 'popup.coin': 'coin', 'popup.thunder': 'thunder' };
@@ -21,6 +24,7 @@ export class WorldLabels {
 
   update(labels: WorldLabel[]): void {
     const f = ++this.frameNo;
+    const still = calm();
     for (const l of labels) {
       let s = this.shown.get(l.id);
       if (!s) {
@@ -33,8 +37,11 @@ export class WorldLabels {
         s.key = key;
         fillSpans(s.text, l.spans);
       }
+      s.at ??= { x: l.x, y: l.y };
+      const x = still ? s.at.x : l.x;
+      const y = still ? s.at.y : l.y;
       s.el.style.transform =
-        `translate(${l.x.toFixed(1)}px, ${l.y.toFixed(1)}px) translate(-50%, -50%) scale(${l.scale.toFixed(3)})`;
+        `translate(${x.toFixed(1)}px, ${y.toFixed(1)}px) translate(-50%, -50%) scale(${still ? 1 : l.scale.toFixed(3)})`;
     }
     for (const [id, s] of this.shown) {
       if (s.seen === f) continue;
@@ -58,6 +65,6 @@ export class WorldLabels {
     const text = document.createElement('div');
     el.appendChild(text);
     this.root.appendChild(el);
-    return { el, text, key: '', seen: 0 };
+    return { el, text, key: '', seen: 0, at: null };
   }
 }

@@ -41,6 +41,18 @@ const SLOTS = 2 ** 24;
 // Views kept for reuse per kind at most: a crowd's worth.
 const SPARE_PER_KIND = 400;
 
+// The pixel ratio a page asks for with ?pr= (tests and people tuning a slow phone): a number, held
+// within [MIN_PIXEL_RATIO, MAX_PIXEL_RATIO] so that the canvas is never 0 pixels wide nor
+// millions; anything else (absent, "NaN", text) leaves the device's own.
+export const MIN_PIXEL_RATIO = 0.25;
+export const MAX_PIXEL_RATIO = 4;
+export function pixelRatioParam(text: string | null): number | undefined {
+  if (text === null || text.trim() === '') return undefined;
+  const v = Number(text);
+  if (!Number.isFinite(v)) return undefined;
+  return Math.min(MAX_PIXEL_RATIO, Math.max(MIN_PIXEL_RATIO, v));
+}
+
 export class World {
   readonly renderer: WebGLRenderer;
   readonly scene = new Scene();

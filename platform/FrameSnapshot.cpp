@@ -1,4 +1,4 @@
-#include "app/FrameSnapshot.h"
+#include "platform/FrameSnapshot.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The frame the browser draws: shown models in world space, the widget tree with
 // rectangles relative to the parent, coloured text runs, hidden subtrees left
 // out, and the services' queues handed over exactly once.
-#include "app/FrameSnapshot.h"
+#include "platform/FrameSnapshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,9 @@
+#pragma once
+// The fields and operations of the gun, the enemies, the projectiles and the tower that scenario scripts, bug reports and the bot name,
+// registered by the folder that owns them (app/GameRegistry.cpp calls every folder's).
+namespace th {
+class FieldRegistry;
+class GameLoop;
+
+void RegisterCombatFields(FieldRegistry& registry, GameLoop& loop);
+}  // namespace th

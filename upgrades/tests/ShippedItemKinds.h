@@ -1,0 +1,44 @@
+#pragma once
+// Test fixtures build their catalogues from bare items and bare cards; this gives item i of a category the
+// effect kind and the label forms that item i has in the shipped data (data/upgrades.json), so
+// a fixture's numbers act where the game's would.
+#include <vector>
+
+#include "content/DataLoader.h"
+#include "content/GameData.h"
+#include "upgrades/UpgradeData.h"
+
+namespace th::testing {
+
+inline const UpgradeCatalogueData& ShippedItems() {
+  static const UpgradeCatalogueData items = LoadGameData(TH_SOURCE_DIR "/data").upgrades;
+  return items;
+}
+
+// Category 0 attack, 1 defence, 2 utility.
+inline void TakeShippedKinds(std::vector<UpgradeData>& items, int category) {
+  const UpgradeCatalogueData& shipped = ShippedItems();
+  const std::vector<UpgradeData>& from = category == 0 ? shipped.atk : category == 1 ? shipped.def : shipped.util;
+  for (size_t i = 0; i < items.size() && i < from.size(); ++i) {
+    items[i].effect = from[i].effect;
+    items[i].label = from[i].label;
+    items[i].labelAfterPurchase = from[i].labelAfterPurchase;
+  }
+}
+
+template <class Catalogue>
+void TakeShippedKinds(Catalogue& u) {
+  TakeShippedKinds(u.atkData, 0);
+  TakeShippedKinds(u.defData, 1);
+  TakeShippedKinds(u.utilData, 2);
+}
+
+// The cards' modifiers as shipped (data/cards.json), for a card state built by hand.
+template <class Cards>
+void TakeShippedModifiers(Cards& cards) {
+  static const CardCatalogueData shipped = LoadGameData(TH_SOURCE_DIR "/data").cards;
+  cards.cardModifiers.clear();
+  for (const CardData& c : shipped.cards) cards.cardModifiers.push_back(c.modifiers);
+}
+
+}  // namespace th::testing
