@@ -114,12 +114,14 @@ for (const enemies of [100, 300]) {
   for (const b of builds) {
     const r = results[b.name][`${enemies}@1`];
     const slow = results[b.name][`${enemies}@6`];
+    // The 3D view's own part (World.update and the floating numbers), where the build measures it.
+    const world = r.worldMs === undefined ? '–' : `${f(r.worldMs)} (${(r.worldMs / r.stepMs).toFixed(1)}x)`;
     rows.push(`| ${b.name} | ${enemies} (${r.enemies}) | ${f(r.stepMs)} | ${f(r.snapshotMs)} | ${f(r.viewMs)} | ` +
-      `${(r.viewMs / r.stepMs).toFixed(1)}x | ${f(r.renderMs)} | ${r.drawCalls} | ${f(slow.scriptMs)} |`);
+      `${(r.viewMs / r.stepMs).toFixed(1)}x | ${world} | ${f(r.renderMs)} | ${r.drawCalls} | ${f(slow.scriptMs)} |`);
   }
 }
-console.log('| build | enemies (counted) | step ms | hand-over ms | view ms | view / step | render ms | draw calls | script ms at 6x |');
-console.log('|---|---|---|---|---|---|---|---|---|');
+console.log('| build | enemies (counted) | step ms | hand-over ms | view ms | view / step | 3D view ms (/ step) | render ms | draw calls | script ms at 6x |');
+console.log('|---|---|---|---|---|---|---|---|---|---|');
 for (const r of rows) console.log(r);
 if (options.gc) {
   console.log(`\ngarbage collection over ${options['gc-minutes']} minutes at about 100 enemies, 4x throttling:`);

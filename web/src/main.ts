@@ -74,11 +74,11 @@ async function main(): Promise<void> {
   // Shading baked into the models draws at a fraction of the cost of real lights and looks the
   // same on these low-poly shapes; ?shading=lit brings the lights back.
   setShading(params.get('shading') === 'lit' ? 'lit' : 'baked');
-  // A software renderer (no GPU, or a blocked one) starts with fewer pixels and no antialiasing.
+  // The device's full resolution; fewer pixels only once frames measure too slow (adapt below). A
+  // software renderer (no GPU, or a blocked one) goes without antialiasing.
   const software = softwareRenderer();
   const world = new World($<HTMLCanvasElement>('view'), params.get('aa') !== '0' && !software,
     pixelRatioParam(params.get('pr')));
-  if (software && !params.has('pr')) world.setQuality(0.6);
   applyViewSettings();
   const widgets = new Widgets($('widgets'));
   const access = new Access($('widgets'), addViewSettings);
@@ -279,7 +279,8 @@ async function main(): Promise<void> {
 
   // One frame as the real-time loop plays it, timed: the core's step, the frame's hand-over, the
   // view and widgets set from it, the draw. False once the core has failed.
-  const totals = { frames: 0, stepMs: 0, snapshotMs: 0, viewMs: 0, renderMs: 0 };
+  // worldMs: the 3D view's own part of viewMs (World.update and the floating numbers).
+  const totals = { frames: 0, stepMs: 0, snapshotMs: 0, viewMs: 0, renderMs: 0, worldMs: 0 };
   const playFrame = (step: number): boolean => {
     const t0 = performance.now();
     if (!core.step(step)) {
@@ -332,7 +333,9 @@ async function main(): Promise<void> {
   // Sets the view, the widgets and the device's outputs from a frame; world.render() draws.
   const present = (f: FrameView, dt: number) => {
     fps = f.fps;
+    const w0 = performance.now();
     floats.update(world.update(f, dt));
+    totals.worldMs += performance.now() - w0;
     widgets.update(f);
     if (panelEdge.update(f.widgets, shape.canvasH)) frameBattle();
     answerTap(f);
@@ -424,11 +427,11 @@ async function main(): Promise<void> {
       // says what each cost on average in milliseconds (the page's own script time: step,
       // hand-over and view; the draw apart).
       play: (frames: number, frameLength = 1 / 30) => {
-        Object.assign(totals, { frames: 0, stepMs: 0, snapshotMs: 0, viewMs: 0, renderMs: 0 });
+        Object.assign(totals, { frames: 0, stepMs: 0, snapshotMs: 0, viewMs: 0, renderMs: 0, worldMs: 0 });
         for (let i = 0; i < frames && playFrame(frameLength); i++);
         const n = Math.max(1, totals.frames);
         const ms = { stepMs: totals.stepMs / n, snapshotMs: totals.snapshotMs / n, viewMs: totals.viewMs / n,
-          renderMs: totals.renderMs / n };
+          renderMs: totals.renderMs / n, worldMs: totals.worldMs / n };
         return { ...ms, frames: totals.frames, scriptMs: ms.stepMs + ms.snapshotMs + ms.viewMs };
       },
       // Runs `seconds` of real time at once (in frames of `frameLength`) and draws the result.

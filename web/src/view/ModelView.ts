@@ -78,7 +78,7 @@ export class ModelView {
     this.root.add(this.built.pose);
     this.root.matrixAutoUpdate = true;
     // A textured surface is drawn by the scene itself; everything else goes through the batches.
-    this.flat = this.built.surface ? null : new Flattened(this.root, this.built);
+    this.flat = this.built.surface ? null : new Flattened(this.root, this.built, kind);
   }
 
   // Puts the model where the core says (view coordinates).

@@ -112,7 +112,7 @@ export class World {
   private quality = 1;
 
   constructor(canvas: HTMLCanvasElement, antialias = true,
-    private readonly pixelRatio = Math.min(window.devicePixelRatio || 1, 2)) {
+    private readonly pixelRatio = Math.min(window.devicePixelRatio || 1, MAX_PIXEL_RATIO)) {
     this.renderer = new WebGLRenderer({ canvas, antialias, powerPreference: 'high-performance' });
     this.renderer.setPixelRatio(pixelRatio);
     this.scene.background = new Color('#8ec5f0');
