@@ -38,7 +38,8 @@ try {
   await play(10);
   await shot(page, 'wave1');
   await page.evaluate(() => window.thunderhold.core.script(
-    'set PlayerHealth.maxHeatlh 100000\nset PlayerHealth.currentHealth 100000\nset GameManager.fighterPerWave[0] 500\n' +
+    'set PlayerHealth.maxHeatlh 100000\nset PlayerHealth.currentHealth 100000\n' +
+    [0, 1, 2, 3].map((w) => `set GameManager.fighterPerWave[${w}] 500\n`).join('') +
     'call EnemySpawner.FighterSpawn\n'.repeat(100)));
   await play(3);
   await shot(page, 'crowd');
