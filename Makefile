@@ -21,7 +21,7 @@ CTEST_FLAGS := --output-on-failure -j$(JOBS)
 timed = start=$$(date +%s); $(1); echo "== $(2): $$(( $$(date +%s) - start ))s"
 
 .PHONY: help deps play test test-debug test-asan sim balance bench wasm check-data clean \
-        build-debug build-release build-asan build-wasm configure-release web test-web
+        build-debug build-release build-asan build-wasm configure-release web test-web test-engines
 
 help:
 	@sed -n '4,13p' Makefile | sed 's/^# //'
@@ -61,6 +61,7 @@ test:
 	@$(call timed,$(MAKE) --no-print-directory fuzz-smoke,fuzz build + smoke)
 	@$(call timed,$(MAKE) --no-print-directory wasm,wasm build + smoke)
 	@$(call timed,$(MAKE) --no-print-directory test-web,browser build + suite)
+	@$(call timed,$(MAKE) --no-print-directory test-engines,webkit and firefox smoke)
 	@echo "make test: all suites passed"
 
 test-debug: build-debug
@@ -76,6 +77,11 @@ wasm: build-wasm
 # The browser suite: headless chromium plays the built game; screenshots go to artifacts/.
 test-web: web
 	cd web && node --test --test-reporter=spec tests/
+
+# The smoke play of the player's page in WebKit (WebKitGTK's MiniBrowser over WebDriver) and
+# Firefox ESR (WebDriver BiDi through puppeteer-core), on a display from xvfb-run.
+test-engines: web
+	cd web && xvfb-run -a node --test --test-reporter=spec --test-concurrency=1 engines/
 
 # sim and bench build only the program they run.
 configure-release: deps

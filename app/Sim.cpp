@@ -558,7 +558,7 @@ SimProbeReport ApplyProbe(const SimProbe& probe, const GameData& data, SaveStore
   if (!report.open) return report;
   const UpgradeData& item = (*items[probe.category])[probe.index];
   const std::string levelKey = SavedState::Indexed(levelKeys[probe.category], probe.index);
-  const bool orbs = probe.category == 1 && probe.index == 9;
+  const bool orbs = item.effect == ItemEffect::Orbs;
   int orbCount = ReadStoredInt(save, SavedState::kOrbCount, 0, 0, SavedState::kMaxOrbs);
   int level = ReadStoredInt(save, levelKey, 0, 0, SavedState::kMaxLevel);
   report.levelBefore = level;

@@ -22,6 +22,9 @@
 //                                 a query only, nothing is pressed (tests pick taps the world gets)
 //   th_control_at(x, y)           snapshot id of the button (or other pointer-taking widget) a tap at
 //                                 the point would press, 0 when none: hover, cursor and keys use it
+//   th_tap_target(x, y)           what the button a tap at the point lands on would do: 0 no button,
+//                                 1 it acts, 2 it cannot be used now; +4 when the point is in a list
+//   th_sound_on()                 1 while the game's sound effects play (the page's tap sounds follow it)
 //   th_drag(dx), th_scroll(d)     sideways drag in reference pixels, wheel notches (+ toward the view)
 //   th_wheel(x, y, dy)            the wheel at a point: a list there scrolls dy reference pixels
 //                                 (1 returned); 0 when no list is there (the page scrolls the view)
@@ -91,6 +94,7 @@
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/WidgetInput.h"
+#include "services/SoundManager.h"
 
 namespace {
 
@@ -348,9 +352,41 @@ EMSCRIPTEN_KEEPALIVE int th_widget_pointer(int kind, double id) {
 // pointer cursor over it, and a key presses a widget only where a tap on it would land.
 EMSCRIPTEN_KEEPALIVE double th_control_at(double x, double y) {
   th::Scene* scene = LoadedScene();
-  if (!scene) return 0;
-  GameObject* target = th::WidgetInput::ReactingAt(*scene, Vec2{static_cast<float>(x), static_cast<float>(y)});
-  return target ? static_cast<double>(th::FrameSnapshot::IdOf(target->id())) : 0;
+  const std::optional<float> px = th::BridgeInput::Pixels(x), py = th::BridgeInput::Pixels(y);
+  if (!scene || !px || !py) return 0;
+  double id = 0;
+  th::Guarded([&] {
+    GameObject* target = th::WidgetInput::ReactingAt(*scene, Vec2{*px, *py});
+    id = target ? static_cast<double>(th::FrameSnapshot::IdOf(target->id())) : 0;
+  });
+  return id;
+}
+
+// What the button a tap at a screen point lands on would do, for the page's answer to the tap
+// (a click, or a buzz and a shake): 0 no button there; 1 a button that acts; 2 a button that
+// cannot be used now; plus 4 when the point is in a list, where the press may become a scroll.
+EMSCRIPTEN_KEEPALIVE int th_tap_target(double x, double y) {
+  th::Scene* scene = LoadedScene();
+  const std::optional<float> px = th::BridgeInput::Pixels(x), py = th::BridgeInput::Pixels(y);
+  if (!scene || !px || !py) return 0;
+  int answer = 0;
+  th::Guarded([&] {
+    const Vec2 p{*px, *py};
+    GameObject* target = th::WidgetInput::ReactingAt(*scene, p);
+    const th::Button* button = target ? target->GetComponent<th::Button>() : nullptr;
+    if (!button) return;
+    answer = button->interactable && button->enabled() ? 1 : 2;
+    if (th::WidgetInput::ListAt(*scene, p)) answer |= 4;
+  });
+  return answer;
+}
+
+// 1 while the game's sound effects play (the sound setting is on and no advertisement silences
+// them), else 0: the page's own tap sounds follow the same setting.
+EMSCRIPTEN_KEEPALIVE int th_sound_on() {
+  if (!LoadedScene()) return 0;
+  const th::SoundManager* sound = th::SoundManager::Instance.get();
+  return sound && sound->canPlaySound ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void th_drag(double dx) {

@@ -1,10 +1,11 @@
 // Arbitrary bytes as a page's calls into the browser bridge: th_init, then up to 48 calls of
-// th_step, th_advance, th_pointer, th_widget_pointer, th_widget_at, th_drag, th_scroll, th_wheel,
-// th_ad_finish, th_frame, th_events, th_flush and the save calls (a whole save of the game's keys
-// with any values imported and read as the scene loads again, any text checked as a save), with
-// any numbers (NaN, infinity, values beyond a float, raw bit patterns). The bridge takes every
-// one without crashing or undefined behaviour, and its frame snapshot stays JSON. The played seconds stay within a few: th_advance is only handed
-// the seconds the bridge refuses or a second at most. (The tools' calls, th_script and
+// th_step, th_advance, th_pointer, th_widget_pointer, th_widget_at, th_control_at, th_tap_target,
+// th_sound_on, th_drag, th_scroll, th_wheel, th_ad_finish, th_frame, th_events, th_flush and the
+// save calls (a whole save of the game's keys with any values imported and read as the scene
+// loads again, any text checked as a save), with any numbers (NaN, infinity, values beyond a
+// float, raw bit patterns). The bridge takes every one without crashing or undefined behaviour,
+// and its frame snapshot stays JSON. The played seconds stay within a few: th_advance is only
+// handed the seconds the bridge refuses or a second at most. (The tools' calls, th_script and
 // th_bench_sim, are the script runner's and the bot's; th_check_data reads files.)
 #include <cmath>
 #include <cstdint>
@@ -40,6 +41,9 @@ const char* th_events(double after);
 void th_flush();
 void th_shutdown();
 double th_widget_at(double x, double y);
+double th_control_at(double x, double y);
+int th_tap_target(double x, double y);
+int th_sound_on();
 int th_save_state();
 const char* th_save_problem();
 const char* th_save_export();
@@ -203,9 +207,16 @@ std::string CheckBridgeCallsInput(std::string_view bytes) {
         th_save_problem();
         th_client_request();
         break;
-      case 15: {
+      case 15: {  // the queries the page makes of a point, and of the sound setting
+        const int query = in.Byte() % 4;
         double x = in.Number(), y = in.Number();
-        th_widget_at(x, y);
+        if (query == 0) th_widget_at(x, y);
+        if (query == 1) th_control_at(x, y);
+        if (query == 2) {
+          const int target = th_tap_target(x, y);
+          if (target < 0 || target > 6 || target == 4) return "th_tap_target answered " + std::to_string(target);
+        }
+        if (query == 3 && th_sound_on() >> 1) return "th_sound_on answered neither 0 nor 1";
         break;
       }
     }

@@ -536,9 +536,9 @@ void UIManager::GetWaveCounterStat() {
 void UIManager::GetPlayerEnemyStats() {
   UpgradeManager* u = um.get();
   if (!u) return;
-  SetText(txtPlayerDamage, UpgradeNumberFormat::Whole(u->AtkValue(0)));
-  SetText(txtPlayerRegen, UpgradeNumberFormat::Float(u->DefValue(1)) + "/秒");
-  SetText(txtPlayerThunder, "x" + UpgradeNumberFormat::Float(u->UtilValue(2)));
+  SetText(txtPlayerDamage, UpgradeNumberFormat::Whole(u->ValueOf(ItemEffect::GunDamage)));
+  SetText(txtPlayerRegen, UpgradeNumberFormat::Float(u->ValueOf(ItemEffect::Regeneration)) + "/秒");
+  SetText(txtPlayerThunder, "x" + UpgradeNumberFormat::Float(u->ValueOf(ItemEffect::ThunderBonus)));
   SetText(txtEnemyDamage, "1");
   SetText(txtEnemyHealth, "1");
 }

@@ -53,6 +53,12 @@ need npm npm
 if (( want_browser )); then
   need chromium chromium
   need fonts-noto-cjk       # Chinese text in the browser suite's screenshots
+  # The smoke play in the other engines players use: WebKit (WebKitGTK's MiniBrowser, driven
+  # by WebKitWebDriver) and Firefox ESR, each on a display of xvfb-run's.
+  need webkit2gtk-driver
+  need firefox-esr
+  need xvfb
+  need xauth
 fi
 
 if (( ${#missing[@]} )); then

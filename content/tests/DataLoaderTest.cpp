@@ -170,6 +170,43 @@ TEST_F(BrokenData, MessageStartsWithTheFilePath) {
   EXPECT_EQ(LoadError(), (dir_ / "cards.json").string() + ": cards[4].desc: missing field");
 }
 
+// What an item does is its effect kind: an unknown one, or a kind given to two items, is refused
+// with the item named; so is a label without its one number, and a card modifier out of its range.
+TEST_F(BrokenData, EffectKindsLabelsAndCardModifiersAreChecked) {
+  const std::string upgrades = (dir_ / "upgrades.json").string();
+  const std::string cards = (dir_ / "cards.json").string();
+  struct Case {
+    const char* file;
+    std::function<void(Json&)> edit;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"upgrades.json", [](Json& j) { j["def"][3]["effect"] = "gunDamag"; },
+       upgrades + ": def[3].effect: unknown effect kind \"gunDamag\""},
+      {"upgrades.json", [](Json& j) { j["util"][2]["effect"] = "gunDamage"; },
+       upgrades + ": util[2].effect: \"gunDamage\" belongs to atk[0] already"},
+      {"upgrades.json", [](Json& j) { j["atk"][4]["label"] = "m"; },
+       upgrades + ": atk[4].label: expected one of {whole}, {double} or {float}, once, with text before or after it"},
+      {"upgrades.json", [](Json& j) { j["atk"][4]["labelAfterPurchase"] = "{float}{float}"; },
+       upgrades + ": atk[4].labelAfterPurchase: expected one of {whole}, {double} or {float}, once, with text before or after it"},
+      {"cards.json", [](Json& j) { j["cards"][1]["modifiers"][0]["by"] = 1.5; },
+       cards + ": cards[1].modifiers[0].by: must be at most 1 (is 1.5)"},
+      {"cards.json", [](Json& j) { j["cards"][0]["modifiers"][0]["op"] = "minus"; },
+       cards + ": cards[0].modifiers[0].op: expected \"times\", \"cut\" or \"plus\""},
+      {"cards.json", [](Json& j) { j["cards"][0]["modifiers"][0]["stat"] = "none"; },
+       cards + ": cards[0].modifiers[0].stat: a card modifies a value: \"none\" feeds none"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    Edit(c.file, c.edit);
+    EXPECT_EQ(LoadError(), c.error);
+  }
+  // Any item may act nowhere: "none" is not a kind of one item.
+  SetUp();
+  Edit("upgrades.json", [](Json& j) { j["def"][0]["effect"] = "none"; });
+  EXPECT_EQ(LoadError(), "");
+}
+
 TEST_F(BrokenData, MissingFileIsNamed) {
   fs::remove(dir_ / "maps.json");
   EXPECT_EQ(LoadError(), (dir_ / "maps.json").string() + ": cannot open the file");

@@ -64,6 +64,21 @@ inline GameObject* AddButton(Scene& s, GameObject* parent, const std::string& na
   return o;
 }
 
+// The four ways a rewarded advertisement can go, for the advertisement paths of both shops.
+struct AdOutcome {
+  const char* name;
+  bool fill, finish, lockSet;
+  bool granted;             // the purchase or the unlock happens
+  bool popup;               // the no-advertisement popup shows
+  const char* watchResult;  // nullptr: no completion report
+};
+inline constexpr AdOutcome kAdOutcomes[] = {
+    {"watched", true, true, false, true, false, "watched"},
+    {"abandoned", true, false, false, false, false, "didn't finish"},
+    {"none to show", false, true, false, false, true, nullptr},
+    {"locked", true, true, true, false, true, nullptr},
+};
+
 // The scene's catalogue, run, tower and screens, with a small rig's defaults.
 class ShopRig {
  public:
@@ -94,6 +109,26 @@ class ShopRig {
   int Level(Cat c, int i) { return um().Levels(c)[i]; }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.loop.Frame(1.0 / 60.0);
+  }
+  // The first `atk`, `def` and `util` groups of the categories are shown, the rest hidden.
+  void ExpectGroupsShown(int atk, int def, int util) {
+    const int shown[] = {atk, def, util};
+    const char* names[] = {"attack", "defence", "utility"};
+    for (int c = 0; c < 3; ++c) {
+      const int groups = c == 0 ? 6 : c == 1 ? 8 : 5;
+      for (int g = 1; g <= groups; ++g) {
+        GameObject* row = Row(static_cast<Cat>(c), 2 * g - 2);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->parent()->activeSelf(), g <= shown[c]) << names[c] << " group " << g;
+      }
+    }
+  }
+  // The advertisement service answers the next request as `o` says; the event log starts empty.
+  void Expect(const AdOutcome& o) {
+    engine.ads.settings.fill = o.fill;
+    engine.ads.settings.finish = o.finish;
+    engine.ads.rewardLock = o.lockSet;
+    engine.events.ClearLog();
   }
   // The rewarded advertisement's completion was reported for `placement` with `result`, or
   // (nullptr) no completion was reported at all.

@@ -27,6 +27,7 @@ struct View {
   std::function<void(ShopRig&, Cat, int)> buy;  // one level, the shop's usual way
   std::function<void(ShopRig&, Cat, int)> tryEveryWay;  // every way the shop has of buying
   bool keepsLevels;  // a purchase is saved at once
+  std::function<void(UpgradeData&, int)> price;  // sets the price the shop charges at level 0
 };
 
 const View kViews[] = {
@@ -45,7 +46,7 @@ const View kViews[] = {
        rig.Buy(c, i, false, /*ad=*/true);
        rig.Frames(120);  // an advertisement would have ended
      },
-     false},
+     false, [](UpgradeData& d, int p) { d.priceInGame = p; }},
     {"workshop", [] { return std::unique_ptr<ShopRig>(new WorkshopRig); },
      [](ShopRig& r) { static_cast<WorkshopRig&>(r).Load(); },
      [](ShopRig& r, float v) { static_cast<WorkshopRig&>(r).SetThunder(v); },
@@ -54,10 +55,78 @@ const View kViews[] = {
        r.gm().thunderAmount = 1e6f;
        static_cast<WorkshopRig&>(r).Buy(c, i);
      },
-     [](ShopRig& r, Cat c, int i) { static_cast<WorkshopRig&>(r).Buy(c, i); }, true},
+     [](ShopRig& r, Cat c, int i) { static_cast<WorkshopRig&>(r).Buy(c, i); }, true,
+     [](UpgradeData& d, int p) { d.price = p; }},
 };
 
 }  // namespace
+
+// The groups an unlock count opens are shown, the others hidden; a count outside the steps (a
+// damaged save) opens none beyond the first groups or all of them.
+TEST(ShopViewsTest, GroupsAreHiddenUntilTheirUnlockStepInBothShops) {
+  struct Case {
+    int atkCount, defCount, utilCount;
+    int atkShown, defShown, utilShown;  // groups shown, counted from the first
+  };
+  const Case cases[] = {
+      {0, 0, 0, 2, 1, 1},     {1, 3, 2, 3, 4, 3}, {2, 3, 1, 4, 4, 2}, {3, 6, 3, 5, 7, 4},
+      {4, 7, 4, 6, 8, 5},     // every step taken: every group
+      {9, 99, 9, 6, 8, 5},    // a count past the last step hides nothing
+      {9, -2, 99, 6, 1, 5},   // nor below the first any of the later groups
+  };
+  for (const View& view : kViews) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(view.name) + ": " + std::to_string(c.atkCount) + "/" + std::to_string(c.defCount) +
+                   "/" + std::to_string(c.utilCount));
+      std::unique_ptr<ShopRig> rig = view.make();
+      rig->engine.save.SetInt("atkUnlockedKey", c.atkCount);
+      rig->engine.save.SetInt("defUnlockedKey", c.defCount);
+      rig->engine.save.SetInt("utilUnlockedKey", c.utilCount);
+      view.load(*rig);
+      rig->ExpectGroupsShown(c.atkShown, c.defShown, c.utilShown);
+    }
+  }
+}
+
+// A price equal to the balance is affordable (enabled, white), a dearer one is not (disabled, dark
+// red for attack, red otherwise); a purchase takes the price, buzzes, sounds, writes the next price
+// and refreshes every button against the balance left.
+TEST(ShopViewsTest, ABalanceEqualToThePriceBuysTheLevelAndEveryButtonFollowsTheBalanceLeft) {
+  const Color darkRed{0.54901963f, 0, 0, 1};
+  const Color red{1, 0, 0, 1};
+  for (const View& view : kViews) {
+    for (Cat c : {kAtk, kDef, kUtil}) {
+      SCOPED_TRACE(std::string(view.name) + ": " + CatName(c));
+      std::unique_ptr<ShopRig> rig = view.make();
+      auto& items = c == kAtk ? rig->atk : c == kDef ? rig->def : rig->util;
+      view.price(items[0], 60);
+      items[0].priceIncrementInGame = 2.5;
+      view.price(items[1], 61);
+      view.load(*rig);
+      view.fund(*rig, 60);
+      auto label = [&](int i) { return LabelOf(Ref<GameObject>(rig->BuyButton(c, i)->GetChild(0))); };
+      EXPECT_TRUE(ButtonOf(rig->BuyButton(c, 0))->interactable);
+      EXPECT_EQ(label(0)->color, Color::White());
+      EXPECT_FALSE(ButtonOf(rig->BuyButton(c, 1))->interactable);
+      EXPECT_EQ(label(1)->color, c == kAtk ? darkRed : red);
+
+      c == kAtk ? rig->screen().OpenAtk() : c == kDef ? rig->screen().OpenDef() : rig->screen().OpenUtil();
+      const int64_t sounds = rig->engine.audio.CountOf("upgradeSkill");
+      const int64_t buzzes = rig->engine.haptics.count();
+      ASSERT_TRUE(rig->input.Press(rig->BuyButton(c, 0).get()));
+      EXPECT_FLOAT_EQ(view.balance(*rig), 0);
+      EXPECT_EQ(rig->Level(c, 0), 1);
+      EXPECT_EQ(rig->engine.audio.CountOf("upgradeSkill"), sounds + 1);
+      EXPECT_EQ(rig->engine.haptics.count(), buzzes + 1);
+      EXPECT_EQ(rig->Price(c, 0), "62.5") << "the next level's price";
+      EXPECT_FALSE(ButtonOf(rig->BuyButton(c, 0))->interactable) << "refreshed against the balance left";
+      EXPECT_EQ(label(0)->color, c == kAtk ? darkRed : red);
+
+      view.tryEveryWay(*rig, c, 0);  // nothing left: no paid purchase happens
+      EXPECT_FLOAT_EQ(view.balance(*rig), 0);
+    }
+  }
+}
 
 // What every value label reads when the screen is built and after one level is bought, and
 // that the level reaches the live gun, tower and run.

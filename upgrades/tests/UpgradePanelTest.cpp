@@ -88,74 +88,42 @@ TEST(UpgradePanelTest, InRunPricesStartFromPriceInGameWhateverThePermanentLevel)
 
 // ---- Affordability ----
 
-TEST(UpgradePanelTest, ABalanceEqualToThePriceIsAffordableAndAnythingDearerSwapsToTheAdButton) {
+// Affordability in both shops: upgrades/tests/ShopViewsTest.cpp. In a run, a button the coins
+// do not reach gives its place to the advertisement button.
+TEST(UpgradePanelTest, AnythingDearerThanTheCoinsSwapsToTheAdButton) {
   Rig rig;
-  rig.atk[0].priceInGame = 25;
-  rig.def[0].priceInGame = 25;
-  rig.util[0].priceInGame = 25;
-  rig.atk[1].priceInGame = 26;
-  rig.def[1].priceInGame = 26;
-  rig.util[1].priceInGame = 26;
+  for (auto* items : {&rig.atk, &rig.def, &rig.util}) {
+    (*items)[0].priceInGame = 25;
+    (*items)[1].priceInGame = 26;
+  }
   rig.Load();
-  const Color darkRed{0.54901963f, 0, 0, 1};
-  const Color red{1, 0, 0, 1};
-
   rig.gm().coinAmount = 25;
   rig.panel().GetUpgradeCostStatus();
   for (Cat c : {kAtk, kDef, kUtil}) {
     SCOPED_TRACE(CatName(c));
     EXPECT_TRUE(rig.BuyButton(c, 0)->activeSelf());
-    EXPECT_TRUE(ButtonOf(rig.BuyButton(c, 0))->interactable);
     EXPECT_FALSE(rig.AdButton(c, 0)->activeSelf());
-    EXPECT_EQ(LabelOf(Ref<GameObject>(rig.BuyButton(c, 0)->GetChild(0)))->color, Color::White());
-
     EXPECT_FALSE(rig.BuyButton(c, 1)->activeSelf());
-    EXPECT_FALSE(ButtonOf(rig.BuyButton(c, 1))->interactable);
     EXPECT_TRUE(rig.AdButton(c, 1)->activeSelf());
-    EXPECT_EQ(LabelOf(Ref<GameObject>(rig.BuyButton(c, 1)->GetChild(0)))->color, c == kAtk ? darkRed : red);
   }
-
   // Buying item 0 spends the balance: the refresh right after the payment turns it too.
   rig.Buy(kAtk, 0);
-  EXPECT_FLOAT_EQ(rig.gm().coinAmount, 0);
   EXPECT_FALSE(rig.BuyButton(kAtk, 0)->activeSelf());
   EXPECT_TRUE(rig.AdButton(kAtk, 0)->activeSelf());
   EXPECT_FALSE(rig.BuyButton(kDef, 0)->activeSelf());
 }
 
-TEST(UpgradePanelTest, GroupsAreHiddenUntilTheirUnlockStep) {
-  struct Case {
-    int atkCount, defCount, utilCount;
-    int atkShown, defShown, utilShown;  // groups shown, counted from the first
-  };
-  const Case cases[] = {
-      {0, 0, 0, 2, 1, 1},
-      {1, 3, 2, 3, 4, 3},
-      {3, 6, 3, 5, 7, 4},
-      {4, 7, 4, 6, 8, 5},
-      {9, 99, 9, 6, 8, 5},  // a count past the last step hides nothing
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.atkCount);
-    Rig rig;
-    rig.engine.save.SetInt("atkUnlockedKey", c.atkCount);
-    rig.engine.save.SetInt("defUnlockedKey", c.defCount);
-    rig.engine.save.SetInt("utilUnlockedKey", c.utilCount);
-    rig.Load();
-    UpgradePanelUI& p = rig.panel();
-    EXPECT_EQ(rig.um().atkUnlockCount, c.atkCount);
-    EXPECT_EQ(rig.um().defUnlockCount, c.defCount);
-    EXPECT_EQ(rig.um().utilUnlockCount, c.utilCount);
-    const Ref<GameObject>* atk[] = {&p.atkItemParent1, &p.atkItemParent2, &p.atkItemParent3,
-                                    &p.atkItemParent4, &p.atkItemParent5, &p.atkItemParent6};
-    const Ref<GameObject>* def[] = {&p.defItemParent1, &p.defItemParent2, &p.defItemParent3, &p.defItemParent4,
-                                    &p.defItemParent5, &p.defItemParent6, &p.defItemParent7, &p.defItemParent8};
-    const Ref<GameObject>* util[] = {&p.utilsItemParent1, &p.utilsItemParent2, &p.utilsItemParent3,
-                                     &p.utilsItemParent4, &p.utilsItemParent5};
-    for (int g = 0; g < 6; ++g) EXPECT_EQ((*atk[g])->activeSelf(), g < c.atkShown) << "attack group " << g + 1;
-    for (int g = 0; g < 8; ++g) EXPECT_EQ((*def[g])->activeSelf(), g < c.defShown) << "defence group " << g + 1;
-    for (int g = 0; g < 5; ++g) EXPECT_EQ((*util[g])->activeSelf(), g < c.utilShown) << "utility group " << g + 1;
-  }
+// Which groups each unlock count shows, in both shops: upgrades/tests/ShopViewsTest.cpp. The run
+// reads the counts into the catalogue as they are saved.
+TEST(UpgradePanelTest, TheStartUpReadsTheUnlockCountsIntoTheCatalogue) {
+  Rig rig;
+  rig.engine.save.SetInt("atkUnlockedKey", 1);
+  rig.engine.save.SetInt("defUnlockedKey", 99);
+  rig.engine.save.SetInt("utilUnlockedKey", 2);
+  rig.Load();
+  EXPECT_EQ(rig.um().atkUnlockCount, 1);
+  EXPECT_EQ(rig.um().defUnlockCount, 99);
+  EXPECT_EQ(rig.um().utilUnlockCount, 2);
 }
 
 TEST(UpgradePanelTest, TheAttackTabIsChosenAtStartUpAndTabsSwitchPagesAndShine) {
@@ -198,27 +166,11 @@ TEST(UpgradePanelTest, AFreeUpgradeTakesNoCoinsAndActsEvenInAHiddenGroup) {
 }
 
 TEST(UpgradePanelTest, AnAdvertisementPurchasePausesAroundTheAdAndUpgradesOnlyWhenWatched) {
-  struct Case {
-    const char* name;
-    bool fill, finish, lockSet;
-    int levelsAfter;
-    bool popup;
-    const char* watchResult;  // nullptr: no completion report
-  };
-  const Case cases[] = {
-      {"watched", true, true, false, 1, false, "watched"},
-      {"abandoned", true, false, false, 0, false, "didn't finish"},
-      {"none to show", false, true, false, 0, true, nullptr},
-      {"locked", true, true, true, 0, true, nullptr},
-  };
-  for (const Case& c : cases) {
+  for (const AdOutcome& c : kAdOutcomes) {
     SCOPED_TRACE(c.name);
     Rig rig;
     rig.Load();
-    rig.engine.ads.settings.fill = c.fill;
-    rig.engine.ads.settings.finish = c.finish;
-    rig.engine.ads.rewardLock = c.lockSet;
-    rig.engine.events.ClearLog();
+    rig.Expect(c);
     rig.panel().OpenUtil();
     const float speed = rig.engine.loop.time().timeScale;
     ASSERT_GT(speed, 0);
@@ -235,7 +187,7 @@ TEST(UpgradePanelTest, AnAdvertisementPurchasePausesAroundTheAdAndUpgradesOnlyWh
     EXPECT_FALSE(rig.ui().paused);
     EXPECT_EQ(rig.engine.loop.time().timeScale, speed);
     EXPECT_TRUE(SoundManager::Instance->canPlaySound);
-    EXPECT_EQ(rig.TempLevel(kUtil, 1), c.levelsAfter);
+    EXPECT_EQ(rig.TempLevel(kUtil, 1), c.granted ? 1 : 0);
     EXPECT_FLOAT_EQ(rig.gm().coinAmount, 0) << "the advertisement path never charges";
     rig.ExpectAdReport("OnFinishAdUpgradeUtilSkill", c.watchResult);
   }

@@ -84,6 +84,15 @@ export class Core {
   controlAt(x: number, y: number): number {
     return this.m.ccall('th_control_at', 'number', ['number', 'number'], [x, y]) as number;
   }
+  // What the button a tap at the point lands on would do, for the page's answer to the tap.
+  tapTarget(x: number, y: number): { button: 'none' | 'acts' | 'refuses'; inList: boolean } {
+    const t = this.m.ccall('th_tap_target', 'number', ['number', 'number'], [x, y]) as number;
+    return { button: (['none', 'acts', 'refuses'] as const)[t & 3] ?? 'none', inList: (t & 4) !== 0 };
+  }
+  // Whether the game's sound effects play now (the sound setting, silenced during advertisements).
+  soundOn(): boolean {
+    return (this.m.ccall('th_sound_on', 'number', [], []) as number) === 1;
+  }
   drag(dx: number): void {
     this.m.ccall('th_drag', null, ['number'], [dx]);
   }
@@ -140,8 +149,9 @@ export class Core {
     return this.m.ccall('th_client_request', 'number', [], []) as number;
   }
   // Scenario-script lines run on the live game; returns what they print. Only the tools build of
-  // the core has the script runner (the page loads it with ?tools=1).
-  script(text: string): string {
+  // the core has the script runner (the page loads it with ?tools=1): the browser suite's hook for
+  // state it must script, never called by the game itself.
+  toolsScript(text: string): string {
     if (!('_th_script' in this.m)) throw new Error('this core has no script runner: load the page with ?tools=1');
     return this.m.ccall('th_script', 'string', ['string'], [text]) as string;
   }

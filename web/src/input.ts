@@ -25,7 +25,7 @@ export class Input {
   // `area` takes the pointer (the whole game area); `canvas` is the widgets' canvas the core's
   // points are measured in.
   constructor(private readonly area: HTMLElement, private readonly canvas: HTMLElement, private readonly core: Core,
-    private readonly shape: () => Shape, private readonly gesture: () => void,
+    private readonly shape: () => Shape,
     private readonly assist: (x: number, y: number) => { x: number; y: number } | null = () => null,
     private readonly widgetPress: (x: number, y: number, released: boolean, dragged?: boolean) => void = () => undefined) {
     area.addEventListener('pointerdown', (e) => this.down(e));
@@ -49,7 +49,6 @@ export class Input {
   }
 
   private down(e: PointerEvent): void {
-    this.gesture();
     if (e.pointerType === 'mouse' && e.button !== 0) return;
     const p = this.toRef(e);
     this.touches.set(e.pointerId, p);

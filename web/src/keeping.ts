@@ -52,18 +52,13 @@ export function browserEnvironment(): KeepEnvironment {
   };
 }
 
-// The widgets the page draws, as far as this needs them.
-interface WidgetLookup {
-  find(name: string): { el: HTMLElement } | null;
-}
-
 export class Keeper {
   persistence: Persistence = 'unasked';
   private asked = false;
   private readonly note: HTMLDivElement;
   private status: HTMLDivElement | null = null;
 
-  constructor(private readonly env: KeepEnvironment, gameArea: HTMLElement, private readonly widgets: WidgetLookup) {
+  constructor(private readonly env: KeepEnvironment, gameArea: HTMLElement) {
     this.note = document.createElement('div');
     this.note.className = 'keep-note';
     this.note.innerHTML = '<div class="keep-note-text"></div><button type="button" class="keep-note-ok"></button>';
@@ -95,11 +90,12 @@ export class Keeper {
     }
   }
 
-  // After every drawn frame: the ask when the first run has ended, the settings' line.
-  afterFrame(): void {
-    if (!this.asked && this.widgets.find(RUN_OVER)) void this.ask();
-    const settings = this.widgets.find(SETTINGS);
-    if (settings) this.showStatus(settings.el);
+  // A popup came up (web/src/ui/Access.ts tells): the game-over panel of the first run that ends
+  // is the moment to ask; the home screen's settings get their line.
+  dialogOpened(dialog: HTMLElement): void {
+    const name = dialog.dataset.name;
+    if (name === RUN_OVER) void this.ask();
+    if (name === SETTINGS) this.showStatus(dialog);
   }
 
   // The save was exported: the reminder counts from now.

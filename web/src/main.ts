@@ -9,7 +9,7 @@ import coreUrl from '../core/thunderhold_web.mjs?url';
 import wasmUrl from '../core/thunderhold_web.wasm?url';
 
 import { Core } from './core';
-import type { FrameView } from './FrameReader';
+import { M, MODEL_FLOATS, type FrameView } from './FrameReader';
 import { Input } from './input';
 import { browserEnvironment, Keeper } from './keeping';
 import { Music } from './music';
@@ -74,6 +74,12 @@ async function main(): Promise<void> {
   // Shading baked into the models draws at a fraction of the cost of real lights and looks the
   // same on these low-poly shapes; ?shading=lit brings the lights back.
   setShading(params.get('shading') === 'lit' ? 'lit' : 'baked');
+  // Without WebGL there is no battle to draw: the player reads what to try.
+  if (!webglAvailable()) {
+    boot.textContent = NO_WEBGL;
+    boot.classList.add('error');
+    return;
+  }
   // The device's full resolution; fewer pixels only once frames measure too slow (adapt below). A
   // software renderer (no GPU, or a blocked one) goes without antialiasing.
   const software = softwareRenderer();
@@ -81,13 +87,22 @@ async function main(): Promise<void> {
     pixelRatioParam(params.get('pr')));
   applyViewSettings();
   const widgets = new Widgets($('widgets'));
-  const access = new Access($('widgets'), addViewSettings);
+  const keeper = new Keeper(browserEnvironment(), game);
+  saves.onExport = () => keeper.exported();
+  const access = new Access($('widgets'), (dialog) => {
+    addViewSettings(dialog);
+    keeper.dialogOpened(dialog);
+  });
   widgets.observer = access;
   onViewSettings(() => widgets.resizeTexts());
-  const keeper = new Keeper(browserEnvironment(), game, widgets);
-  saves.onExport = () => keeper.exported();
   const floats = new WorldLabels($('floats'));
   const sounds = new Sounds();
+  // Sound may start only inside a user activation, and by the HTML rules a touch's pointerdown is
+  // none (pointerup, touchend, click and keydown are; Safari starts audio only inside one). Each
+  // of them unlocks it, before any handler of the page's own, so the first tap on a phone is heard.
+  for (const type of ['pointerdown', 'pointerup', 'touchend', 'click', 'keydown']) {
+    window.addEventListener(type, () => sounds.unlock(), { capture: true, passive: true });
+  }
   const music = new Music(sounds);
   const ads = new AdOverlay(game, (watched) => core.adFinish(watched));
   // Hover, the pointer cursor and keys. A key's press shows in the frame read right after it,
@@ -110,7 +125,7 @@ async function main(): Promise<void> {
   }, toCanvas, (el) => sayNo(el), () => lastAd || !saves.owned);
   let bannerShown = false;
   let shape: Shape = screenShape(window.innerWidth, window.innerHeight, safeInsets(), false);
-  new Input(game, ui, core, () => shape, () => sounds.unlock(), (x, y) => tapAssist(x, y),
+  new Input(game, ui, core, () => shape, (x, y) => tapAssist(x, y),
     (x, y, released, dragged) => tapFeedback(x, y, released, dragged));
   const layout = () => {
     shape = screenShape(window.innerWidth, window.innerHeight, safeInsets(), bannerShown);
@@ -164,25 +179,33 @@ async function main(): Promise<void> {
   // The tap goes to the pickup's own place (a sunken mine's trigger lies under the ground it is
   // drawn on, where a finger on the drawing would miss it).
   const THUMB = 22;
-  const tapAssist = (x: number, y: number): { x: number; y: number } | null => {
-    // The whole frame, written on asking: a tap is rare enough to afford it.
-    const frame = core.describe();
-    for (const w of frame.widgets) {
-      if (!w.hit || w.on !== 1) continue;
-      const el = widgets.element(w.id);
-      if (!el || el.getClientRects().length === 0) continue;
-      const r = el.getBoundingClientRect();
-      if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return null;
+  // The kits and mines of the frame last drawn, as [kind, x, y, z, scale] each (kind 0 a kit, 1 a
+  // mine): what a finger can reach is what the player sees.
+  const PICKUP_KINDS = ['kit', 'mine'] as const;
+  const pickups: number[] = [];
+  const notePickups = (f: FrameView) => {
+    pickups.length = 0;
+    for (let i = 0; i < f.models; i++) {
+      const kind = PICKUP_KINDS.indexOf(f.kind(i) as 'kit' | 'mine');
+      if (kind < 0) continue;
+      const at = i * MODEL_FLOATS;
+      pickups.push(kind, f.floats[at + M.px], f.floats[at + M.py], f.floats[at + M.pz], f.floats[at + M.sx]);
     }
+  };
+  const tapAssist = (x: number, y: number): { x: number; y: number } | null => {
+    // A widget under the finger takes the tap, as the core's hit test finds it.
+    const p = toCanvas(x, y);
+    if (core.widgetAt(p.x, p.y) !== 0) return null;
     const g = game.getBoundingClientRect();
     let best: { x: number; y: number } | null = null;
     let bestD = Infinity;
-    for (const m of frame.models) {
-      if (m[1] !== 'kit' && m[1] !== 'mine') continue;
-      const height = drawnHeight(m[1], m[4]);
-      const c = world.project(m[3], height, m[5]);
-      const e = world.project(m[3] + 0.9 * m[10] * drawScale(m[1]), height, m[5]);
-      const own = world.project(m[3], m[4], m[5]);
+    for (let i = 0; i < pickups.length; i += 5) {
+      const kind = PICKUP_KINDS[pickups[i]];
+      const [px, py, pz, scale] = [pickups[i + 1], pickups[i + 2], pickups[i + 3], pickups[i + 4]];
+      const height = drawnHeight(kind, py);
+      const c = world.project(px, height, pz);
+      const e = world.project(px + 0.9 * scale * drawScale(kind), height, pz);
+      const own = world.project(px, py, pz);
       if (!c || !e || !own) continue;
       const u = ui.getBoundingClientRect();
       const cx = u.left + c.x * shape.scale;
@@ -200,41 +223,26 @@ async function main(): Promise<void> {
 
   // Every tap on a control answers: one that cannot be used now says no (a short low sound and a
   // shake); one that can, and whose action makes no sound of its own, clicks. Both follow the
-  // game's sound setting.
+  // game's sound setting. The button is the one the core's hit test finds (a row scrolled out of
+  // its list's view is not there to be hit).
   let tapPending = 0;  // frames left for the game's own sound of a tap
-  const soundOn = () => /1|true/.test(core.script('print SoundManager.canPlaySound\n'));
-  // The button a point is on, as the core's hit test finds it (a row scrolled out of its list's
-  // view is not there to be hit): the topmost widget there that stops taps, or the button it is
-  // part of; and whether it sits in a list, where a press may turn into a scroll.
-  const buttonAt = (x: number, y: number) => {
-    const p = toCanvas(x, y);
-    const id = core.controlAt(p.x, p.y);
-    if (!id) return null;
-    const frame = core.describe();
-    const byId = new Map(frame.widgets.map((w) => [w.id, w]));
-    const w = byId.get(id);
-    const el = widgets.element(id);
-    if (!w?.btn || !el) return null;
-    let inList = false;
-    for (let a = byId.get(w.p); a && !inList; a = byId.get(a.p)) inList = a.clip === 1;
-    return { w, el, inList };
-  };
   const tapFeedback = (x: number, y: number, released: boolean, dragged = false) => {
     if (dragged) return;  // the list scrolled: nothing was tapped
-    const hit = buttonAt(x, y);
-    if (!hit?.w.btn || !hit.el) return;
-    if (hit.w.btn.ia === 0) {
+    const p = toCanvas(x, y);
+    const target = core.tapTarget(p.x, p.y);
+    if (target.button === 'refuses') {
       // In a list the "no" waits for the finger to come up without scrolling.
-      if (released !== hit.inList) return;
-      sayNo(hit.el);
-    } else if (released) {
+      if (released !== target.inList) return;
+      const el = widgets.element(core.controlAt(p.x, p.y));
+      if (el) sayNo(el);
+    } else if (target.button === 'acts' && released) {
       tapPending = 3;
     }
   };
   // A control that cannot be used now says no: a short low sound and a shake (with motion
   // turned down, no shake).
   const sayNo = (el: HTMLElement) => {
-    if (soundOn()) sounds.play('btn_refuse');
+    if (core.soundOn()) sounds.play('btn_refuse');
     if (calm()) return;
     el.animate(
       [{ translate: '0 0' }, { translate: '-10px 0' }, { translate: '9px 0' }, { translate: '-6px 0' }, { translate: '0 0' }],
@@ -243,7 +251,7 @@ async function main(): Promise<void> {
   const answerTap = (f: FrameView) => {
     if (tapPending === 0) return;
     if (f.sounds.length > 0) tapPending = 0;
-    else if (--tapPending === 0 && soundOn()) sounds.play('btn_tap_light');
+    else if (--tapPending === 0 && core.soundOn()) sounds.play('btn_tap_light');
   };
 
   const perf: Perf = { stepMs: 0, snapshotMs: 0, viewMs: 0, renderMs: 0, drawMs: 0, scriptMs: 0, fps: 0 };
@@ -336,6 +344,7 @@ async function main(): Promise<void> {
     const w0 = performance.now();
     floats.update(world.update(f, dt));
     totals.worldMs += performance.now() - w0;
+    notePickups(f);
     widgets.update(f);
     if (panelEdge.update(f.widgets, shape.canvasH)) frameBattle();
     answerTap(f);
@@ -354,7 +363,6 @@ async function main(): Promise<void> {
     }
     void keepAwake(f.awake === 1);
     saves.afterFrame();
-    keeper.afterFrame();
   };
   // After a take-over or an import: the game starts afresh from what the storage holds.
   saves.onRestart = () => {
@@ -383,18 +391,24 @@ async function main(): Promise<void> {
     requestAnimationFrame(tick);
   });
 
-  // For tests and the curious: the frame (as JSON, written on asking), timings, and a way to
-  // fast-forward.
+  // The page's test hooks, for the browser suite and the curious. Each one reads or plays the game
+  // as it stands; none is part of the game. `toolsScript` needs the tools core (?tools=1).
   Object.assign(window, {
     thunderhold: {
-      core,
+      // The 3D view, for tests of what is drawn (the model kind drawn for an id, the sky).
       world,
+      // The frame as JSON, written on asking.
       frame: () => core.describe(),
+      // Whether time is held (?manual=1): the test plays every frame itself.
       manual,
+      // Frame timings (milliseconds, averaged) and what the view holds.
       perf: () => ({ ...perf, ...world.stats() }),
+      // The sounds the page played, and the music's state.
       sounds: () => sounds.played.slice(),
       music: () => music.state(),
+      // The core's failure, once it has failed.
       error: () => broken,
+      // The first shown widget of a name (its frame entry), and the element drawn for a widget id.
       widget: (name: string) => core.describe().widgets.find((w) => w.n === name && w.on === 1) ?? null,
       element: (id: number) => widgets.element(id),
       // Where the page draws a point of the core's world, in page pixels.
@@ -434,6 +448,13 @@ async function main(): Promise<void> {
           renderMs: totals.renderMs / n, worldMs: totals.worldMs / n };
         return { ...ms, frames: totals.frames, scriptMs: ms.stepMs + ms.snapshotMs + ms.viewMs };
       },
+      // Writes unsaved progress now, as the page does when it is hidden.
+      flush: () => core.flush(),
+      // The save as the storage holds it, one character per byte (what a player exports).
+      save: () => Array.from(core.exportSave(), (b) => String.fromCharCode(b)).join(''),
+      // Scenario-script lines run on the live game, and what they print: state a test must
+      // script. Only the tools core has the script runner; the player's core throws.
+      toolsScript: (text: string) => core.toolsScript(text),
       // Runs `seconds` of real time at once (in frames of `frameLength`) and draws the result.
       advance: (seconds: number, frameLength = 1 / 30) => {
         core.advance(seconds, frameLength);
@@ -449,6 +470,21 @@ async function main(): Promise<void> {
 function musicOf(f: FrameView): string | null {
   for (let i = 0; i < f.models; i++) if (f.kind(i) === 'sound.music') return f.material(i);
   return null;
+}
+
+const NO_WEBGL = '游戏无法启动：这个浏览器现在画不出三维战场（WebGL 不可用）。' +
+  '请在浏览器设置中打开硬件加速后重新载入，或换一个浏览器再试。';
+
+// Whether the browser gives the page a WebGL context at all.
+function webglAvailable(): boolean {
+  try {
+    const canvas = document.createElement('canvas');
+    const gl = canvas.getContext('webgl2') ?? canvas.getContext('webgl');
+    gl?.getExtension('WEBGL_lose_context')?.loseContext();
+    return gl !== null;
+  } catch {
+    return false;
+  }
 }
 
 // Whether WebGL is drawn by the CPU (SwiftShader, llvmpipe and the like).

@@ -3,11 +3,15 @@
 // every text over the battle reads against what is drawn behind it; and screenshots of the large
 // text size, forced colours and motion turned down are kept. All on the player's own core.
 import assert from 'node:assert/strict';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { artifacts, GamePage, launch, newContext, shown } from './helpers.mjs';
+import { chromium } from 'playwright-core';
+
+import { artifacts, CHROMIUM_ARGS, findChromium, GamePage, launch, newContext, shown } from './helpers.mjs';
 import { layoutFaults, probe } from './layout-probe.mjs';
 
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -162,13 +166,12 @@ test('the keyboard alone plays the first run from home to the game over and back
   assert.equal(await focusedName(g), 'btnLastChance');
   await key('Enter', 0.2);
   f = await g.frame();
-  if (f.ad) {
-    assert.match(await focusedName(g), /ad-close/);
-    await g.advance(f.ad.length + 0.2);
-    assert.match(await focusedName(g), /ad-claim/, 'the reward takes focus once the advertisement has played');
-    await key('Enter', 0.5);
-    assert.ok(!shown(await g.frame(), 'panelLastChance'), 'revived');
-  }
+  assert.ok(f.ad, 'the revive shows an advertisement');
+  assert.match(await focusedName(g), /ad-close/);
+  await g.advance(f.ad.length + 0.2);
+  assert.match(await focusedName(g), /ad-claim/, 'the reward takes focus once the advertisement has played');
+  await key('Enter', 0.5);
+  assert.ok(!shown(await g.frame(), 'panelLastChance'), 'revived');
   f = await playTo((fr) => shown(fr, 'panelGameover'), 'the game over');
   await g.waitForWidget('btnNext', 5);
   await g.advance(0.1);
@@ -181,7 +184,8 @@ test('the keyboard alone plays the first run from home to the game over and back
 
 // Every text drawn over the scene, measured as a player's eye meets it: each text hidden, the
 // pixels behind its glyphs sampled from a screenshot, and the text's colour held against them.
-// 4.5:1 (3:1 for text 24 CSS px bold and larger), met by nine in ten of the pixels behind it.
+// 4.5:1 (3:1 for text 24 CSS px bold and larger, and for icons), met by nine in ten of the pixels
+// behind it.
 async function textContrasts(g) {
   const texts = await g.page.evaluate(() => {
     const out = [];
@@ -214,10 +218,22 @@ async function textContrasts(g) {
       const px = parseFloat(getComputedStyle(t).fontSize) * scale;
       out.push({ name: el.dataset.name, text: t.textContent.trim(), color: getComputedStyle(span ?? t).color, px, box: g });
     }
+    // Icons: the icon's own colour against what is behind it, 3:1.
+    for (const el of document.querySelectorAll('#widgets .w.icon-face')) {
+      if (el.closest('[inert]') || el.getClientRects().length === 0) continue;
+      if (el.closest('.clip')) continue;  // items of a list: on their buttons, measured with their texts
+      const face = el.querySelector(':scope > .face');
+      const r = face.getBoundingClientRect();
+      if (r.width < 2 || r.bottom > innerHeight || r.top < 0) continue;
+      // The middle of the icon, where its shape is.
+      const box = { l: r.left + r.width * 0.3, t: r.top + r.height * 0.3, r: r.right - r.width * 0.3, b: r.bottom - r.height * 0.3 };
+      out.push({ name: el.dataset.name, text: `icon ${el.dataset.sprite}`, color: getComputedStyle(face).backgroundColor, px: Infinity, box, icon: true });
+    }
     return out;
   });
   const hide = await g.page.addStyleTag({
-    content: '.w > .txt, .w > .txt * { color: transparent !important; -webkit-text-stroke-color: transparent !important; text-shadow: none !important; }',
+    content: '.w > .txt, .w > .txt * { color: transparent !important; -webkit-text-stroke-color: transparent !important; text-shadow: none !important; }' +
+      ' .w.icon-face > .face { visibility: hidden !important; }',
   });
   // CSS animations run on the wall clock: their end, as a player sees them once settled.
   const shot = (await g.page.screenshot({ animations: 'disabled' })).toString('base64');
@@ -245,7 +261,7 @@ async function textContrasts(g) {
       }
       ratios.sort((p, q) => p - q);
       const ratio = ratios[Math.floor(ratios.length * 0.1)];
-      return { ...t, ratio, needs: t.px >= 24 ? 3 : 4.5 };
+      return { ...t, ratio, needs: t.px >= 24 || t.icon ? 3 : 4.5 };
     });
   }, [shot, texts]);
 }
@@ -260,7 +276,7 @@ test('every text over the scene reads against what is behind it, on home and in 
   const low = [];
   const measure = async (screen) => {
     for (const t of await textContrasts(g)) {
-      const line = `${screen} ${t.name} "${t.text.slice(0, 12)}" ${t.ratio.toFixed(2)}:1 (needs ${t.needs}, ${t.px.toFixed(1)} px)`;
+      const line = `${screen} ${t.name} "${t.text.slice(0, 16)}" ${t.ratio.toFixed(2)}:1 (needs ${t.needs}${t.icon ? '' : `, ${t.px.toFixed(1)} px`})`;
       if (t.ratio < t.needs) low.push(line);
       else console.log(`# ${line}`);
     }
@@ -454,6 +470,9 @@ test('larger text keeps within the phone-fit rules at 360x640, and the looks are
         await g.page.screenshot({ path: path.join(artifacts, `access-${tag}-${screen}.png`), animations: 'disabled' });
       };
       await keep('home');
+      await g.click('btnWorkshop');
+      await keep('workshop');
+      await g.click('btnHome');
       await g.click('btnOpenSettingsHome');
       await keep('settings');
       await g.click('btnCloseSettingsHome');
@@ -470,5 +489,25 @@ test('larger text keeps within the phone-fit rules at 360x640, and the looks are
       }
       await context.close();
     }
+  }
+});
+
+test('the browser\'s own default font size grows the texts too, within the phone-fit rules', async () => {
+  // A browser profile whose default font size is 32 px (twice the usual 16).
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'th-font-'));
+  mkdirSync(path.join(dir, 'Default'));
+  writeFileSync(path.join(dir, 'Default', 'Preferences'), JSON.stringify({ webkit: { webprefs: { default_font_size: 32 } } }));
+  const context = await chromium.launchPersistentContext(dir, {
+    executablePath: findChromium(), args: CHROMIUM_ARGS, viewport: { width: 360, height: 640 },
+  });
+  try {
+    const g = await GamePage.open(context, env.base, '', { tools: false });
+    await g.advance(1.5);
+    const size = () => g.page.evaluate(() => parseFloat(document.querySelector('.w[data-name="txtMapName"] > .txt').style.fontSize));
+    assert.ok(await size() > 64, `the map's name grows (${await size()} against 64)`);
+    assert.deepEqual(layoutFaults(await probe(g.page)), [], 'home at 360x640');
+  } finally {
+    await context.close();
+    rmSync(dir, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
   }
 });

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { GamePage, artifacts, launch, newContext } from './helpers.mjs';
+import { GamePage, artifacts, launch, newContext, saveAfter, seedSave } from './helpers.mjs';
 
 let site;
 before(async () => {
@@ -53,7 +53,6 @@ test('the mouse lights the control under it, shows a hand, and presses it down',
   assert.equal((await looks()).gearPressed, true);
   await g.page.mouse.up();
   assert.equal((await looks()).gearPressed, false);
-  assert.deepEqual(g.problems, []);
   await g.page.context().close();
 });
 
@@ -89,7 +88,6 @@ test('keys press the pause, speed and settings buttons, and only where a tap wou
   await g.advance(0.5);
   assert.ok(!(await g.frame()).widgets.some((w) => w.n === 'panelSettingsIG' && w.on === 1), 'Esc closes them');
   assert.ok(await speed(g) > 0);
-  assert.deepEqual(g.problems, []);
   await g.page.context().close();
 });
 
@@ -111,7 +109,6 @@ test('a mouse drag across the battle turns the camera about the tower', async ()
   const after = (await g.advance(1 / 30)).camera.q;
   const turned = Math.abs(((yaw(after) - yaw(before) + 540) % 360) - 180);
   assert.ok(turned > 20, `the camera turned ${turned.toFixed(1)} degrees`);
-  assert.deepEqual(g.problems, []);
   await g.page.context().close();
 });
 
@@ -137,7 +134,6 @@ test('the background music follows the screen and the sound setting', async () =
   await g.waitForWidget('panelGame');
   await g.advance(0.5);
   assert.equal((await music()).tune, 'battle');
-  assert.deepEqual(g.problems, []);
   await g.page.context().close();
 });
 
@@ -156,12 +152,10 @@ test('every map has its own sky and scenery, and every card its own picture', as
   assert.equal(new Set(skies).size, 4, `skies ${skies}`);
 
   // A battle on each map (all of them opened in the save first), as the player sees it.
-  for (let i = 0; i < 4; i++) await g.script(`save-set mapUnlockStatusKey${i} int 1\n`);
-  await g.page.evaluate(() => window.thunderhold.core.flush());
-  const saved = await g.page.evaluate(() => localStorage.getItem('thunderhold.save'));
+  const saved = await saveAfter([0, 1, 2, 3].map((i) => `save-set mapUnlockStatusKey${i} int 1`).join('\n'));
   for (let i = 0; i < 4; i++) {
     const context = await newContext(site.browser, { viewport: { width: 390, height: 844 } });
-    await context.addInitScript((text) => localStorage.setItem('thunderhold.save', text), saved);
+    await seedSave(context, saved);
     const run = await GamePage.open(context, site.base, `seed=${40 + i}`);
     await run.waitForGone('panelCloud');
     for (let k = 0; k < i; k++) await run.click('btnMapRight');
@@ -171,7 +165,6 @@ test('every map has its own sky and scenery, and every card its own picture', as
     const f = await run.frame();
     assert.ok(f.models.some((m) => m[1] === `map.${i}`), `the run is on map ${i}`);
     await run.page.screenshot({ path: path.join(artifacts, `map-${i}.png`) });
-    assert.deepEqual(run.problems, []);
     await context.close();
   }
 
@@ -185,6 +178,5 @@ test('every map has its own sky and scenery, and every card its own picture', as
   const byCard = new Map(faces.map((f) => [f.card, f.icon]));
   assert.ok([...byCard.values()].every((icon) => icon.startsWith('url(')), 'every card shows a picture');
   assert.equal(new Set(byCard.values()).size, byCard.size, 'no two cards share a picture');
-  assert.deepEqual(g.problems, []);
   await g.page.context().close();
 });

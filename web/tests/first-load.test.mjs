@@ -48,7 +48,7 @@ test('a first visit downloads the page and the lean core compressed, and a secon
   // frame is there for debugging.
   const noScripts = await game.page.evaluate(() => {
     try {
-      window.thunderhold.core.script('print GameManager.coinAmount');
+      window.thunderhold.toolsScript('print GameManager.coinAmount');
       return false;
     } catch {
       return true;
@@ -74,6 +74,26 @@ test('a first visit downloads the page and the lean core compressed, and a secon
   const reloaded = await game.page.evaluate(() => performance.getEntriesByType('resource')
     .filter((e) => e.name.includes('/assets/')).map((e) => e.transferSize));
   assert.ok(reloaded.every((n) => n === 0), `hashed files from the cache: ${reloaded.join(', ')} bytes`);
-  assert.deepEqual(game.problems, []);
+  await context.close();
+});
+
+test('a browser that gives no WebGL is told so, with what to try', async () => {
+  // As Firefox without a GL driver does: every WebGL context is refused.
+  const context = await newContext(host.browser);
+  await context.addInitScript(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+      return /webgl/.test(type) ? null : getContext.call(this, type, ...rest);
+    };
+  });
+  const game = new GamePage(await context.newPage());
+  await game.page.goto(`${host.base}?manual=1&seed=5`);
+  const boot = game.page.locator('#boot.error');
+  await boot.waitFor({ timeout: 30000 });
+  const text = await boot.innerText();
+  assert.match(text, /WebGL/);
+  assert.match(text, /硬件加速/, 'it says to turn hardware acceleration on');
+  assert.match(text, /换一个浏览器/, 'or to try another browser');
+  assert.doesNotMatch(text, /THREE|Error creating/, 'not the renderer\'s own words');
   await context.close();
 });

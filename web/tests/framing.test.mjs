@@ -84,7 +84,6 @@ for (const device of DEVICES) {
     const enemyPx = figures(await probe(g.page)).enemyPx;
     console.log(`# ${device.name}: enemies ${enemyPx?.toFixed(1)} px tall`);
     assert.deepEqual(faults, []);
-    assert.deepEqual(g.problems, []);
     await g.page.context().close();
   });
 }
@@ -144,6 +143,5 @@ test('the wheel over the battle turns the camera; over a widget it does not', as
   await g.page.mouse.wheel(0, 300);
   const moved = turnOf(still, (await g.advance(1 / 30)).camera.q);
   assert.ok(moved < 1, `the wheel over the panel turned the camera ${moved.toFixed(1)} degrees`);
-  assert.deepEqual(g.problems, []);
   await g.page.context().close();
 });

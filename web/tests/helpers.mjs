@@ -1,16 +1,23 @@
 // What every browser test needs: the server and headless chromium, and a game page driven the
-// way a player drives it. Presses go through the page's real pointer events at the widgets'
-// drawn places. Time is the test's own: pages open with ?manual=1, so the page never steps the
-// core by itself, and every stretch of play is an explicit `advance` (frames of a thirtieth of
-// a second). Nothing waits on the wall clock, so a busy machine sees the same game as an idle one.
+// way a player drives it. Pages run the player's own core, the one `make play` serves; a test
+// that must script state asks for the tools core (`{ tools: true }`) and says why. Presses go
+// through the page's real pointer events at the widgets' drawn places. Time is the test's own:
+// pages open with ?manual=1, so the page never steps the core by itself, and every stretch of play
+// is an explicit `advance` (frames of a thirtieth of a second). Nothing waits on the wall clock,
+// so a busy machine sees the same game as an idle one. Any page error or console error on any page
+// a test opened fails that test (checked after each test, here).
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { after, afterEach } from 'node:test';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { chromium } from 'playwright-core';
 
 import { startServer } from '../serve.mjs';
+import { savedValue } from './save-text.mjs';
+
+export { savedValue };
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const artifacts = path.resolve(here, '../../artifacts/browser');
@@ -50,9 +57,45 @@ export async function launch() {
   };
 }
 
+// A save made by the tools core under node, from a fresh game: the script lines run on its home
+// screen (such as "call GameManager.GiveThunder 10000" or "save-set mapUnlockStatusKey1 int 1"),
+// and the progress they leave, as the page's storage holds it. With `seedSave` a page on the
+// player's core starts from a prepared save, the way a player's returning visit does, with no
+// script runner on the page.
+let toolsCore = null;
+export async function saveAfter(lines) {
+  toolsCore ??= (async () => {
+    const dir = path.resolve(here, '../../build/wasm');
+    const { default: create } = await import(pathToFileURL(path.join(dir, 'thunderhold_tools.mjs')).href);
+    return create({ print: () => {}, printErr: () => {}, wasmBinary: readFileSync(path.join(dir, 'thunderhold_tools.wasm')) });
+  })();
+  const core = await toolsCore;
+  assert.equal(core.ccall('th_init', 'number', ['number'], [1]), 0, core.ccall('th_error', 'string', [], []));
+  const said = core.ccall('th_script', 'string', ['string'], [lines.endsWith('\n') ? lines : `${lines}\n`]);
+  assert.doesNotMatch(said, /error|line \d+/i, `the save's script: ${said}`);
+  core.ccall('th_flush', null, [], []);
+  // One character per byte, as the page's storage holds it.
+  const at = core.ccall('th_save_export', 'number', [], []);
+  const length = core.ccall('th_save_export_length', 'number', [], []);
+  return Array.from(core.HEAPU8.subarray(at, at + length), (b) => String.fromCharCode(b)).join('');
+}
+
+// The first page the context loads starts from `save`; what the game saves after that is its own
+// (a reload, or a lost save, never brings the seeded one back).
+export async function seedSave(context, save) {
+  await context.addInitScript((text) => {
+    if (!location.protocol.startsWith('http')) return;  // a new tab's blank page has no storage
+    if (localStorage.getItem('test.seeded') !== null) return;
+    localStorage.setItem('thunderhold.save', text);
+    localStorage.setItem('test.seeded', '1');
+  }, save);
+}
+
 // A browser context whose vibrations are recorded (headless chromium has no motor to drive).
+// Every page opened in it is watched for errors.
 export async function newContext(browser, options = {}) {
   const context = await browser.newContext({ viewport: { width: 540, height: 1000 }, deviceScaleFactor: 1, ...options });
+  context.on('page', (page) => watch(page));
   await context.addInitScript(() => {
     window.vibrations = [];
     navigator.vibrate = (ms) => {
@@ -66,29 +109,61 @@ export async function newContext(browser, options = {}) {
 export const shown = (f, name) => f.widgets.some((w) => w.n === name && w.on === 1);
 export const money = (text) => Number(String(text).replace(/[^\d.]/g, ''));
 
-// One game page: its problems (page errors, console errors) are collected for the test to check.
+// The problems (page errors, console errors) of every page opened since the current test began;
+// after each test they must be none.
+const watched = new WeakMap();
+let problems = [];
+function watch(page) {
+  if (watched.has(page)) return watched.get(page);
+  const mine = [];
+  watched.set(page, mine);
+  // What a new tab's blank page reports is the test's own set-up (its init scripts run there too,
+  // with no storage to reach), not the game's: the count starts with the first page served.
+  let served = false;
+  page.on('framenavigated', (frame) => {
+    if (frame === page.mainFrame() && /^https?:/.test(frame.url())) served = true;
+  });
+  const note = (text) => {
+    if (!served) return;
+    mine.push(text);
+    problems.push(text);
+  };
+  page.on('pageerror', (e) => note(`page error: ${e.message}`));
+  page.on('console', (m) => {
+    if (m.type() === 'error') note(`console error: ${m.text()}`);
+  });
+  return mine;
+}
+const noProblems = () => {
+  const seen = problems;
+  problems = [];
+  assert.deepEqual(seen, [], 'the pages this test opened reported errors');
+};
+afterEach(noProblems);
+after(noProblems);  // what the last hooks' pages reported
+
+// One game page, and the problems it reported (a test reads them only to say more).
 export class GamePage {
   constructor(page) {
     this.page = page;
-    this.problems = [];
-    page.on('pageerror', (e) => this.problems.push(`page error: ${e.message}`));
-    page.on('console', (m) => {
-      if (m.type() === 'error') this.problems.push(`console error: ${m.text()}`);
-    });
+    this.problems = watch(page);
+    this.tools = false;
   }
 
-  static async open(context, base, query = '') {
+  // `tools`: the tools core, for a test that must script state (it says why).
+  static async open(context, base, query = '', { tools = false } = {}) {
     const g = new GamePage(await context.newPage());
-    await g.goto(base, query);
+    await g.goto(base, query, { tools });
     return g;
   }
 
-  // Loads the game with time held and the tools core (`query` adds parameters, such as "seed=11").
-  // A page without a seed of its own gets seed 1: the page would otherwise draw one at random,
-  // and a test must see the same game on every run.
-  async goto(base, query = '') {
+  // Loads the game with time held (`query` adds parameters, such as "seed=11"), on the player's
+  // core unless `tools` asks for the tools core. A page without a seed of its own gets seed 1: the
+  // page would otherwise draw one at random, and a test must see the same game on every run.
+  async goto(base, query = '', { tools = false } = {}) {
     const seeded = /(^|&)seed=/.test(query) ? query : `seed=1${query ? `&${query}` : ''}`;
-    await this.page.goto(`${base}?manual=1&tools=1&${seeded}`);
+    this.tools = tools;
+    await this.page.goto(`${base}?manual=1${tools ? '&tools=1' : ''}&${seeded}`);
     await this.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
   }
 
@@ -106,8 +181,21 @@ export class GamePage {
     return this.page.evaluate(([s, l]) => window.thunderhold.advance(s, l), [seconds, frameLength]);
   }
 
+  // Scenario-script lines on the live game (the tools core only), and what they print.
   script(text) {
-    return this.page.evaluate((t) => window.thunderhold.core.script(t), text);
+    assert.ok(this.tools, 'this page runs the player\'s core: open it with { tools: true } to script state');
+    return this.page.evaluate((t) => window.thunderhold.toolsScript(t), text);
+  }
+
+  // Writes unsaved progress now, as the page does when it is hidden.
+  flush() {
+    return this.page.evaluate(() => window.thunderhold.flush());
+  }
+
+  // A saved value as the storage holds it (any core): the number, or null when the key is unsaved.
+  async saved(key) {
+    const text = await this.page.evaluate(() => window.thunderhold.save());
+    return savedValue(text, key);
   }
 
   sounds() {
@@ -197,3 +285,4 @@ export class GamePage {
     throw new Error(`${model[1]} at (${at.x.toFixed(0)}, ${at.y.toFixed(0)}) is covered by widget "${cover?.name ?? 'off screen'}"`);
   }
 }
+

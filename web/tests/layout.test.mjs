@@ -155,7 +155,6 @@ for (const device of DEVICES) {
         const b = await boxOf(page, name);
         assert.ok(b.y + b.h <= panel.y, `${name} reaches into the panel`);
       }
-      assert.deepEqual(g.problems, []);
       assert.deepEqual(warnings, []);
       // On the tall phone the first wave's enemies read at a glance and the whole spawn ring is
       // in view, over the panel.

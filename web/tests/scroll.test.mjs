@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { artifacts, GamePage, launch, newContext } from './helpers.mjs';
+import { artifacts, GamePage, launch, newContext, saveAfter, seedSave } from './helpers.mjs';
 import { figures, layoutFaults, probe } from './layout-probe.mjs';
 
 const DEVICES = [
@@ -34,13 +34,7 @@ let save;
 
 before(async () => {
   host = await launch();
-  const context = await newContext(host.browser, { viewport: { width: 360, height: 640 } });
-  const g = await GamePage.open(context, host.base, 'seed=5');
-  await g.waitForWidget('btnStart');
-  await g.script(UNLOCK_ALL);
-  await g.page.evaluate(() => window.thunderhold.core.flush());
-  save = await g.page.evaluate(() => localStorage.getItem('thunderhold.save'));
-  await context.close();
+  save = await saveAfter(UNLOCK_ALL);
 });
 
 after(async () => {
@@ -120,10 +114,14 @@ async function judge(g, device, what) {
   return f;
 }
 
-// The whole check of one list: in its space, the end reached by dragging (thunder or coins
-// untouched on the way), its last buy button pressed, and no tap on a row out of view.
-async function checkList(g, device, screen, page, space, currency) {
-  const amount = async () => Number((await g.script(`print GameManager.${currency}\n`)).split('=')[1]);
+// The thunder the player has, as the save holds it; the run's coins, as the tools core reads them.
+const thunderOf = (g) => () => g.saved('thunderamountkey');
+const coinsOf = (g) => async () => Number((await g.script('print GameManager.coinAmount\n')).split('=')[1]);
+
+// The whole check of one list: in its space, the end reached by dragging (thunder or coins, as
+// `amount` reads them, untouched on the way), its last buy button pressed, and no tap on a row out
+// of view.
+async function checkList(g, device, screen, page, space, amount) {
   let s = await state(g, screen, page);
   assert.ok(s, `${page}: no list on screen`);
   assert.ok(insideBox(s.box, space), `${page}: the list (${s.box.y.toFixed(0)}–${bottom(s.box).toFixed(0)}) ` +
@@ -181,18 +179,12 @@ for (const device of DEVICES) {
     before(async () => {
       const { name: _, ...options } = device;
       context = await newContext(host.browser, options);
-      await context.addInitScript((text) => {
-        if (!sessionStorage.getItem('seeded')) {
-          localStorage.setItem('thunderhold.save', text);
-          sessionStorage.setItem('seeded', '1');
-        }
-      }, save);
+      await seedSave(context, save);
       g = await GamePage.open(context, host.base, 'seed=7');
       await g.waitForWidget('btnStart');
       await g.waitForGone('panelCloud');
     });
     after(async () => {
-      assert.deepEqual(g?.problems ?? [], []);
       await context?.close();
     });
 
@@ -212,7 +204,7 @@ for (const device of DEVICES) {
         await g.advance(0.5);
         const s = await state(g, 'workshop', page);
         if (s.content * (await scale(g)) > s.box.h + 0.5) {
-          await checkList(g, device, 'workshop', page, space, 'thunderAmount');
+          await checkList(g, device, 'workshop', page, space, thunderOf(g));
         } else {
           assert.ok(insideBox(s.box, space), `${page} runs out of its space`);
           assert.ok(insideBox(s.buys.at(-1).row, s.box), `${page}: its last row is out of view`);
@@ -236,7 +228,8 @@ for (const device of DEVICES) {
       const cdp = await g.page.context().newCDPSession(g.page);
       const x = s.box.x + s.box.w / 2;
       const touch = (type, y) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
-      const held = await g.script('print GameManager.thunderAmount\n');
+      const thunder = thunderOf(g);
+      const held = await thunder();
       await g.page.mouse.wheel(0, 10000);
       await g.advance(1 / 30);
       const before = (await state(g, 'workshop', 'parentDef')).offset;
@@ -248,7 +241,7 @@ for (const device of DEVICES) {
       const moved = ((await state(g, 'workshop', 'parentDef')).offset - before) * (await scale(g));
       assert.ok(Math.abs(moved + s.box.h * 0.2) < 2,
         `a finger's drag of ${(s.box.h * 0.2).toFixed(0)} px down moved the list ${moved.toFixed(0)} px`);
-      assert.equal(await g.script('print GameManager.thunderAmount\n'), held, 'the drag bought something');
+      assert.equal(await thunder(), held, 'the drag bought something');
     });
 
     test('the card collection fits its space', async () => {
@@ -258,8 +251,12 @@ for (const device of DEVICES) {
     });
 
     test('the in-run pages scroll inside the panel', async () => {
-      await g.click('btnHome');
-      await g.advance(0.5);
+      // The tools core, in place of the player's page: the run's coins, enough for every row, are
+      // scripted. (The page above closes first: one tab has the game at a time.)
+      await g.page.close();
+      g = await GamePage.open(context, host.base, 'seed=7', { tools: true });
+      await g.waitForWidget('btnStart');
+      await g.waitForGone('panelCloud');
       await g.click('btnStart');
       await g.waitForWidget('panelGame', 5);
       await g.advance(2);
@@ -278,7 +275,7 @@ for (const device of DEVICES) {
         await g.advance(0.3);
         const s = await state(g, 'panelUpgradeingame', page);
         if (s.content * (await scale(g)) > s.box.h + 0.5) {
-          await checkList(g, device, 'panelUpgradeingame', page, space, 'coinAmount');
+          await checkList(g, device, 'panelUpgradeingame', page, space, coinsOf(g));
         } else {
           assert.ok(insideBox(s.box, space), `${page} runs out of its space`);
           await judge(g, device, `run-${page}`);

@@ -35,36 +35,15 @@ using Rig = WorkshopRig;
 
 // ---- Start-up ----
 
-TEST(WorkshopTest, StartUpHidesLockedGroupsAndPutsUpOneOfferPerCategory) {
-  struct Case {
-    int atkCount, defCount, utilCount;
-    int atkShown, defShown, utilShown;  // groups shown, counted from the first
-  };
-  const Case cases[] = {
-      {0, 0, 0, 2, 1, 1},
-      {2, 3, 1, 4, 4, 2},
-      {3, 6, 3, 5, 7, 4},
-      {4, 7, 4, 6, 8, 5},    // every step taken: every group, no offer
-      {9, -2, 99, 6, 1, 5},  // a damaged save: out-of-range counts read as the nearest end
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.atkCount) + "/" + std::to_string(c.defCount) + "/" + std::to_string(c.utilCount));
+// Which groups each unlock count shows, in both shops: upgrades/tests/ShopViewsTest.cpp. The
+// workshop puts up one offer per category still to unlock, last on its page.
+TEST(WorkshopTest, StartUpPutsUpOneOfferPerCategoryStillToUnlock) {
+  for (const int count : {0, 2, 3, 4, 9, -2}) {
+    SCOPED_TRACE(count);
     Rig rig;
-    rig.engine.save.SetInt("atkUnlockedKey", c.atkCount);
-    rig.engine.save.SetInt("defUnlockedKey", c.defCount);
-    rig.engine.save.SetInt("utilUnlockedKey", c.utilCount);
+    for (const char* key : {"atkUnlockedKey", "defUnlockedKey", "utilUnlockedKey"}) rig.engine.save.SetInt(key, count);
     rig.Load();
     UpgradeWorkshopPanel& p = rig.panel();
-    const Ref<GameObject>* atk[] = {&p.atkItemParent1, &p.atkItemParent2, &p.atkItemParent3,
-                                    &p.atkItemParent4, &p.atkItemParent5, &p.atkItemParent6};
-    const Ref<GameObject>* def[] = {&p.defItemParent1, &p.defItemParent2, &p.defItemParent3, &p.defItemParent4,
-                                    &p.defItemParent5, &p.defItemParent6, &p.defItemParent7, &p.defItemParent8};
-    const Ref<GameObject>* util[] = {&p.utilsItemParent1, &p.utilsItemParent2, &p.utilsItemParent3,
-                                     &p.utilsItemParent4, &p.utilsItemParent5};
-    for (int g = 0; g < 6; ++g) EXPECT_EQ((*atk[g])->activeSelf(), g < c.atkShown) << "attack group " << g + 1;
-    for (int g = 0; g < 8; ++g) EXPECT_EQ((*def[g])->activeSelf(), g < c.defShown) << "defence group " << g + 1;
-    for (int g = 0; g < 5; ++g) EXPECT_EQ((*util[g])->activeSelf(), g < c.utilShown) << "utility group " << g + 1;
-
     const int steps[] = {4, 7, 4};
     for (Cat cat : {kAtk, kDef, kUtil}) {
       SCOPED_TRACE(CatName(cat));
@@ -230,28 +209,12 @@ TEST(WorkshopTest, TheLastStepRevealsItsGroupAndLeavesNoOfferToRefresh) {
 }
 
 TEST(WorkshopTest, AnAdvertisementUnlockChargesNothingAndARefusedOneShowsThePopup) {
-  struct Case {
-    const char* name;
-    bool fill, finish, lockSet;
-    int countAfter;
-    bool popup;
-    const char* watchResult;  // nullptr: no completion report
-  };
-  const Case cases[] = {
-      {"watched", true, true, false, 1, false, "watched"},
-      {"abandoned", true, false, false, 0, false, "didn't finish"},
-      {"none to show", false, true, false, 0, true, nullptr},
-      {"locked", true, true, true, 0, true, nullptr},
-  };
-  for (const Case& c : cases) {
+  for (const AdOutcome& c : kAdOutcomes) {
     SCOPED_TRACE(c.name);
     Rig rig;
     rig.engine.save.SetFloat("thunderamountkey", 50);
     rig.Load();
-    rig.engine.ads.settings.fill = c.fill;
-    rig.engine.ads.settings.finish = c.finish;
-    rig.engine.ads.rewardLock = c.lockSet;
-    rig.engine.events.ClearLog();
+    rig.Expect(c);
     rig.Open(kDef);
     GameObject* offer = rig.Offer(kDef);
     GameObject* adButton = UpgradeWorkshopPanel::OfferAdButton(offer);
@@ -266,10 +229,10 @@ TEST(WorkshopTest, AnAdvertisementUnlockChargesNothingAndARefusedOneShowsThePopu
 
     rig.Frames(120);  // the advertisement's real seconds
     EXPECT_TRUE(SoundManager::Instance->canPlaySound);
-    EXPECT_EQ(rig.Count(kDef), c.countAfter);
+    EXPECT_EQ(rig.Count(kDef), (c.granted ? 1 : 0));
     EXPECT_FLOAT_EQ(rig.gm().thunderAmount, 50) << "an advertisement never charges";
-    EXPECT_EQ(rig.engine.audio.CountOf("unlockSkill"), unlockSounds + c.countAfter);
-    EXPECT_EQ(rig.panel().defItemParent2->activeSelf(), c.countAfter == 1);
+    EXPECT_EQ(rig.engine.audio.CountOf("unlockSkill"), unlockSounds + (c.granted ? 1 : 0));
+    EXPECT_EQ(rig.panel().defItemParent2->activeSelf(), c.granted);
     rig.ExpectAdReport("OnFinishAdUnlockNewDefSkills", c.watchResult);
   }
 }
@@ -320,40 +283,15 @@ TEST(WorkshopTest, TheFirstAttackUnlockMovesTheTutorialOn) {
 
 // ---- Permanent purchases ----
 
-TEST(WorkshopTest, ABalanceEqualToThePriceIsAffordableAndBuysTheLevel) {
-  const Color darkRed{0.54901963f, 0, 0, 1};
-  const Color red{1, 0, 0, 1};
-  for (Cat c : {kAtk, kDef, kUtil}) {
-    SCOPED_TRACE(CatName(c));
-    Rig rig;
-    auto& items = c == kAtk ? rig.atk : c == kDef ? rig.def : rig.util;
-    items[0].price = 60;
-    items[0].priceIncrementInGame = 2.5;
-    items[1].price = 61;
-    rig.engine.save.SetFloat("thunderamountkey", 60);
-    rig.Load();
-    auto label = [&](int i) { return LabelOf(Ref<GameObject>(rig.BuyButton(c, i)->GetChild(0))); };
-    EXPECT_TRUE(ButtonOf(rig.BuyButton(c, 0))->interactable);
-    EXPECT_EQ(label(0)->color, Color::White());
-    EXPECT_FALSE(ButtonOf(rig.BuyButton(c, 1))->interactable);
-    EXPECT_EQ(label(1)->color, c == kAtk ? darkRed : red);
-
-    rig.Open(c);
-    const int64_t sounds = rig.engine.audio.CountOf("upgradeSkill");
-    const int64_t buzzes = rig.engine.haptics.count();
-    ASSERT_TRUE(rig.input.Press(rig.BuyButton(c, 0).get()));
-    EXPECT_FLOAT_EQ(rig.gm().thunderAmount, 0);
-    EXPECT_EQ(rig.Level(c, 0), 1);
-    EXPECT_EQ(rig.engine.audio.CountOf("upgradeSkill"), sounds + 1);
-    EXPECT_EQ(rig.engine.haptics.count(), buzzes + 1);
-    EXPECT_EQ(rig.panel().upgradeSkillFX->plays(), 1);
-    EXPECT_EQ(rig.Cost(c, 0), "62.5") << "the next level's price";
-    EXPECT_FALSE(ButtonOf(rig.BuyButton(c, 0))->interactable) << "refreshed against the new balance";
-
-    rig.Buy(c, 0);  // nothing left: nothing happens
-    EXPECT_EQ(rig.Level(c, 0), 1);
-    EXPECT_FLOAT_EQ(rig.gm().thunderAmount, 0);
-  }
+// Affordability and the purchase in both shops: upgrades/tests/ShopViewsTest.cpp. The workshop
+// also plays its particle effect.
+TEST(WorkshopTest, APurchasePlaysTheWorkshopsEffect) {
+  Rig rig;
+  rig.engine.save.SetFloat("thunderamountkey", 100);
+  rig.Load();
+  ASSERT_TRUE(rig.input.Press(rig.BuyButton(kAtk, 0).get()));
+  EXPECT_EQ(rig.Level(kAtk, 0), 1);
+  EXPECT_EQ(rig.panel().upgradeSkillFX->plays(), 1);
 }
 
 TEST(WorkshopTest, WorkshopPricesGrowWithThePermanentLevelWhileTheInRunPriceDoesNot) {

@@ -15,6 +15,7 @@ export class AdOverlay {
   private current: string | null = null;
   private answered = false;
   private returnTo: HTMLElement | null = null;
+  private readonly written = new Map<HTMLElement, string>();  // the text each part shows
 
   constructor(parent: HTMLElement, private readonly finish: (watched: boolean) => void) {
     this.el = document.createElement('div');
@@ -72,7 +73,7 @@ export class AdOverlay {
       this.current = id;
       this.answered = false;
       this.el.classList.toggle('on', ad !== null);
-      if (ad) this.title.textContent = ad.type === 'rewarded' ? '观看完整广告即可获得奖励' : '精彩推荐';
+      if (ad) this.write(this.title, ad.type === 'rewarded' ? '观看完整广告即可获得奖励' : '精彩推荐');
       if (ad) {
         const active = document.activeElement as HTMLElement | null;
         if (active && !this.el.contains(active)) this.returnTo = active;
@@ -86,14 +87,23 @@ export class AdOverlay {
     if (!ad) return;
     const left = Math.max(0, ad.length - ad.elapsed);
     const done = left <= 0;
-    this.count.textContent = done ? '广告已播放完毕' : `还剩 ${Math.ceil(left)} 秒`;
-    this.bar.style.width = `${Math.min(100, (ad.elapsed / Math.max(0.01, ad.length)) * 100)}%`;
+    // Each part is written only when it changes: a text rewritten under a finger that is pressing
+    // it loses the press (WebKit then sends no click, and the overlay would never close).
+    this.write(this.count, done ? '广告已播放完毕' : `还剩 ${Math.ceil(left)} 秒`);
+    const width = `${Math.min(100, (ad.elapsed / Math.max(0.01, ad.length)) * 100).toFixed(1)}%`;
+    if (this.bar.style.width !== width) this.bar.style.width = width;
     if (this.claim.hidden === done) {
       this.claim.hidden = !done;
       // Watched to the end: the reward is the next thing to take.
       if (done && this.el.contains(document.activeElement)) this.claim.focus({ preventScroll: true });
     }
-    this.claim.textContent = ad.type === 'rewarded' ? '领取奖励' : '继续游戏';
+    this.write(this.claim, ad.type === 'rewarded' ? '领取奖励' : '继续游戏');
+  }
+
+  private write(el: HTMLElement, text: string): void {
+    if (this.written.get(el) === text) return;
+    this.written.set(el, text);
+    el.textContent = text;
   }
 
   private answer(watched: boolean): void {

@@ -55,6 +55,9 @@ export class Widgets {
   private frameNo = 0;
   // New texts: whether they lie over a picture is known once they are in the tree.
   private placed: Node[] = [];
+  // Grown texts that were hidden when they were sized: sized again once something shows.
+  private readonly unfitted = new Set<Node>();
+  private showed = false;
   observer: WidgetObserver | null = null;
 
   constructor(private readonly root: HTMLElement) {}
@@ -71,12 +74,23 @@ export class Widgets {
     }
     if (f.order) this.arrange(f.order);
     for (const n of this.placed) {
-      // A text straight over the battle, with no picture of its own below it, reads on a plate.
+      // A text or an icon straight over the battle, with no picture of its own below it, reads
+      // on a plate.
       n.el.classList.toggle('bare', !this.overPicture(n.el));
+      if (!n.text) continue;
       n.fitKey = '';
       this.sizeText(n);
     }
     this.placed.length = 0;
+    if (this.showed && this.unfitted.size > 0) {
+      for (const n of [...this.unfitted]) {
+        this.unfitted.delete(n);
+        if (!n.el.isConnected) continue;
+        n.fitKey = '';
+        this.sizeText(n);
+      }
+    }
+    this.showed = false;
     if (this.observer) {
       for (const w of f.widgets) {
         const n = this.nodes.get(w.id);
@@ -170,6 +184,7 @@ export class Widgets {
     if (shown !== n.shown) {
       n.shown = shown;
       n.el.style.display = shown ? '' : 'none';
+      if (shown) this.showed = true;
     }
     if (!shown) return;
     const r = w.r!;
@@ -270,6 +285,7 @@ export class Widgets {
         const look = spriteLook(sprite);
         face.className = `face ${look.className}`;
         n.el.classList.toggle('icon-face', look.kind === 'icon');
+        if (look.kind === 'icon') this.placed.push(n);
         const rgb = (READABLE_TINT[tint] ?? tint).slice(0, 7);
         const alpha = parseInt(tint.slice(7, 9), 16) / 255;
         s.opacity = alpha >= 0.999 ? '' : String(alpha);
@@ -363,11 +379,22 @@ export class Widgets {
     if (key === n.fitKey) return;
     n.fitKey = key;
     const runs = t.firstElementChild as HTMLElement | null;
+    // The glyphs' own box (taller than the lines for the Chinese faces) against the widget's.
+    const range = document.createRange();
     let size = base * scale;
-    for (let i = 0; i < 8; i++) {
+    for (let i = 0; i < 10; i++) {
       draw(size);
       if (!runs || size <= base) break;
-      if (runs.offsetWidth <= t.clientWidth + 1 && runs.offsetHeight <= t.clientHeight + 1) break;
+      range.selectNodeContents(runs);
+      const g = range.getBoundingClientRect();
+      const box = t.getBoundingClientRect();
+      if (box.height === 0) {
+        // Not drawn now (a hidden screen): measured once it shows.
+        this.unfitted.add(n);
+        n.fitKey = '';
+        break;
+      }
+      if (g.width <= box.width + 0.5 && g.height <= box.height + 0.5) break;
       size = Math.max(base, size * 0.9);
     }
   }

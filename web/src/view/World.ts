@@ -17,6 +17,7 @@ import {
 
 import { M, MODEL_FLOATS, type FrameView } from '../FrameReader';
 import type { Span } from '../snapshot';
+import { calm } from '../ui/ViewSettings';
 import { Batcher } from './batcher';
 import type { Rect } from './BattleFraming';
 import { Bursts } from './Bursts';
@@ -102,7 +103,6 @@ export class World {
   private shakeLeft = 0;
   private shakeFor = 0;
   private shakeStrength = 0;
-  private readonly reducedMotion = typeof matchMedia === 'function' ? matchMedia('(prefers-reduced-motion: reduce)') : null;
 
   private width = 1;
   private height = 1;
@@ -152,10 +152,10 @@ export class World {
   }
 
   // Shakes the camera for `seconds` (real time), up to `strength` units at first and dying away:
-  // a heavy hit to the tower. Nothing when the system asks for reduced motion. Only the drawing
-  // moves: the core's camera, its rays and taps stay where they are.
+  // a heavy hit to the tower. Nothing while motion is turned down (the player's setting, else the
+  // system's). Only the drawing moves: the core's camera, its rays and taps stay where they are.
   shake(strength = 0.6, seconds = 0.35): void {
-    if (this.reducedMotion?.matches) return;
+    if (calm()) return;
     if (this.shakeLeft > 0 && this.shakeStrength * (this.shakeLeft / this.shakeFor) > strength) return;
     this.shakeLeft = this.shakeFor = Math.max(0.01, seconds);
     this.shakeStrength = strength;
