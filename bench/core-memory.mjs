@@ -5,6 +5,8 @@
 // in the frame, the frame's name codes and its text size, so that a rise can be laid beside what
 // the battle holds at that moment.
 //
+// --frame SECONDS sets the real length of a frame (1/60 for as many frames as the page draws) and
+// --speed STEP the speed button's step (1 … 4: 1.65× … 5.25×).
 // --crowds MINUTE:COUNT,… stages that many enemies more at those game minutes (the spawner's
 // quota raised), to see whether a second crowd as large as the first needs more memory.
 //
@@ -13,7 +15,7 @@
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-const options = { wasm: 'build/wasm/thunderhold_tools.mjs', minutes: 120, every: 10, crowds: '' };
+const options = { wasm: 'build/wasm/thunderhold_tools.mjs', minutes: 120, every: 10, crowds: '', frame: 0.25, speed: 4 };
 for (let i = 2; i < process.argv.length; i += 2) {
   const key = process.argv[i].replace(/^--/, '');
   if (!(key in options) || process.argv[i + 1] === undefined) {
@@ -31,7 +33,7 @@ if (call('th_init', 3) !== 0) throw new Error(core.ccall('th_error', 'string', [
 call('th_advance', 2, 1 / 60);
 const hold = 'set PlayerHealth.maxHeatlh 1000000000\nset PlayerHealth.currentHealth 1000000000\n';
 // No advertisement comes between waves: the battle goes on as a player's who turned them down.
-script(`ads nofill\npress UIManager.btnStart\nadvance 6\n${hold}call UIManager.BtnTimeUp\ncall UIManager.BtnTimeUp\ncall UIManager.BtnTimeUp\n`);
+script(`ads nofill\npress UIManager.btnStart\nadvance 6\n${hold}${'call UIManager.BtnTimeUp\n'.repeat(options.speed - 1)}`);
 
 const decoder = new TextDecoder();
 let names = 0;
@@ -54,15 +56,17 @@ let gameSeconds = 0;
 let next = 0;
 let peakModels = 0;
 const crowds = options.crowds ? options.crowds.split(',').map((c) => c.split(':').map(Number)) : [];
-for (let frames = 0; gameSeconds < options.minutes * 60; frames++) {
-  call('th_step', 0.25);
+let framesPlayed = 0;
+for (let frames = 0; gameSeconds < options.minutes * 60; frames++, framesPlayed++) {
+  call('th_step', options.frame);
   const f = frame(false);
-  if (f.speed === 0 && frames % 40 === 0) script('ads finish\n');
+  if (f.speed === 0 && frames % 400 === 0) script('ads finish\n');
   peakModels = Math.max(peakModels, f.models);
-  gameSeconds += 0.25 * f.speed;
+  gameSeconds += options.frame * f.speed;
   while (crowds.length && gameSeconds / 60 >= crowds[0][0]) {
     const [, count] = crowds.shift();
-    script('set GameManager.fighterPerWave[0] 100000\n' + 'call EnemySpawner.FighterSpawn\n'.repeat(count));
+    const quota = Array.from({ length: 100 }, (_, w) => `set GameManager.fighterPerWave[${w}] 100000\n`).join('');
+    script(quota + 'call EnemySpawner.FighterSpawn\n'.repeat(count));
     console.log(`  (${count} enemies staged)`);
   }
   if (gameSeconds / 60 >= next) {
@@ -73,5 +77,5 @@ for (let frames = 0; gameSeconds < options.minutes * 60; frames++) {
     next += options.every;
   }
 }
-console.log(`most models in one frame: ${peakModels}`);
+console.log(`most models in one frame: ${peakModels}; frames: ${framesPlayed}`);
 if (process.env.TH_NAMES) console.log(seenNames.join(' '));
