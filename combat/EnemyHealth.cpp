@@ -112,6 +112,7 @@ void EnemyHealth::TakeGunHit(GameObject* projectile) {
   Tweens::PunchScale(self, Vec3{0.1f, 0.1f, 0.1f}, 0.2f, 10, 1.0f);
   // The view lights the figure up for a moment.
   if (auto* anim = self->GetComponentInChildren<Animator>(true)) anim->SetTrigger("hit");
+  SoundManager::PlayForKind(&SoundManager::enemyHitSFX, static_cast<int>(kind()));
   if (gm && gm->bloodFX) {
     GameObject* blood = scene().Instantiate(*gm->bloodFX, self->position(), Quat::Identity());
     scene().Destroy(blood, 2.0);
@@ -163,6 +164,7 @@ void EnemyHealth::DealGunDamage() {
   float critDamage = damage * ps->criticalFactor;
   health -= critDamage;
   DamagePlusPopup(critDamage, true);
+  SoundManager::Play(&SoundManager::criticalHit);
   if (cm && cm->IsActive(14) && health <= 0 && kind() == EnemyType::melee) {
     // Critical energy: a roll of 0 always pays.
     int roll = Rng().Range(0, 101);
@@ -230,6 +232,7 @@ void EnemyHealth::FloatingAmount(const Template* popupTemplate, float amount, fl
 void EnemyHealth::EnemyDeath() {
   EnemyType k = kind();
   GameObject* self = gameObject();
+  SoundManager::PlayForKind(&SoundManager::enemyDeathSFX, static_cast<int>(k));
 
   if (k != EnemyType::tank && gm) {
     if (auto* body = self->GetComponentInChildren<Model>()) body->material = gm->enemydeathMat;

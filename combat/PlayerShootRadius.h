@@ -18,6 +18,8 @@ class PlayerShootRadius : public Component {
 
   // Growth of each scale axis per level of the range upgrade.
   static constexpr float kGrowthPerLevel = 0.13f;
+  // The equipped cards' factor the volume's scale carries now (1: none).
+  float cardFactor = 1;
 
   // How far from its centre the range volume reaches now, in world units.
   float Reach() const;

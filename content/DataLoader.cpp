@@ -517,6 +517,9 @@ std::vector<ProjectileTemplateData> ReadProjectiles(const Node& list) {
   return out;
 }
 
+// The seven enemy kinds, numbered as `EnemyType`.
+constexpr int kEnemyKinds = 7;
+
 const char* KindName(int enemyType) {
   static const char* const kNames[] = {"melee",        "shooter", "tank",  "shotgun",
                                        "specialMelee", "boss",    "sniper"};
@@ -658,6 +661,13 @@ std::vector<std::string> ReadClipPool(const Node& list) {
   return out;
 }
 
+// One clip name per enemy kind, by the kinds' names; an empty name plays nothing.
+std::vector<std::string> ReadKindClips(const Node& kinds) {
+  std::vector<std::string> out;
+  for (int kind = 0; kind < kEnemyKinds; ++kind) out.push_back(kinds[KindName(kind)].String());
+  return out;
+}
+
 SoundClips ReadSounds(const Node& s) {
   SoundClips c;
   c.firePistol = s["firePistol"].Text();
@@ -674,6 +684,10 @@ SoundClips ReadSounds(const Node& s) {
   c.catchFishSFX = ReadClipPool(s["catchFishSFX"]);
   c.suckMetalSFX = ReadClipPool(s["suckMetalSFX"]);
   c.suckPlasticSFX = ReadClipPool(s["suckPlasticSFX"]);
+  c.enemyHitSFX = ReadKindClips(s["enemyHitSFX"]);
+  c.enemyDeathSFX = ReadKindClips(s["enemyDeathSFX"]);
+  c.criticalHit = s["criticalHit"].Text();
+  c.newBestWave = s["newBestWave"].Text();
   return c;
 }
 

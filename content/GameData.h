@@ -216,6 +216,12 @@ struct SoundClips {
   std::vector<std::string> catchFishSFX;
   std::vector<std::string> suckMetalSFX;
   std::vector<std::string> suckPlasticSFX;
+  // The battle's own sounds: a gun hit and a death per enemy kind (by `EnemyType`; an empty name
+  // plays nothing), a critical hit, a new best wave on the game-over panel.
+  std::vector<std::string> enemyHitSFX;
+  std::vector<std::string> enemyDeathSFX;
+  std::string criticalHit;
+  std::string newBestWave;
 };
 
 // How the simulated advertisement provider behaves.

@@ -119,6 +119,10 @@ void ConfigureSound(SoundManager& s, const SoundClips& c) {
   s.catchFishSFX = c.catchFishSFX;
   s.suckMetalSFX = c.suckMetalSFX;
   s.suckPlasticSFX = c.suckPlasticSFX;
+  s.enemyHitSFX = c.enemyHitSFX;
+  s.enemyDeathSFX = c.enemyDeathSFX;
+  s.criticalHit = c.criticalHit;
+  s.newBestWave = c.newBestWave;
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "platform/WidgetEffects.h"
 #include "screens/TutorialManager.h"
 #include "screens/UIManager.h"
+#include "upgrades/PanelLowering.h"
 #include "upgrades/UpgradePanelUI.h"
 
 namespace th {
@@ -437,9 +438,15 @@ void BuildUpgradePanel(Screens& s, GameObject* canvas, UpgradePanelUI& p) {
   p.upgradePanelParent = panel;
   // Child 0: the content that slides in from below at run start.
   GameObject* content = s.Picture(panel, "content", L::Stretch(), "panel_upgrade");
-  // Child 1: shown once the content is in place.
-  GameObject* handle = s.Picture(panel, "handle", L::Anchored({0.5f, 1}, {240, 40}, {0, 30}), "panel_handle");
-  handle->GetComponent<Widget>()->raycastTarget = false;
+  // Child 1: shown once the content is in place. The handle lowers the panel to a strip and
+  // raises it again: a thumb-sized button on the panel's top edge around the drawn handle, at the
+  // right under the speed column, where the battle's picture keeps no spawn point (the near side
+  // of the spawn ring sits just above the panel's middle).
+  L handlePlace = L::Anchored({1, 1}, {300, 132}, {-16, 132});  // above the tab row, clear of it
+  GameObject* handle = s.b().AddButton(panel, "handle", handlePlace, "white")->gameObject();
+  handle->GetComponent<Image>()->color = Color{1, 1, 1, 0};
+  s.Picture(handle, "grip", L::Anchored({0.5f, 0}, {240, 40}, {0, -10}), "panel_handle")
+      ->GetComponent<Widget>()->raycastTarget = false;
 
   p.btnOpenAtk = UpgradeTab(s, content, "btnOpenAtk", 1.0f / 6, "攻击");
   p.btnOpenDef = UpgradeTab(s, content, "btnOpenDef", 0.5f, "防御");
@@ -459,6 +466,12 @@ void BuildUpgradePanel(Screens& s, GameObject* canvas, UpgradePanelUI& p) {
                                     &p.utilsItemParent4, &p.utilsItemParent5},
                                    &p.utilBtns,
                                    &p.utilBtnsAd});
+
+  auto* lowering = panel->AddComponent<PanelLowering>();
+  lowering->content = content;
+  lowering->handle = handle;
+  lowering->tabs = {p.btnOpenAtk, p.btnOpenDef, p.btnOpenUtil};
+  lowering->stripHeight = kUpgradeTabHeight + 20;  // the tab row stays in view
 }
 
 // ------------------------------------------------------------ end of a run, notices
@@ -497,33 +510,56 @@ void BuildGameover(Screens& s, GameObject* canvas) {
                                          L::Anchored({0.5f, 0}, {360, 90}, {-200, 380}), "icon_thunder");
   ui.txtGameoverGemAmount = s.Amount(box, "txtGameoverGemAmount", L::Anchored({0.5f, 0}, {360, 90}, {200, 380}),
                                      "icon_gem");
+  // Between the statistics and the rewards, shown only for a run that beat its map's best.
+  ui.newBestWave =
+      s.Picture(box, "newBestWave", Centred(L::Anchored({0.5f, 0}, {760, 110}, {0, 488})), "banner_gold");
+  s.Text(ui.newBestWave.get(), "text", L::Stretch(), "", 56);
+  ui.newBestWave->GetComponent<Widget>()->raycastTarget = false;
+  ui.newBestWave->SetActive(false);
   ui.btnEarnDouble = s.TextButton(box, "btnEarnDouble", L::Anchored({0.5f, 0}, {600, 140}, {0, 210}), "btn_ad",
                                   "双倍奖励", 56);
   ui.btnNext = s.TextButton(box, "btnNext", L::Anchored({0.5f, 0}, {600, 140}, {0, 50}), "btn_green", "继续", 56);
 }
 
+// The pause screen: the battle dimmed behind it, and one button back into it.
+void BuildPause(Screens& s, GameObject* canvas) {
+  UIManager& ui = s.ui();
+  GameObject* box = nullptr;
+  ui.panelPause = s.Popup(canvas, "panelPause", {760, 560}, &box);
+  s.Text(box, "txtPaused", L::Anchored({0.5f, 1}, {660, 130}, {0, -60}), "已暂停", 96, Color::Yellow());
+  s.Text(box, "text", L::Anchored({0.5f, 1}, {660, 70}, {0, -200}), "战斗已停下，随时可以回来", 40, kCaption);
+  ui.btnResume = s.TextButton(box, "btnResume", L::Anchored({0.5f, 0}, {520, 150}, {0, 60}), "btn_green",
+                              "继续战斗", 60);
+}
+
+// A banner over the battle: as wide as the room between the speed column and its mirror on the left.
+const Vec2 kBannerSize{720, 200};
+
 void BuildNotices(Screens& s, GameObject* canvas) {
   UIManager& ui = s.ui();
   GameObject* boss = s.Panel(canvas, "panelBoss", L::Stretch(), false);
   ui.panelBoss = boss;
-  // Below the wave notice's band, so the two can show together.
-  ui.bossComing = s.Picture(boss, "bossComing", L::Anchored({0.5f, 0.5f}, {1000, 200}, {0, 250}), "banner_red");
+  // Below the wave notice's band, so the two can show together, and clear of the speed and pause
+  // column at the right edge (its buttons stay in reach while a banner shows).
+  ui.bossComing = s.Picture(boss, "bossComing", L::Anchored({0.5f, 0.5f}, kBannerSize, {0, 250}), "banner_red");
   s.Text(ui.bossComing.get(), "text", L::Stretch(), "首领来袭！", 96, Color::Yellow());
   ui.bossComing->GetComponent<Widget>()->raycastTarget = false;
   ui.bossComing->SetActive(false);
-  ui.bossDefeated = s.Picture(boss, "bossDefeated", L::Anchored({0.5f, 0.5f}, {1000, 200}, {0, 250}), "banner_gold");
-  s.Text(ui.bossDefeated.get(), "text", L::Stretch(), "首领已被击败！", 90);
+  ui.bossDefeated = s.Picture(boss, "bossDefeated", L::Anchored({0.5f, 0.5f}, kBannerSize, {0, 250}), "banner_gold");
+  s.Text(ui.bossDefeated.get(), "text", L::Stretch(), "首领已被击败！", 80);
   ui.bossDefeated->GetComponent<Widget>()->raycastTarget = false;
   ui.bossDefeated->SetActive(false);
 
-  ui.newMapUnlockedPopup = s.Picture(canvas, "newMapUnlockedPopup", L::Anchored({0.5f, 0.5f}, {900, 180}, {0, 40}),
-                                     "banner_gold");
+  ui.newMapUnlockedPopup = s.Picture(canvas, "newMapUnlockedPopup",
+                                     L::Anchored({0.5f, 0.5f}, {kBannerSize.x, 180}, {0, 40}), "banner_gold");
   s.Text(ui.newMapUnlockedPopup.get(), "text", L::Stretch(), "新地图已解锁！", 80);
   ui.newMapUnlockedPopup->GetComponent<Widget>()->raycastTarget = false;
   ui.newMapUnlockedPopup->SetActive(false);
 
-  ui.adNotLoadedpopup = s.Picture(canvas, "adNotLoadedpopup", L::Anchored({0.5f, 0.5f}, {900, 180}, {0, -200}),
-                                  "popup_box");
+  // Below the new-map banner and above the upgrade panel's handle, so that every notice can show
+  // at once on the shortest phone.
+  ui.adNotLoadedpopup = s.Picture(canvas, "adNotLoadedpopup",
+                                  L::Anchored({0.5f, 0.5f}, {kBannerSize.x, 140}, {0, -125}), "popup_box");
   s.Text(ui.adNotLoadedpopup.get(), "text", L::Stretch(20), "暂无可用广告，请稍后再试", 48);
   ui.adNotLoadedpopup->SetActive(false);
 }
@@ -544,6 +580,7 @@ void BuildScreens(Scene& scene, const GameData& data, const TemplateLibrary& tem
   ui.panelSettingsIG = BuildSettings(s, canvas, "panelSettingsIG", ui.btnSoundToggle, ui.btnHapticToggle,
                                      ui.btnCloseSettings, &ui.btnEndBattle);
   BuildNotices(s, canvas);
+  BuildPause(s, canvas);
   BuildLastChance(s, canvas);
   BuildGameover(s, canvas);
 }

@@ -95,8 +95,9 @@ GameObject* BuildNewSkillPopup(Scene& s) {
   GameObject* text = b.AddPanel(body, "text", L::Anchored({0.5f, 1}, {780, 360}, {0, -30}));
   Text(b, text, "name", L::Anchored({0.5f, 1}, {780, 90}), "", 58, Color::Yellow());
   Text(b, text, "desc", L::Anchored({0.5f, 1}, {780, 250}, {0, -110}), "", 40);
+  // A thumb tall on the shortest phone (140 reference pixels are 46 CSS px at 360x640).
   GameObject* close =
-      b.AddButton(body, "btnClose", L::Anchored({0.5f, 0}, {420, 120}, {0, 40}), "btn_blue")->gameObject();
+      b.AddButton(body, "btnClose", L::Anchored({0.5f, 0}, {420, 140}, {0, 24}), "btn_blue")->gameObject();
   Text(b, close, "text", L::Stretch(8), "知道了", 48);
   popup->AddComponent<ClosePanel>()->btnClose = close;
   return popup;

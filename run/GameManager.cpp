@@ -455,10 +455,12 @@ void GameManager::ShowGameoverRewards(float thunder, int gems) {
 void GameManager::CheckIfHighestWaveReached() {
   // Only the saved records change: the scene reloads before they are shown again.
   if (waveCountHighest < waveCountTemp) th::Save().SetInt(waveCountHighestkey, waveCountTemp);
-  if (currentMapIndex >= 0 && currentMapIndex < static_cast<int>(mapBestWaves.size()) &&
-      mapBestWaves[currentMapIndex] < waveCountTemp) {
-    th::Save().SetInt(SavedState::Indexed(mapBestWavesKey, currentMapIndex), waveCountTemp);
-  }
+  if (BeatsMapRecord()) th::Save().SetInt(SavedState::Indexed(mapBestWavesKey, currentMapIndex), waveCountTemp);
+}
+
+bool GameManager::BeatsMapRecord() const {
+  return currentMapIndex >= 0 && currentMapIndex < static_cast<int>(mapBestWaves.size()) &&
+         mapBestWaves[currentMapIndex] < waveCountTemp;
 }
 
 }  // namespace th

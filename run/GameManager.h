@@ -194,6 +194,9 @@ class GameManager : public Component {
   // amounts the run pays in all.
   void ShowGameoverRewards(float thunder, int gems);
   void CheckIfHighestWaveReached();
+  // Whether the run has gone further than the saved best of its map (until the scene reloads,
+  // the records in memory are the ones the run started with).
+  bool BeatsMapRecord() const;
 
   // Survival time as hours:minutes:seconds without leading zeros (125.5 s: "0:2:5").
   static std::string SurvivalTimeText(float seconds);

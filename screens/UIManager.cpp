@@ -72,6 +72,7 @@ void UIManager::Start() {
   Bind(btnOpenSettings, [this] { BtnOpenSettingsIG(); });
   Bind(btnCloseSettings, [this] { BtnCloseSettingsIG(); });
   Bind(btnEndBattle, [this] { BtnEndBattle(); });
+  Bind(btnResume, [this] { BtnPause(); });
 
   SetShown(panelGame, false);
   SetShown(panelHome, true);
@@ -221,7 +222,10 @@ void UIManager::ApplySpeedStep() {
 void UIManager::ClearPause() {
   paused = false;
   SetSpriteAt(btnPause.get(), pauseplayIcon, 0);
+  ShowPauseScreen(false);
 }
+
+void UIManager::ShowPauseScreen(bool shown) { SetShown(panelPause, shown); }
 
 void UIManager::BtnTimeUp() {
   if (timeIncreased >= kSpeedSteps - 1) return;
@@ -243,6 +247,7 @@ void UIManager::BtnPause() {
     paused = true;
     SetText(txtTime, kPausedLabel);
     SetSpriteAt(btnPause.get(), pauseplayIcon, 1);
+    ShowPauseScreen(true);
   } else {
     ApplySpeedStep();
     ClearPause();
@@ -261,6 +266,7 @@ void UIManager::TurnSettingsButton(const Ref<GameObject>& button, bool open) {
 
 void UIManager::BtnOpenSettingsIG() {
   SetShown(panelSettingsIG, true);
+  ShowPauseScreen(false);
   TurnSettingsButton(btnOpenSettings, true);
   Time().timeScale = 0;
   paused = true;
@@ -272,6 +278,7 @@ void UIManager::BtnCloseSettingsIG() {
   TurnSettingsButton(btnOpenSettings, false);
   ApplySpeedStep();
   paused = false;  // the pause button keeps whatever image it had
+  ShowPauseScreen(false);
   SoundManager::Play(&SoundManager::btnTap);
 }
 
@@ -369,11 +376,23 @@ Routine UIManager::OpenGameover(bool death) {
   gameoverStarted_ = true;
   if (death) co_await WaitForSecondsRealtime(1.5);
   SetShown(panelGame, false);
+  ShowNewBestWave();
   if (gm) gm->GetGameoverStats();
   SetShown(panelGameover, true);
   SetShown(btnNext, false);
   co_await WaitForSecondsRealtime(1.25);
   SetShown(btnNext, true);
+}
+
+void UIManager::ShowNewBestWave() {
+  const bool record = gm && gm->BeatsMapRecord();
+  SetShown(newBestWave, record);
+  if (!record) return;
+  // The wave as the home screen's record shows it: the one the player reached.
+  SetText(ChildOf(newBestWave, 0), "新纪录！最佳波次：" + std::to_string(gm->waveCountTemp + 1));
+  SoundManager::Play(&SoundManager::newBestWave);
+  // The game may be nearly frozen behind the panel (an ended battle): the banner moves on real time.
+  Tweens::PunchScale(newBestWave.get(), Vec3{0.25f, 0.25f, 0.25f}, 0.6f, 6, 0.8f).SetRealTime();
 }
 
 void UIManager::BtnEndBattle() {

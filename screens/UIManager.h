@@ -91,6 +91,8 @@ class UIManager : public Component {
   Ref<GameObject> mapLockImg;
   Ref<GameObject> bossComing;
   Ref<GameObject> bossDefeated;
+  // The pause screen over the battle while the pause button holds the game, and its resume button.
+  Ref<GameObject> panelPause, btnResume;
 
   // Buttons.
   Ref<GameObject> btnStart;
@@ -126,6 +128,8 @@ class UIManager : public Component {
   Ref<GameObject> txttimeSurvived, txtwaveSurvived;
   Ref<GameObject> txtkillFigh, txtkillTank, txtkillShot, txtkillSnip, txtkillShie, txtkillBoss;
   Ref<GameObject> txtGameoverThunderAmount, txtGameoverGemAmount;
+  // The game-over panel's banner for a run that went further than its map's best; its label is child 0.
+  Ref<GameObject> newBestWave;
 
   const char* ClassName() const override { return "UIManager"; }
   void Awake() override;
@@ -211,10 +215,14 @@ class UIManager : public Component {
   void ApplySpeedStep();
   // Leaves the pause: the pause button shows its running image again.
   void ClearPause();
+  // The pause screen stands only for the pause button's own pause; the settings have their panel.
+  void ShowPauseScreen(bool shown);
   void SetSoundOn(bool on, const Ref<GameObject>& toggle);
   void SetHapticOn(bool on, const Ref<GameObject>& toggle);
   void TurnSettingsButton(const Ref<GameObject>& button, bool open);
   void TapFeedback();
+  // The game-over banner of a new best wave, when the run made one.
+  void ShowNewBestWave();
   // The map shown on the home screen: its name and best wave.
   void ShowMapRecord(int map);
   PlayerHealth* Tower() const;

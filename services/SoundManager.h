@@ -40,6 +40,12 @@ class SoundManager : public Component {
   std::vector<std::string> catchFishSFX;
   std::vector<std::string> suckMetalSFX;
   std::vector<std::string> suckPlasticSFX;
+  // The battle's own sounds: a gun hit and a death per enemy kind (by `EnemyType`), a critical
+  // hit, a new best wave on the game-over panel.
+  std::vector<std::string> enemyHitSFX;
+  std::vector<std::string> enemyDeathSFX;
+  std::string criticalHit;
+  std::string newBestWave;
 
   const char* ClassName() const override { return "SoundManager"; }
   void Awake() override;
@@ -54,6 +60,13 @@ class SoundManager : public Component {
   // Plays a clip through the scene's sound manager, when there is one.
   static void Play(const std::string SoundManager::*clip) {
     if (SoundManager* s = Instance.get()) s->PlaySFX(s->*clip);
+  }
+  // Plays the clip of an enemy kind from a list by kind, when the list has one.
+  static void PlayForKind(const std::vector<std::string> SoundManager::*clips, int kind) {
+    SoundManager* s = Instance.get();
+    if (!s) return;
+    const std::vector<std::string>& list = s->*clips;
+    if (kind >= 0 && kind < static_cast<int>(list.size())) s->PlaySFX(list[static_cast<size_t>(kind)]);
   }
   // Switches every effect on or off, when the scene has a sound manager.
   static void SetCanPlaySound(bool on) {

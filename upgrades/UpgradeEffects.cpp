@@ -48,11 +48,26 @@ void GrowFieldOfView(ReachGrowth::Growth& g, Camera* cam, float step, float dura
   g.tween = Tweens::FieldOfView(cam, g.fovTarget, duration);
 }
 
-// ---- the writers, one per kind that has a holder ----
+// ---- the writers ----
 
-void GunDamage(const Context& c) {
-  if (c.t.gun) c.t.gun->damage = c.Whole();
+// The plain ones: the value in force into one field of one holder, as a float (through the
+// cards), a whole number kept as a float (through the cards) or an integer.
+template <auto Holder, auto Field>
+void Float(const Context& c) {
+  if (auto* h = c.t.*Holder) h->*Field = c.F();
 }
+template <auto Holder, auto Field>
+void Whole(const Context& c) {
+  if (auto* h = c.t.*Holder) h->*Field = c.Whole();
+}
+template <auto Holder, auto Field>
+void Int(const Context& c) {
+  if (auto* h = c.t.*Holder) h->*Field = TruncateToInt(c.V());
+}
+
+constexpr auto kGun = &EffectTargets::gun;
+constexpr auto kTower = &EffectTargets::tower;
+constexpr auto kRun = &EffectTargets::run;
 
 void FireInterval(const Context& c) {
   if (!c.t.gun) return;
@@ -74,44 +89,41 @@ void CriticalChance(const Context& c) {
   c.t.gun->criticalChance = chance;
 }
 
-void CriticalFactor(const Context& c) {
-  if (c.t.gun) c.t.gun->criticalFactor = c.F();
-}
-
 // The range volume grows 0.13 per level on each axis, then by the cards' factors; a purchase
-// also widens the camera's view by 0.2.
+// also widens the camera's view by 0.2. A card put on or taken off rescales the volume by the
+// change of the factor.
 void GunReach(const Context& c) {
-  GameObject* volume = c.t.range ? c.t.range->gameObject() : nullptr;
+  PlayerShootRadius* range = c.t.range;
+  GameObject* volume = range ? range->gameObject() : nullptr;
   if (c.Purchase()) {
     if (!c.t.growth) return;
     GrowFieldOfView(c.t.growth->fov, c.t.camera, 0.2f, 0.35f);
     GrowScale(c.t.growth->range, volume, c.Mod(PlayerShootRadius::kGrowthPerLevel), 0.35f);
     return;
   }
-  if (!volume || c.moment != EffectMoment::SceneStart) return;
-  float grow = static_cast<float>(c.Level()) * PlayerShootRadius::kGrowthPerLevel;
-  volume->SetLocalScale(volume->localScale() + Vec3{grow, grow, grow});
+  if (!volume) return;
+  if (c.moment == EffectMoment::SceneStart) {
+    float grow = static_cast<float>(c.Level()) * PlayerShootRadius::kGrowthPerLevel;
+    volume->SetLocalScale(volume->localScale() + Vec3{grow, grow, grow});
+    range->cardFactor = 1;
+    if (CardManager* cards = CardManager::instance.get()) {
+      cards->ForEachModifier(c.kind, [&](const CardModifier& m) {
+        if (m.op != CardModifier::Op::Times) return;
+        volume->SetLocalScale(volume->localScale() * static_cast<float>(m.amount));
+        range->cardFactor *= static_cast<float>(m.amount);
+      });
+    }
+    return;
+  }
+  float factor = 1;
   if (CardManager* cards = CardManager::instance.get()) {
     cards->ForEachModifier(c.kind, [&](const CardModifier& m) {
-      if (m.op == CardModifier::Op::Times) volume->SetLocalScale(volume->localScale() * static_cast<float>(m.amount));
+      if (m.op == CardModifier::Op::Times) factor *= static_cast<float>(m.amount);
     });
   }
-}
-
-void MultishotChance(const Context& c) {
-  if (c.t.gun) c.t.gun->multishotChance = c.F();
-}
-void MultishotTargets(const Context& c) {
-  if (c.t.gun) c.t.gun->multishotTargets = TruncateToInt(c.V());
-}
-void RapidFireChance(const Context& c) {
-  if (c.t.gun) c.t.gun->rapidFireChance = c.F();
-}
-void RapidFireDuration(const Context& c) {
-  if (c.t.gun) c.t.gun->rapidFireDuration = c.F();
-}
-void BounceChance(const Context& c) {
-  if (c.t.gun) c.t.gun->bounceshotChance = c.F();
+  if (!(range->cardFactor > 0) || factor == range->cardFactor) return;
+  volume->SetLocalScale(volume->localScale() * (factor / range->cardFactor));
+  range->cardFactor = factor;
 }
 
 // The maximum; the current health follows by the moment: full at the start (and when a card
@@ -139,16 +151,6 @@ void TowerHealth(const Context& c) {
   if (c.moment != EffectMoment::SceneStart) tower->ShowHealth();
 }
 
-void DefensePercent(const Context& c) {
-  if (c.t.tower) c.t.tower->defensePercent = c.F();
-}
-void AbsDefense(const Context& c) {
-  if (c.t.tower) c.t.tower->absDefense = c.F();
-}
-void DeathDefy(const Context& c) {
-  if (c.t.tower) c.t.tower->deathDefyChance = c.F();
-}
-
 void ThornFence(const Context& c) {
   if (c.t.run && c.Level() > 0) SetShown(c.t.run->fence, true);
 }
@@ -156,9 +158,6 @@ void KnockbackChance(const Context& c) {
   if (!c.t.run) return;
   if (c.Level() > 0) SetShown(c.t.run->knockbackCircle, true);
   c.t.run->knockbackChance = c.F();
-}
-void KnockbackDistance(const Context& c) {
-  if (c.t.run) c.t.run->knockbackDistance = c.F();
 }
 void OrbSpin(const Context& c) {
   GameObject* ring = c.t.run ? c.t.run->orbParent.get() : nullptr;
@@ -175,43 +174,6 @@ void ShockwaveReach(const Context& c) {
   if (!circle || c.moment != EffectMoment::SceneStart) return;
   float grow = 0.13f * static_cast<float>(c.Level());
   circle->SetLocalScale(circle->localScale() + Vec3{grow, grow, grow});
-}
-
-void ShockwaveInterval(const Context& c) {
-  if (c.t.run) c.t.run->shockwaveFrequency = c.F();
-}
-void MineChance(const Context& c) {
-  if (c.t.run) c.t.run->mineChance = c.F();
-}
-void CoinBonus(const Context& c) {
-  if (c.t.run) c.t.run->coinBonus = c.F();
-}
-void WaveBonus(const Context& c) {
-  if (c.t.run) c.t.run->waveBonus = c.Whole();
-}
-void ThunderBonus(const Context& c) {
-  if (c.t.run) c.t.run->thunderBonus = c.F();
-}
-void WaveThunderBonus(const Context& c) {
-  if (c.t.run) c.t.run->waveThunderBonus = TruncateToInt(c.V());
-}
-void FreeAtkChance(const Context& c) {
-  if (c.t.run) c.t.run->freeAtkChance = c.F();
-}
-void FreeDefChance(const Context& c) {
-  if (c.t.run) c.t.run->freeDefChance = c.F();
-}
-void FreeUtilChance(const Context& c) {
-  if (c.t.run) c.t.run->freeUtilChance = c.F();
-}
-void Interest(const Context& c) {
-  if (c.t.run) c.t.run->interestFactor = c.F();
-}
-void FirstAidHeal(const Context& c) {
-  if (c.t.run) c.t.run->firstaidFactor = c.F();
-}
-void FirstAidChance(const Context& c) {
-  if (c.t.run) c.t.run->firstaidChance = c.F();
 }
 
 struct Entry {
@@ -232,40 +194,59 @@ using Rule = ValueRule;
 // counted and saved by the purchase itself.
 constexpr Entry kEffects[] = {
     {ItemEffect::None, "none", H::Nowhere, R::Unbounded, Rule::General, nullptr},
-    {ItemEffect::GunDamage, "gunDamage", H::Gun, R::Unbounded, Rule::General, GunDamage},
+    {ItemEffect::GunDamage, "gunDamage", H::Gun, R::Unbounded, Rule::General, Whole<kGun, &PlayerShoot::damage>},
     {ItemEffect::FireInterval, "fireInterval", H::Gun, R::Interval, Rule::FireInterval, FireInterval},
     {ItemEffect::CriticalChance, "criticalChance", H::Gun, R::Percent, Rule::General, CriticalChance},
-    {ItemEffect::CriticalFactor, "criticalFactor", H::Gun, R::Unbounded, Rule::General, CriticalFactor},
+    {ItemEffect::CriticalFactor, "criticalFactor", H::Gun, R::Unbounded, Rule::General,
+     Float<kGun, &PlayerShoot::criticalFactor>},
     {ItemEffect::GunReach, "gunReach", H::GunRange, R::GunReach, Rule::General, GunReach},
-    {ItemEffect::MultishotChance, "multishotChance", H::Gun, R::Percent, Rule::General, MultishotChance},
-    {ItemEffect::MultishotTargets, "multishotTargets", H::Gun, R::Unbounded, Rule::General, MultishotTargets},
-    {ItemEffect::RapidFireChance, "rapidFireChance", H::Gun, R::Percent, Rule::General, RapidFireChance},
-    {ItemEffect::RapidFireDuration, "rapidFireDuration", H::Gun, R::Unbounded, Rule::General, RapidFireDuration},
-    {ItemEffect::BounceChance, "bounceChance", H::Gun, R::Percent, Rule::General, BounceChance},
+    {ItemEffect::MultishotChance, "multishotChance", H::Gun, R::Percent, Rule::General,
+     Float<kGun, &PlayerShoot::multishotChance>},
+    {ItemEffect::MultishotTargets, "multishotTargets", H::Gun, R::Unbounded, Rule::General,
+     Int<kGun, &PlayerShoot::multishotTargets>},
+    {ItemEffect::RapidFireChance, "rapidFireChance", H::Gun, R::Percent, Rule::General,
+     Float<kGun, &PlayerShoot::rapidFireChance>},
+    {ItemEffect::RapidFireDuration, "rapidFireDuration", H::Gun, R::Unbounded, Rule::General,
+     Float<kGun, &PlayerShoot::rapidFireDuration>},
+    {ItemEffect::BounceChance, "bounceChance", H::Gun, R::Percent, Rule::General,
+     Float<kGun, &PlayerShoot::bounceshotChance>},
     {ItemEffect::TowerHealth, "towerHealth", H::Tower, R::Unbounded, Rule::General, TowerHealth},
     {ItemEffect::Regeneration, "regeneration", H::Nowhere, R::Unbounded, Rule::General, nullptr},
-    {ItemEffect::DefensePercent, "defensePercent", H::Tower, R::Unbounded, Rule::General, DefensePercent},
-    {ItemEffect::AbsDefense, "absDefense", H::Tower, R::Unbounded, Rule::General, AbsDefense},
+    {ItemEffect::DefensePercent, "defensePercent", H::Tower, R::Unbounded, Rule::General,
+     Float<kTower, &PlayerHealth::defensePercent>},
+    {ItemEffect::AbsDefense, "absDefense", H::Tower, R::Unbounded, Rule::General,
+     Float<kTower, &PlayerHealth::absDefense>},
     {ItemEffect::LifeSteal, "lifeSteal", H::Nowhere, R::Unbounded, Rule::General, nullptr},
-    {ItemEffect::DeathDefy, "deathDefy", H::Tower, R::Percent, Rule::General, DeathDefy},
+    {ItemEffect::DeathDefy, "deathDefy", H::Tower, R::Percent, Rule::General,
+     Float<kTower, &PlayerHealth::deathDefyChance>},
     {ItemEffect::ThornFence, "thornFence", H::Run, R::Unbounded, Rule::General, ThornFence},
     {ItemEffect::KnockbackChance, "knockbackChance", H::Run, R::Percent, Rule::General, KnockbackChance},
-    {ItemEffect::KnockbackDistance, "knockbackDistance", H::Run, R::Unbounded, Rule::FromTwo, KnockbackDistance},
+    {ItemEffect::KnockbackDistance, "knockbackDistance", H::Run, R::Unbounded, Rule::FromTwo,
+     Float<kRun, &GameManager::knockbackDistance>},
     {ItemEffect::OrbSpin, "orbSpin", H::Run, R::Unbounded, Rule::FromTwo, OrbSpin},
     {ItemEffect::Orbs, "orbs", H::Nowhere, R::Unbounded, Rule::General, nullptr},
     {ItemEffect::ShockwaveReach, "shockwaveReach", H::Run, R::Unbounded, Rule::General, ShockwaveReach},
-    {ItemEffect::ShockwaveInterval, "shockwaveInterval", H::Run, R::Interval, Rule::General, ShockwaveInterval},
-    {ItemEffect::MineChance, "mineChance", H::Run, R::Percent, Rule::General, MineChance},
-    {ItemEffect::CoinBonus, "coinBonus", H::Run, R::Unbounded, Rule::General, CoinBonus},
-    {ItemEffect::WaveBonus, "waveBonus", H::Run, R::Unbounded, Rule::General, WaveBonus},
-    {ItemEffect::ThunderBonus, "thunderBonus", H::Run, R::Unbounded, Rule::General, ThunderBonus},
-    {ItemEffect::WaveThunderBonus, "waveThunderBonus", H::Run, R::Unbounded, Rule::General, WaveThunderBonus},
-    {ItemEffect::FreeAtkChance, "freeAtkChance", H::Run, R::Percent, Rule::General, FreeAtkChance},
-    {ItemEffect::FreeDefChance, "freeDefChance", H::Run, R::Percent, Rule::General, FreeDefChance},
-    {ItemEffect::FreeUtilChance, "freeUtilChance", H::Run, R::Percent, Rule::General, FreeUtilChance},
-    {ItemEffect::Interest, "interest", H::Run, R::Unbounded, Rule::General, Interest},
-    {ItemEffect::FirstAidHeal, "firstAidHeal", H::Run, R::Percent, Rule::General, FirstAidHeal},
-    {ItemEffect::FirstAidChance, "firstAidChance", H::Run, R::Percent, Rule::General, FirstAidChance},
+    {ItemEffect::ShockwaveInterval, "shockwaveInterval", H::Run, R::Interval, Rule::General,
+     Float<kRun, &GameManager::shockwaveFrequency>},
+    {ItemEffect::MineChance, "mineChance", H::Run, R::Percent, Rule::General, Float<kRun, &GameManager::mineChance>},
+    {ItemEffect::CoinBonus, "coinBonus", H::Run, R::Unbounded, Rule::General, Float<kRun, &GameManager::coinBonus>},
+    {ItemEffect::WaveBonus, "waveBonus", H::Run, R::Unbounded, Rule::General, Whole<kRun, &GameManager::waveBonus>},
+    {ItemEffect::ThunderBonus, "thunderBonus", H::Run, R::Unbounded, Rule::General,
+     Float<kRun, &GameManager::thunderBonus>},
+    {ItemEffect::WaveThunderBonus, "waveThunderBonus", H::Run, R::Unbounded, Rule::General,
+     Int<kRun, &GameManager::waveThunderBonus>},
+    {ItemEffect::FreeAtkChance, "freeAtkChance", H::Run, R::Percent, Rule::General,
+     Float<kRun, &GameManager::freeAtkChance>},
+    {ItemEffect::FreeDefChance, "freeDefChance", H::Run, R::Percent, Rule::General,
+     Float<kRun, &GameManager::freeDefChance>},
+    {ItemEffect::FreeUtilChance, "freeUtilChance", H::Run, R::Percent, Rule::General,
+     Float<kRun, &GameManager::freeUtilChance>},
+    {ItemEffect::Interest, "interest", H::Run, R::Unbounded, Rule::General,
+     Float<kRun, &GameManager::interestFactor>},
+    {ItemEffect::FirstAidHeal, "firstAidHeal", H::Run, R::Percent, Rule::General,
+     Float<kRun, &GameManager::firstaidFactor>},
+    {ItemEffect::FirstAidChance, "firstAidChance", H::Run, R::Percent, Rule::General,
+     Float<kRun, &GameManager::firstaidChance>},
 };
 static_assert(std::size(kEffects) == kItemEffectCount, "one row per kind");
 

@@ -237,6 +237,11 @@ struct CombatFixture : ::testing::Test {
     sound->firePistol = "firePistol";
     sound->tankExplosion = "tankExplosion";
     sound->towerDestroy = "towerDestroy";
+    sound->criticalHit = "crit";
+    for (int kind = 0; kind < 7; ++kind) {
+      sound->enemyHitSFX.push_back("hit" + std::to_string(kind));
+      sound->enemyDeathSFX.push_back(kind == static_cast<int>(EnemyType::tank) ? "" : "death" + std::to_string(kind));
+    }
 
     auto* ui = s.CreateObject("UIManager")->AddComponent<UIManager>();
     ui->txtHealthAmount = Widget(s, "txtHealthAmount", true);

@@ -42,6 +42,41 @@ TEST_F(EnemyHealthTest, EveryKindFallsToAFixedNumberOfPlainHits) {
   EXPECT_EQ(gm().killSnip, 1);
 }
 
+// Every round that lands sounds as the kind it hits, a critical one adds its own sound, and a
+// death has the kind's own (the tank's is its explosion); none of them while sound is off.
+TEST_F(EnemyHealthTest, HitsDeathsAndCriticalsSoundByKindWhileSoundIsOn) {
+  Load();
+  float x = -30;
+  for (int kind = 0; kind < 7; ++kind) {
+    SCOPED_TRACE(kind);
+    GameObject* e = Spawn(static_cast<EnemyType>(kind), {x += 8, 0, 30});
+    const std::string hit = "hit" + std::to_string(kind);
+    const std::string death = "death" + std::to_string(kind);
+    const int64_t deaths = engine.audio.CountOf(death);
+    gun().criticalChance = 49;
+    gun().criticalChecker = 50;  // no critical
+    Health(e).health = 1000;
+    Hit(e);
+    EXPECT_EQ(engine.audio.CountOf(hit), 1);
+    EXPECT_EQ(engine.audio.CountOf("crit"), kind);
+    EXPECT_EQ(engine.audio.CountOf(death), deaths) << "alive yet";
+    gun().criticalChecker = 1;  // a critical, and the last hit
+    Health(e).health = 1;
+    Hit(e);
+    EXPECT_EQ(engine.audio.CountOf(hit), 2);
+    EXPECT_EQ(engine.audio.CountOf("crit"), kind + 1);
+    EXPECT_EQ(engine.audio.CountOf(death), kind == static_cast<int>(EnemyType::tank) ? 0 : deaths + 1);
+  }
+  EXPECT_EQ(engine.audio.CountOf("tankExplosion"), 1);
+
+  SoundManager::SetCanPlaySound(false);
+  const int64_t all = engine.audio.playCount();
+  GameObject* quiet = Spawn(EnemyType::melee, {x += 8, 0, 30});
+  Hit(quiet);
+  EXPECT_TRUE(Health(quiet).health <= 0);
+  EXPECT_EQ(engine.audio.playCount(), all) << "sound is off";
+}
+
 TEST_F(EnemyHealthTest, WithTheCapacitorOnATankFallsToOnePlainHit) {
   Load();
   cards().usingCapacitorPower = true;

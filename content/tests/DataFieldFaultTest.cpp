@@ -132,6 +132,12 @@ const Allowed kAnyNumber[] = {
     {"scene.json", "cardObjects.*.spinSpeed"},  // either direction
 };
 
+// Texts that may be empty: a sound left unassigned plays nothing.
+const Allowed kEmptyText[] = {
+    {"scene.json", "sounds.enemyHitSFX.*"},
+    {"scene.json", "sounds.enemyDeathSFX.*"},
+};
+
 template <size_t N>
 const Allowed* Find(const Allowed (&list)[N], const std::string& file, const std::string& path) {
   const std::string pattern = Pattern(path);
@@ -206,7 +212,7 @@ std::vector<Mutation> MutationsOf(Fault fault, const std::string& file, const Fi
       if (v.is_number())
         return {{"set to -1", -1, Find(kAnyNumber, file, f.path)},
                 {"set to 1e39", 1e39, nullptr}};
-      if (v.is_string()) return {{"set to \"\"", "", nullptr}};
+      if (v.is_string()) return {{"set to \"\"", "", Find(kEmptyText, file, f.path)}};
       if (v.is_array()) return {{"set to []", Json::array(), nullptr}};
       if (v.is_object()) return {{"set to {}", Json::object(), nullptr}};
       return {};
@@ -288,6 +294,7 @@ TEST_P(DataFieldFault, NamesTheFileAndTheField) {
   };
   checkUsed(kOptional, Fault::Removed);
   checkUsed(kAnyNumber, Fault::OutOfRange);
+  checkUsed(kEmptyText, Fault::OutOfRange);
 
   RecordProperty("loads", loads);
   std::string report;

@@ -44,6 +44,7 @@
 #include "screens/UIManager.h"
 #include "services/AnalyticsService.h"
 #include "services/SoundManager.h"
+#include "upgrades/PanelLowering.h"
 #include "upgrades/UpgradeManager.h"
 #include "upgrades/UpgradePanelUI.h"
 
@@ -291,6 +292,39 @@ TEST_F(GameSceneTest, TheMusicPlaysTheHomeTuneAtHomeAndTheBattleTuneInARun) {
   StartRun();
   engine.loop.Frame(1.0 / 60);
   EXPECT_EQ(tune->material, "battle");
+}
+
+// The panel's handle lowers its content to the tab row and raises it again, and so does a tab;
+// the handle rides on the content's top edge. The slide runs on real time, paused or not.
+TEST_F(GameSceneTest, TheUpgradePanelLowersToItsTabRowAndRisesAgain) {
+  StartRun();
+  for (int frame = 0; frame < 180; ++frame) engine.loop.Frame(1.0 / 60);  // slid in
+  auto* lowering = ui().panelUpgradeingame->GetComponent<PanelLowering>();
+  ASSERT_TRUE(lowering);
+  Widget* content = lowering->content->GetComponent<Widget>();
+  Widget* handle = lowering->handle->GetComponent<Widget>();
+  const float panelH = ui().panelUpgradeingame->GetComponent<Widget>()->ScreenRect().height;
+  const float handleY = handle->anchoredPosition.y;
+  ui().BtnPause();
+  auto settle = [&] {
+    for (int frame = 0; frame < 30; ++frame) engine.loop.Frame(1.0 / 60);
+  };
+  ASSERT_TRUE(input.Press(lowering->handle.get()));
+  settle();
+  EXPECT_TRUE(lowering->lowered);
+  EXPECT_FLOAT_EQ(content->anchoredPosition.y, -(panelH - lowering->stripHeight));
+  EXPECT_FLOAT_EQ(handle->anchoredPosition.y, handleY - (panelH - lowering->stripHeight));
+  ASSERT_TRUE(input.Press(lowering->handle.get()));
+  settle();
+  EXPECT_FALSE(lowering->lowered);
+  EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0);
+  ASSERT_TRUE(input.Press(lowering->handle.get()));
+  settle();
+  ASSERT_TRUE(input.Press(UpgradePanelUI::instance->btnOpenDef.get()));
+  settle();
+  EXPECT_FALSE(lowering->lowered) << "a tab raises the panel";
+  EXPECT_FLOAT_EQ(content->anchoredPosition.y, 0);
+  EXPECT_FLOAT_EQ(handle->anchoredPosition.y, handleY);
 }
 
 TEST_F(GameSceneTest, TheScreensHaveEveryWidget) {

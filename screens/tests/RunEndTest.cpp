@@ -106,6 +106,41 @@ TEST_F(UIManagerRunEndTest, ARefusedOrAbandonedReviveEndsTheRun) {
   }
 }
 
+// The game-over panel names a new best wave only for a run that went further than its map's best,
+// as the home screen writes the record; the run's own end does not matter.
+TEST(UIManagerGameoverTest, ANewBestWaveIsShownOnlyWhenTheRunBeatsItsMapsRecord) {
+  struct Case {
+    int mapBest;
+    int waves;
+    bool fall;
+    bool shown;
+  } cases[] = {{0, 0, true, false}, {0, 1, true, true}, {12, 12, false, false}, {12, 13, false, true},
+               {12, 4, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "best " << c.mapBest << ", waves " << c.waves);
+    ScreenRig r;
+    r.engine.save.SetInt("mapBestWavesKey0", c.mapBest);
+    r.Load();
+    r.Advance(1);
+    r.ui().BtnStartGame();
+    r.gm().waveCountTemp = c.waves;
+    if (c.fall) {
+      r.tower().deathDefyChance = -1;
+      r.gm().lastChanceUsed = true;  // no revive offered: straight to the game-over routine
+      r.tower().TakeDamage(r.tower().maxHeatlh + 50);
+    } else {
+      r.ui().BtnEndBattle();
+    }
+    r.Advance(1.6);
+    ASSERT_TRUE(ScreenRig::Shown(r.ui().panelGameover));
+    EXPECT_EQ(ScreenRig::Shown(r.ui().newBestWave), c.shown);
+    if (c.shown) {
+      EXPECT_EQ(ScreenRig::Text(r.ui().newBestWave->GetChild(0)), "新纪录！最佳波次：" + std::to_string(c.waves + 1));
+    }
+    EXPECT_EQ(r.engine.save.GetInt("mapBestWavesKey0"), c.shown ? c.waves : c.mapBest);
+  }
+}
+
 TEST(UIManagerReviveTest, ARevivePressedAtAnyNumberOfTheCountdownWithAThreeSecondAdvertisementRevives) {
   // The advertisement fills the screen: the countdown behind it stands still until it closes.
   for (double pressedAfter : {0.1, 2.5, 4.9, 4.99}) {

@@ -185,7 +185,8 @@ class ScreenRig {
         &UIManager::panelStart, &UIManager::panelGame, &UIManager::panelSettingsIG, &UIManager::panelSettingsHome,
         &UIManager::panelGameover, &UIManager::panelBoss, &UIManager::panelCloud, &UIManager::panelHurt,
         &UIManager::workshopNotify, &UIManager::newMapUnlockedPopup, &UIManager::adNotLoadedpopup,
-        &UIManager::mapLockImg, &UIManager::bossComing, &UIManager::bossDefeated, &UIManager::btnStart,
+        &UIManager::mapLockImg, &UIManager::bossComing, &UIManager::bossDefeated, &UIManager::panelPause,
+        &UIManager::btnResume, &UIManager::btnStart,
         &UIManager::btnMapLeft, &UIManager::btnTimeDown, &UIManager::btnTimeUp, &UIManager::btnPause,
         &UIManager::btnEarnDouble, &UIManager::btnNext, &UIManager::btnLastChance, &UIManager::btnOpenSettings,
         &UIManager::btnCloseSettings, &UIManager::btnEndBattle, &UIManager::btnOpenSettingsHome,
@@ -206,6 +207,7 @@ class ScreenRig {
         &UIManager::btnSoundToggleHome, &UIManager::btnHapticToggleHome, &UIManager::btnMapRight};
     for (auto field : withIcon) ui->*field = W(s, "w", canvas, 1);
     ui->btnMapRight->GetChild(0)->SetActive(false);
+    ui->newBestWave = W(s, "newBestWave", canvas, 1);  // its label as child 0
     ui->panelUpgradeingame = W(s, "panelUpgradeingame", canvas, 2);
     ui->panelLastChance = W(s, "panelLastChance", canvas);
     W(s, "countdown", W(s, "box", ui->panelLastChance.get(), 3));
@@ -214,7 +216,8 @@ class ScreenRig {
     for (const Ref<GameObject>* o : {&ui->panelGameover, &ui->panelLastChance, &ui->panelSettingsIG,
                                      &ui->panelSettingsHome, &ui->adNotLoadedpopup, &ui->newMapUnlockedPopup,
                                      &ui->panelBoss, &ui->bossComing, &ui->bossDefeated, &ui->panelHurt,
-                                     &ui->txtWaveNotify, &ui->panelCloud}) {
+                                     &ui->txtWaveNotify, &ui->panelCloud, &ui->panelPause,
+                                     &ui->newBestWave}) {
       (*o)->SetActive(false);
     }
 

@@ -91,6 +91,52 @@ TEST_F(UIManagerTest, SettingsOverAPauseResumeTheGameButKeepThePausedImage) {
   EXPECT_EQ(rig.speed(), 0.0f);
 }
 
+// The pause screen stands for the pause button's pause alone: every way out of that pause takes it
+// away, and the settings' own pause never shows it.
+TEST_F(UIManagerTest, ThePauseScreenShowsExactlyWhileThePauseButtonHoldsTheGame) {
+  struct Case {
+    const char* way;
+    void (*leave)(UIManager&);
+    bool pausedAfter;
+  };
+  const Case cases[] = {
+      {"the resume button", [](UIManager& u) { ScreenRig::Press(u.btnResume); }, false},
+      {"the pause button again", [](UIManager& u) { u.BtnPause(); }, false},
+      {"speed up", [](UIManager& u) { u.BtnTimeUp(); }, false},
+      {"speed down", [](UIManager& u) { u.BtnTimeDown(); }, false},
+      {"the settings", [](UIManager& u) { u.BtnOpenSettingsIG(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    ui().BtnTimeUp();  // step 1, so that speed down has a step to go to
+    EXPECT_FALSE(ScreenRig::Shown(ui().panelPause));
+    ui().BtnPause();
+    EXPECT_TRUE(ScreenRig::Shown(ui().panelPause));
+    EXPECT_EQ(ScreenRig::Text(ui().txtTime), "0x") << "the speed label keeps its own word for it";
+    c.leave(ui());
+    EXPECT_FALSE(ScreenRig::Shown(ui().panelPause));
+    EXPECT_EQ(ui().paused, c.pausedAfter);
+    if (ScreenRig::Shown(ui().panelSettingsIG)) ui().BtnCloseSettingsIG();
+    ui().BtnTimeDown();
+    ui().BtnTimeDown();
+  }
+  ui().BtnOpenSettingsIG();
+  EXPECT_TRUE(ui().paused);
+  EXPECT_FALSE(ScreenRig::Shown(ui().panelPause)) << "the settings panel is the screen of its own pause";
+}
+
+TEST_F(UIManagerTest, TheResumeButtonPlaysOnAtTheStepsSpeed) {
+  ui().BtnTimeUp();
+  ui().BtnTimeUp();
+  ui().BtnPause();
+  EXPECT_EQ(rig.speed(), 0.0f);
+  ScreenRig::Press(ui().btnResume);
+  EXPECT_FALSE(ui().paused);
+  EXPECT_FLOAT_EQ(rig.speed(), 3.25f);
+  EXPECT_EQ(ScreenRig::Text(ui().txtTime), "3x");
+  EXPECT_EQ(ScreenRig::Sprite(ui().btnPause), "pause");
+}
+
 TEST_F(UIManagerTest, SettingsButtonsTurnByMinusNinetyRadiansEvenWhilePaused) {
   ui().BtnOpenSettingsIG();
   EXPECT_EQ(rig.speed(), 0.0f);

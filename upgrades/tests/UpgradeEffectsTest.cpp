@@ -240,16 +240,22 @@ TEST(UpgradeEffectsTest, ACardPutOnOrTakenOffMovesTheValuesItModifiesAtOnce) {
   };
   const float damage = g.gun().damage;
   const float health = g.tower().maxHeatlh;
+  GameObject* range = PlayerShootRadius::instance->gameObject();
+  const float reach = range->localScale().x;
   change(20, 1);
   change(0, 1);
   EXPECT_FLOAT_EQ(g.gun().damage, damage * 1.25f * 3.0f) << "both damage cards multiply";
   change(2, 1);
   EXPECT_FLOAT_EQ(g.tower().maxHeatlh, health * 1.5f);
+  change(4, 1);
+  EXPECT_FLOAT_EQ(range->localScale().x, reach * 1.05f) << "the range volume widens by the card's factor";
   EXPECT_FLOAT_EQ(g.tower().currentHealth, g.tower().maxHeatlh) << "the tower is full on the home screen";
   change(20, 0);
   change(0, 0);
   change(2, 0);
+  change(4, 0);
   EXPECT_FLOAT_EQ(g.gun().damage, damage);
+  EXPECT_FLOAT_EQ(range->localScale().x, reach);
   EXPECT_FLOAT_EQ(g.tower().maxHeatlh, health);
 }
 

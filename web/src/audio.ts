@@ -89,6 +89,46 @@ const RECIPES: Record<string, Recipe> = {
     notes(a, o, t, 'triangle', [659, 784, 988, 1319, 1568], 0.06, 0.3, 0.3);
     noise(a, o, t + 0.3, 'highpass', 6000, 0.12, 0.4);
   },
+  // A gun round landing: a soft thud on a body (a voice per kind), a clang on armour, a knock on
+  // a shield. Quiet: they come with nearly every shot.
+  hit_flesh: (a, o, t, v) => {
+    noise(a, o, t, 'lowpass', 900 + v * 180, 0.22, 0.06, 250);
+    tone(a, o, t, 'sine', 150 + v * 25, 70, 0.14, 0.05);
+  },
+  hit_armour: (a, o, t, v) => {
+    tone(a, o, t, 'square', 520 - v * 140, 380 - v * 100, 0.07, 0.08);
+    noise(a, o, t, 'highpass', 3500, 0.12, 0.05);
+  },
+  hit_shield: (a, o, t) => {
+    tone(a, o, t, 'triangle', 760, 640, 0.12, 0.07);
+    noise(a, o, t, 'bandpass', 2600, 0.14, 0.04);
+  },
+  // A critical hit: a bright crack over the hit.
+  critical_hit: (a, o, t) => {
+    noise(a, o, t, 'highpass', 5000, 0.3, 0.05);
+    tone(a, o, t, 'square', 1760, 880, 0.1, 0.09);
+    tone(a, o, t + 0.03, 'triangle', 2637, 2637, 0.08, 0.08);
+  },
+  // A fall: a short falling cry per kind; the shield bearer's shield clatters down; the boss
+  // goes down with a long low groan and a crash.
+  death_cry: (a, o, t, v) => {
+    tone(a, o, t, 'sawtooth', 330 - v * 40, 110 - v * 10, 0.08, 0.28, 0.01);
+    noise(a, o, t + 0.05, 'lowpass', 700, 0.2, 0.2, 150);
+  },
+  death_shield: (a, o, t) => {
+    for (let i = 0; i < 3; i++) tone(a, o, t + i * 0.07, 'triangle', 700 - i * 90, 560 - i * 90, 0.1, 0.06);
+    noise(a, o, t, 'lowpass', 800, 0.2, 0.25, 200);
+  },
+  death_boss: (a, o, t) => {
+    tone(a, o, t, 'sawtooth', 160, 45, 0.28, 1.0, 0.02);
+    noise(a, o, t + 0.2, 'lowpass', 1000, 0.7, 0.8, 80);
+  },
+  // The game-over panel's new best wave: a rising fanfare.
+  new_best_wave: (a, o, t) => {
+    notes(a, o, t, 'square', [523, 659, 784], 0.1, 0.14, 0.18);
+    notes(a, o, t + 0.32, 'triangle', [1047, 1319], 0.08, 0.25, 0.45);
+    noise(a, o, t + 0.35, 'highpass', 7000, 0.1, 0.5);
+  },
   catch: (a, o, t, v) => tone(a, o, t, 'triangle', 600 + v * 120, 900 + v * 120, 0.25, 0.12),
   suck_metal: (a, o, t, v) => tone(a, o, t, 'square', 300 + v * 60, 1200, 0.12, 0.15),
   suck_plastic: (a, o, t, v) => noise(a, o, t, 'bandpass', 1500 + v * 300, 0.3, 0.15, 4000),

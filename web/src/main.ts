@@ -17,6 +17,9 @@ import { SaveGuard } from './storage';
 import { Access } from './ui/Access';
 import { AdOverlay } from './ui/AdOverlay';
 import { Desktop } from './ui/Desktop';
+import { HitShake } from './ui/HitShake';
+import { PickupFlights } from './ui/PickupFlights';
+import { sideways, SidewaysPrompt, touchFirst } from './ui/Sideways';
 import { Keyboard } from './ui/Keyboard';
 import { applyViewSettings, calm, onViewSettings } from './ui/ViewSettings';
 import { addViewSettings } from './ui/ViewSettingsPanel';
@@ -95,7 +98,15 @@ async function main(): Promise<void> {
   });
   widgets.observer = access;
   onViewSettings(() => widgets.resizeTexts());
-  const floats = new WorldLabels($('floats'));
+  // A page rectangle in the widgets' canvas pixels (origin top left).
+  const canvasRect = (r: DOMRect) => {
+    const u = ui.getBoundingClientRect();
+    return { x: (r.left - u.left) / shape.scale, y: (r.top - u.top) / shape.scale, w: r.width / shape.scale,
+      h: r.height / shape.scale };
+  };
+  const flights = new PickupFlights($('floats'), widgets, canvasRect);
+  const floats = new WorldLabels($('floats'), (kind, x, y) => flights.picked(kind, x, y));
+  const hitShake = new HitShake($('view'));
   const sounds = new Sounds();
   // Sound may start only inside a user activation, and by the HTML rules a touch's pointerdown is
   // none (pointerup, touchend, click and keydown are; Safari starts audio only inside one). Each
@@ -127,6 +138,18 @@ async function main(): Promise<void> {
   let shape: Shape = screenShape(window.innerWidth, window.innerHeight, safeInsets(), false);
   new Input(game, ui, core, () => shape, (x, y) => tapAssist(x, y),
     (x, y, released, dragged) => tapFeedback(x, y, released, dragged));
+  // A phone on its side: the game stops behind a word asking for it upright (a run goes under its
+  // pause screen first, so turning back finds the battle waiting for the player).
+  const sidewaysPrompt = new SidewaysPrompt(document.body);
+  const turned = () => {
+    const on = sideways(window.innerWidth, window.innerHeight, touchFirst());
+    if (on && !sidewaysPrompt.shown && widgets.shownNamed('btnPause') && !widgets.shownNamed('panelPause') &&
+        !widgets.shownNamed('panelSettingsIG')) {
+      core.widgetPointer(3, widgets.idNamed('btnPause'));
+      present(readFrame(), 0);
+    }
+    sidewaysPrompt.show(on);
+  };
   const layout = () => {
     shape = screenShape(window.innerWidth, window.innerHeight, safeInsets(), bannerShown);
     const s = shape;
@@ -151,7 +174,10 @@ async function main(): Promise<void> {
     core.picture(picture);
     world.frame(picture);
   };
-  window.addEventListener('resize', layout);
+  window.addEventListener('resize', () => {
+    layout();
+    turned();
+  });
   layout();
 
   // Progress is saved every frame it changes; write what is pending when the page goes away.
@@ -274,6 +300,7 @@ async function main(): Promise<void> {
     const dt = Math.min(0.25, Math.max(0, (now - last) / 1000));
     last = now;
     if (!saves.owned) return; // another tab has the game
+    if (sidewaysPrompt.shown) return; // the phone is on its side: the game waits
     // The game may ask for a lower frame rate; frames in between are skipped.
     sinceDrawn += dt;
     if (fps > 0 && sinceDrawn < 1 / fps - 0.004) return;
@@ -347,6 +374,7 @@ async function main(): Promise<void> {
     notePickups(f);
     widgets.update(f);
     if (panelEdge.update(f.widgets, shape.canvasH)) frameBattle();
+    hitShake.update(f);
     answerTap(f);
     lastAd = !!f.ad;
     desktop.update(f.speed);
@@ -362,7 +390,7 @@ async function main(): Promise<void> {
       layout();
     }
     void keepAwake(f.awake === 1);
-    saves.afterFrame();
+    saves.afterFrame(widgets.shownNamed('panelSettingsHome'));
   };
   // After a take-over or an import: the game starts afresh from what the storage holds.
   saves.onRestart = () => {
@@ -381,6 +409,7 @@ async function main(): Promise<void> {
   };
 
   boot.classList.remove('on');
+  turned();
   void keeper.start();
   if (manual) {
     present(readFrame(), 0);
@@ -405,6 +434,7 @@ async function main(): Promise<void> {
       perf: () => ({ ...perf, ...world.stats() }),
       // The sounds the page played, and the music's state.
       sounds: () => sounds.played.slice(),
+      shakes: () => hitShake.count,
       music: () => music.state(),
       // The core's failure, once it has failed.
       error: () => broken,

@@ -58,6 +58,7 @@ export class SaveGuard {
   private waiting: (() => void) | null = null;
   private noticeState: number = SaveState.Saved;
   private toastTimer = 0;
+  private toastWithSettings = false;
 
   constructor(private readonly core: Core, gameArea: HTMLElement) {
     this.notice = div('saves-notice');
@@ -88,6 +89,9 @@ export class SaveGuard {
     // A press on an export or import button: acted on inside the gesture, which a file chooser
     // needs (on the window, so after the game area's own handler has given the press to the core).
     window.addEventListener('pointerup', () => this.serveRequests());
+    window.addEventListener('pointerdown', () => {
+      if (!this.toastWithSettings) this.hideToast();
+    }, true);
   }
 
   // Resolves once this tab holds the game: at once when no other tab has it open, else when the
@@ -100,9 +104,12 @@ export class SaveGuard {
     });
   }
 
-  // After every drawn frame: the storage notice and the buttons' requests.
-  afterFrame(): void {
+  // After every drawn frame: the storage notice and the buttons' requests. The export's and the
+  // import's word answers the home settings and goes with them: it never stays over the home
+  // screen after they close.
+  afterFrame(settingsOpen: boolean): void {
     this.serveRequests();
+    if (!settingsOpen && this.toastWithSettings) this.hideToast();
     const state = this.owned ? this.core.saveState() : SaveState.Saved;
     if (state === SaveState.TakenElsewhere) {
       this.lose(); // the core met another tab's claim before this page heard of it
@@ -180,11 +187,20 @@ export class SaveGuard {
     if (text) console.warn(`thunderhold: ${this.core.saveProblem() || text}`);
   }
 
-  private say(text: string): void {
+  // A short word for the player. One said inside the settings closes with them; one said after
+  // they are gone (the import, whose restart closes them) goes at the first touch, so it never
+  // stands between the thumb and the tab bar it is drawn over.
+  private say(text: string, withSettings = true): void {
     this.toast.textContent = text;
     this.toast.classList.add('on');
+    this.toastWithSettings = withSettings;
     window.clearTimeout(this.toastTimer);
-    this.toastTimer = window.setTimeout(() => this.toast.classList.remove('on'), 3000);
+    this.toastTimer = window.setTimeout(() => this.hideToast(), 3000);
+  }
+
+  private hideToast(): void {
+    this.toast.classList.remove('on');
+    this.toastWithSettings = false;
   }
 
   private serveRequests(): void {
@@ -232,7 +248,7 @@ export class SaveGuard {
     const result = this.core.importSave(bytes);
     if (result === 0) {
       this.onRestart();
-      this.say(SaveText.imported);
+      this.say(SaveText.imported, false);
     } else {
       this.say(result === 1 ? SaveText.notASave : SaveText.importRefused);
     }

@@ -51,7 +51,7 @@ describe('axe finds nothing on any screen', () => {
       // axe goes into the page as an inline script: the test's probe, not the page, so it runs past
       // the server's content policy (which the page itself keeps: keeping.test.mjs).
       const context = await newContext(env.browser, { ...options, bypassCSP: true });
-      const g = await GamePage.open(context, env.base, '', { tools: false });
+      const g = await GamePage.open(context, env.base);
       const found = [];
       const check = async (screen) => {
         await g.advance(0.5);
@@ -75,7 +75,8 @@ describe('axe finds nothing on any screen', () => {
       }
       await g.click('btnPause');
       await check('paused');
-      await g.click('btnPause');
+      // The pause screen covers the battle's controls: its own button plays on.
+      await g.click('btnResume');
       await g.click('btnOpenSettings');
       await check('battle settings');
       await g.click('btnCloseSettings');
@@ -94,6 +95,10 @@ describe('axe finds nothing on any screen', () => {
   }
 });
 
+// What the live region has said so far.
+const said = (g) => g.page.evaluate(() => Array.from(document.querySelectorAll('[role="status"][aria-live="polite"] p'))
+  .map((p) => p.textContent));
+
 // The keyboard only: the focused element's widget name (or the page element's class).
 const focusedName = (g) => g.page.evaluate(() => {
   const a = document.activeElement;
@@ -102,7 +107,7 @@ const focusedName = (g) => g.page.evaluate(() => {
 
 test('the keyboard alone plays the first run from home to the game over and back home', async () => {
   const context = await newContext(env.browser, { viewport: { width: 1280, height: 800 } });
-  const g = await GamePage.open(context, env.base, '', { tools: false });
+  const g = await GamePage.open(context, env.base);
   await g.advance(1);
   const key = async (k, seconds = 1 / 30) => {
     await g.page.keyboard.press(k);
@@ -154,11 +159,16 @@ test('the keyboard alone plays the first run from home to the game over and back
   });
   await tabTo('btnBuy');
   const before = await level();
+  // The first level's price, from the button's own text; a hold that buys more than once spends more.
+  const price = Number(await g.page.evaluate(() => document.activeElement.querySelector('.txt').textContent));
+  const coins = async () => Number((await g.textOf('txtCoinAmount')).replace(/[^\d.]/g, ''));
+  const had = await coins();
   await g.page.keyboard.down('Enter');
   await g.advance(3);
   await g.page.keyboard.up('Enter');
   await g.advance(0.1);
   assert.notEqual(await level(), before, 'holding Enter on the buy button buys');
+  assert.ok(had - (await coins()) > price, `the hold keeps buying (${had} coins, ${await coins()} after, price ${price})`);
 
   // The tower falls: focus is on 复活 in the last-chance dialog.
   f = await playTo((fr) => shown(fr, 'panelLastChance'), 'the last chance');
@@ -168,6 +178,7 @@ test('the keyboard alone plays the first run from home to the game over and back
   f = await g.frame();
   assert.ok(f.ad, 'the revive shows an advertisement');
   assert.match(await focusedName(g), /ad-close/);
+  assert.ok(await g.page.evaluate(() => document.getElementById('widgets').inert), 'the game behind the advertisement is inert');
   await g.advance(f.ad.length + 0.2);
   assert.match(await focusedName(g), /ad-claim/, 'the reward takes focus once the advertisement has played');
   await key('Enter', 0.5);
@@ -271,7 +282,7 @@ test('every text over the scene reads against what is behind it, on home and in 
   // policy, which lets the page itself fetch only its own files.
   const context = await newContext(env.browser, { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true,
     bypassCSP: true });
-  const g = await GamePage.open(context, env.base, '', { tools: false });
+  const g = await GamePage.open(context, env.base);
   await g.advance(1.5);
   const low = [];
   const measure = async (screen) => {
@@ -289,13 +300,9 @@ test('every text over the scene reads against what is behind it, on home and in 
   await context.close();
 });
 
-// What the live region has said so far.
-const said = (g) => g.page.evaluate(() => Array.from(document.querySelectorAll('[role="status"][aria-live="polite"] p'))
-  .map((p) => p.textContent));
-
 test('controls carry their names and states, and a refused control says why', async () => {
   const context = await newContext(env.browser, { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
-  const g = await GamePage.open(context, env.base, '', { tools: false });
+  const g = await GamePage.open(context, env.base);
   await g.advance(1.5);
   const access = (name) => g.page.evaluate((n) => {
     const w = window.thunderhold.widget(n);
@@ -351,7 +358,7 @@ test('controls carry their names and states, and a refused control says why', as
 
 test('Esc closes the settings and gives focus back; the live region follows the wave, a purchase and the end of a run', async () => {
   const context = await newContext(env.browser, { viewport: { width: 1280, height: 800 } });
-  const g = await GamePage.open(context, env.base, '', { tools: false });
+  const g = await GamePage.open(context, env.base);
   await g.advance(1.5);
   await g.page.keyboard.press('Tab');
   assert.equal(await focusedName(g), 'btnOpenSettingsHome', 'the first control is the top row\'s settings');
@@ -392,7 +399,7 @@ test('Esc closes the settings and gives focus back; the live region follows the 
 
 test('the advertisement card fits every window from 360x640 to 1920x1080', async () => {
   const context = await newContext(env.browser, { viewport: { width: 360, height: 640 } });
-  const g = await GamePage.open(context, env.base, '', { tools: false });
+  const g = await GamePage.open(context, env.base);
   await g.advance(1.5);
   await g.click('btnStart');
   await g.advance(2.5);
@@ -418,6 +425,12 @@ test('the advertisement card fits every window from 360x640 to 1920x1080', async
     return r.bottom <= document.getElementById('game').getBoundingClientRect().bottom && r.height >= 44;
   });
   assert.ok(claim, 'the reward button stands whole above the banner');
+  assert.equal(await g.page.evaluate(() => document.activeElement.closest('[role="dialog"]')?.getAttribute('aria-label')),
+    '广告', 'focus is in the advertisement');
+  await g.page.keyboard.press('Escape');
+  await g.advance(0.1);
+  assert.equal((await g.frame()).ad, null, 'Esc closes the advertisement as its ✕ does');
+  assert.ok(!(await g.page.evaluate(() => document.getElementById('widgets').inert)), 'the game is back');
   await context.close();
 });
 
@@ -427,7 +440,7 @@ const loops = (g) => g.page.evaluate(() => document.getAnimations()
 
 test('motion turned down: nothing loops and nothing vibrates, by the system\'s wish or by the settings switch', async () => {
   const context = await newContext(env.browser, { viewport: { width: 390, height: 844 }, reducedMotion: 'reduce' });
-  const g = await GamePage.open(context, env.base, '', { tools: false });
+  const g = await GamePage.open(context, env.base);
   await g.advance(1.5);
   assert.ok(await g.page.evaluate(() => document.documentElement.classList.contains('calm')), 'the system\'s wish is followed');
   await g.click('btnStart');
@@ -461,7 +474,7 @@ test('larger text keeps within the phone-fit rules at 360x640, and the looks are
     for (const viewport of [{ width: 360, height: 640 }, { width: 390, height: 844 }]) {
       const context = await newContext(env.browser, { viewport, ...look.options });
       if (look.init) await context.addInitScript(look.init);
-      const g = await GamePage.open(context, env.base, '', { tools: false });
+      const g = await GamePage.open(context, env.base);
       await g.advance(1.5);
       const tag = `${look.name}-${viewport.width}x${viewport.height}`;
       const faults = [];
@@ -501,7 +514,7 @@ test('the browser\'s own default font size grows the texts too, within the phone
     executablePath: findChromium(), args: CHROMIUM_ARGS, viewport: { width: 360, height: 640 },
   });
   try {
-    const g = await GamePage.open(context, env.base, '', { tools: false });
+    const g = await GamePage.open(context, env.base);
     await g.advance(1.5);
     const size = () => g.page.evaluate(() => parseFloat(document.querySelector('.w[data-name="txtMapName"] > .txt').style.fontSize));
     assert.ok(await size() > 64, `the map's name grows (${await size()} against 64)`);

@@ -57,7 +57,7 @@ function probePage() {
     if (!w.hit) continue;
     const el = shownEl(w);
     const r = el && visibleBox(w, box(el.getBoundingClientRect()));
-    if (r) hits.push({ id: w.id, n: w.n, r });
+    if (r) hits.push({ id: w.id, n: w.n, r, at: f.widgets.indexOf(w) });
   }
   const inside = (r, x, y) => x >= r.x && x <= r.x + r.w && y >= r.y && y <= r.y + r.h;
   const topmostAt = (x, y) => {
@@ -65,20 +65,43 @@ function probePage() {
     return null;
   };
 
+  const gameArea = box(document.getElementById('game').getBoundingClientRect());
   const controls = [];
   const texts = [];
+  // Pictures that sit over the screen without being a control or part of one (banners, notices,
+  // hints and their arrows), with their place in the drawing order; a picture over the widgets'
+  // whole screen is a backdrop or a flash, not one of these.
+  const pictures = [];
+  const inButton = (w) => { for (let p = w; p; p = byId.get(p.p)) if (p.btn) return true; return false; };
+  const order = new Map(f.widgets.map((w, i) => [w.id, i]));
+  // The widgets' own screen (the window above the advertisement banner), as far as it is in view.
+  const root = intersect(box(document.getElementById('ui').getBoundingClientRect()), { x: 0, y: 0, w: vw, h: vh });
+  const whole = (r) => !!root && r.w >= root.w - 1 && r.h >= root.h - 1;
   for (const w of f.widgets) {
     const el = shownEl(w);
     if (!el) continue;
+    if (w.img && !inButton(w)) {
+      const r = visibleBox(w, box(el.getBoundingClientRect()));
+      if (r && !whole(r)) pictures.push({ id: w.id, n: w.n, r, at: order.get(w.id) });
+    }
     if (w.btn) {
       const r = box(el.getBoundingClientRect());
       // v: the part in view (a row scrolled out of its list has none, and is not a control now).
       const v = visibleBox(w, r);
-      if (v) {
+      // Wholly outside the game's area (the panel lowered below it, under the banner strip) a
+      // control is not drawn at all, as a row scrolled out of its list is not.
+      if (v && intersect(v, gameArea)) {
         // A control covered by a popup's backdrop is not one the thumb can reach now.
         const top = topmostAt(v.x + v.w / 2, v.y + v.h / 2);
         const reachable = !!top && (top.id === w.id || isUnder(top.id, w.id));
-        controls.push({ id: w.id, p: w.p, n: w.n, r, v, interactable: w.btn.ia === 1, reachable });
+        // Behind a popup's backdrop (a widget over the widgets' whole screen that stops taps) a control
+        // waits its turn; anything smaller over it hides it from the thumb.
+        const cx = v.x + v.w / 2;
+        const cy = v.y + v.h / 2;
+        const modal = !reachable && hits.some((h) => h.at > order.get(w.id) && whole(h.r) && inside(h.r, cx, cy) &&
+          !isUnder(w.id, h.id));
+        controls.push({ id: w.id, p: w.p, n: w.n, r, v, interactable: w.btn.ia === 1, reachable, modal,
+          at: order.get(w.id), ancestors: (() => { const a = []; for (let p = byId.get(w.p); p; p = byId.get(p.p)) a.push(p.id); return a; })() });
       }
     }
     if (w.lbl) {
@@ -183,7 +206,7 @@ function probePage() {
     });
   }
   const towerPx = Number.isFinite(towerTop) ? towerBottom - towerTop : null;
-  return { vw, vh, usedShare, canvas: box(canvas), controls, texts, enemies, towerPx };
+  return { vw, vh, usedShare, canvas: box(canvas), controls, texts, pictures, enemies, towerPx };
 }
 
 export async function probe(page) {
@@ -229,6 +252,14 @@ export function layoutFaults(m, { minTarget = 44, minText = 12 } = {}) {
     for (const c of reach) {
       if (t.button === c.id) continue;
       if (overlapArea(t.glyphs, c.v) > 4) faults.push(`text "${t.text}" (${t.n}) is over the control ${c.n}`);
+    }
+  }
+  // A banner, notice or hint drawn over a control the thumb could otherwise reach (a backdrop
+  // aside): the control is hidden or half hidden while it shows.
+  for (const c of m.controls.filter((x) => !x.modal)) {
+    for (const p of m.pictures ?? []) {
+      if (p.at < c.at || c.ancestors.includes(p.id)) continue;
+      if (overlapArea(p.r, c.v) > 4) faults.push(`${p.n} is over the control ${c.n}`);
     }
   }
   return faults;

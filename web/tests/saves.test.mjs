@@ -238,6 +238,7 @@ test('the save goes to another device as a file: exported, imported whole, a dam
   assert.equal((await stored(b.page)).gemAmountKey ?? 100, 100);
 
   await b.click('btnCloseSettingsHome');
+  assert.equal(await toast.isVisible(), false, 'the import\'s word stays over the home screen after the settings close');
   await importFile(readFileSync(file));
   await b.page.waitForFunction(() => document.querySelector('.saves-toast')?.textContent === '存档已导入');
   assert.equal(asked, 1, 'the player is asked before the progress is replaced');

@@ -2,8 +2,9 @@
 // mouse lights up and turns the cursor into a hand; the one held down looks
 // pressed. Keys press the game's own buttons, and only where a tap on that
 // button would land (a panel over it blocks the key as it blocks the finger):
-// Space the pause button, 1–4 the speed buttons until that speed step is
-// reached, Esc the settings button (or the open panel's close button). What a
+// Space the pause button (the pause screen's resume button while it shows), 1–4
+// the speed buttons until that speed step is reached, Esc the settings button
+// (or the open panel's close button, or the pause screen's resume). What a
 // button does is the core's business, as for a tap. Keys on a focused control
 // (Enter, Space, the arrows) and Tab are the keyboard's own (Keyboard.ts).
 import type { Core } from '../core';
@@ -12,6 +13,8 @@ import type { Widgets } from './Widgets';
 
 // Esc: whichever of these a tap would reach first (an open panel's close button before the gear).
 const SETTINGS_KEYS = ['btnCloseSettings', 'btnCloseSettingsHome', 'btnOpenSettings', 'btnOpenSettingsHome'];
+// Space: the pause button, or the pause screen's resume button over it.
+const PAUSE_KEYS = ['btnResume', 'btnPause'];
 const SPEED_STEPS = 4;
 
 export class Desktop {
@@ -89,9 +92,9 @@ export class Desktop {
     if (t && (t.isContentEditable || /^(INPUT|TEXTAREA|SELECT|BUTTON)$/.test(t.tagName))) return;
     let done = false;
     if (e.code === 'Space' || e.key === ' ') {
-      if (!e.repeat) done = this.pressNamed('btnPause');
+      if (!e.repeat) done = PAUSE_KEYS.some((name) => this.pressNamed(name));
     } else if (e.key === 'Escape') {
-      if (!e.repeat) done = SETTINGS_KEYS.some((name) => this.pressNamed(name));
+      if (!e.repeat) done = [...SETTINGS_KEYS, 'btnResume'].some((name) => this.pressNamed(name));
     } else if (/^[1-9]$/.test(e.key) && Number(e.key) <= SPEED_STEPS) {
       done = this.speedStep(Number(e.key) - 1);
     } else {

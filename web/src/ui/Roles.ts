@@ -15,6 +15,7 @@ const ICON_NAMES: Record<string, string> = {
   btnMapLeft: '上一张地图',
   btnMapRight: '下一张地图',
   unlockSlot: '解锁卡槽',
+  handle: '收起或展开升级面板',
 };
 
 // What an amount's number counts (the icon beside it says it to the eye).

@@ -52,6 +52,7 @@ interface Node {
 
 export class Widgets {
   private readonly nodes = new Map<number, Node>();
+  private readonly byName = new Map<string, number[]>();
   private frameNo = 0;
   // New texts: whether they lie over a picture is known once they are in the tree.
   private placed: Node[] = [];
@@ -68,6 +69,9 @@ export class Widgets {
       if (!n) {
         n = this.create(w);
         this.nodes.set(w.id, n);
+        const named = this.byName.get(w.n);
+        if (named) named.push(w.id);
+        else this.byName.set(w.n, [w.id]);
       }
       n.parent = w.p;
       this.apply(n, w);
@@ -132,6 +136,8 @@ export class Widgets {
       if (this.underHidden(n, seenFrame)) continue;
       n.el.remove();
       this.nodes.delete(id);
+      const named = this.byName.get(n.el.dataset.name ?? '');
+      if (named) named.splice(named.indexOf(id), 1);
     }
   }
 
@@ -143,6 +149,28 @@ export class Widgets {
       if (n.el.dataset.name === name && n.el.getClientRects().length > 0) return { id, el: n.el, disabled: n.disabled };
     }
     return null;
+  }
+
+  // Whether a widget of that name is drawn now (it and every widget above it shown), without
+  // asking the page's layout: cheap enough for every frame.
+  shownNamed(name: string): boolean {
+    return this.elementNamed(name) !== null;
+  }
+
+  // The element of the drawn widget of that name, found as `shownNamed` finds it.
+  elementNamed(name: string): HTMLElement | null {
+    const id = this.idNamed(name);
+    return id ? this.nodes.get(id)!.el : null;
+  }
+
+  // The id of the drawn widget of that name (0 when none is drawn).
+  idNamed(name: string): number {
+    for (const id of this.byName.get(name) ?? []) {
+      let n = this.nodes.get(id);
+      while (n?.shown && n.parent) n = this.nodes.get(n.parent);
+      if (n?.shown && !n.parent) return id;
+    }
+    return 0;
   }
 
   // Whether the widget is a button that cannot be pressed now.

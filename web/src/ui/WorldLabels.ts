@@ -20,7 +20,9 @@ export class WorldLabels {
   private readonly shown = new Map<number, Shown>();
   private frameNo = 0;
 
-  constructor(private readonly root: HTMLElement) {}
+  // `picked`: told of every coin or thunder pick-up as it first shows, with its place.
+  constructor(private readonly root: HTMLElement,
+    private readonly picked: (kind: string, x: number, y: number) => void = () => undefined) {}
 
   update(labels: WorldLabel[]): void {
     const f = ++this.frameNo;
@@ -30,6 +32,7 @@ export class WorldLabels {
       if (!s) {
         s = this.create(l.kind);
         this.shown.set(l.id, s);
+        if (ICON_OF[l.kind]) this.picked(l.kind, l.x, l.y);
       }
       s.seen = f;
       const key = l.spans.map((x) => x[0] + x[1]).join('|');

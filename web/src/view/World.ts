@@ -17,7 +17,6 @@ import {
 
 import { M, MODEL_FLOATS, type FrameView } from '../FrameReader';
 import type { Span } from '../snapshot';
-import { calm } from '../ui/ViewSettings';
 import { Batcher } from './batcher';
 import type { Rect } from './BattleFraming';
 import { Bursts } from './Bursts';
@@ -99,10 +98,6 @@ export class World {
   private readonly given = new Float64Array(TRANSFORM);
   private readonly shown = new Float64Array(TRANSFORM);
   private readonly cameraMotion = new Motion();
-  // A short shake of the camera (a heavy hit to the tower): seconds left, strength in units.
-  private shakeLeft = 0;
-  private shakeFor = 0;
-  private shakeStrength = 0;
 
   private width = 1;
   private height = 1;
@@ -151,16 +146,6 @@ export class World {
     this.camera.updateProjectionMatrix();
   }
 
-  // Shakes the camera for `seconds` (real time), up to `strength` units at first and dying away:
-  // a heavy hit to the tower. Nothing while motion is turned down (the player's setting, else the
-  // system's). Only the drawing moves: the core's camera, its rays and taps stay where they are.
-  shake(strength = 0.6, seconds = 0.35): void {
-    if (calm()) return;
-    if (this.shakeLeft > 0 && this.shakeStrength * (this.shakeLeft / this.shakeFor) > strength) return;
-    this.shakeLeft = this.shakeFor = Math.max(0.01, seconds);
-    this.shakeStrength = strength;
-  }
-
   // Draws with fewer pixels (0.5 … 1 of the full count per side) when the device cannot keep up.
   setQuality(q: number): void {
     q = Math.max(0.5, Math.min(1, q));
@@ -193,14 +178,6 @@ export class World {
       this.cameraMotion.sample(this.drawn, s);
       setPosition(this.camera, s[0], s[1], s[2]);
       setRotation(this.camera, s[3], s[4], s[5], s[6]);
-      if (this.shakeLeft > 0) {
-        this.shakeLeft = Math.max(0, this.shakeLeft - dt);
-        const k = this.shakeStrength * (this.shakeLeft / this.shakeFor);
-        const t = this.shakeLeft * 60;
-        // Across the picture: the camera's own right and up.
-        this.tmp.set(Math.sin(t * 1.7) * k, Math.cos(t * 2.3) * k, 0).applyQuaternion(this.camera.quaternion);
-        this.camera.position.add(this.tmp);
-      }
       if (this.camera.fov !== c.fov || this.camera.near !== c.near || this.camera.far !== c.far) {
         this.camera.fov = c.fov;
         this.camera.near = c.near;
