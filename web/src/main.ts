@@ -169,8 +169,8 @@ async function main(): Promise<void> {
   // The battle's picture framed clear of the widgets over it (the in-run panel where it is drawn,
   // raised or lowered), the same for the core's rays.
   const panelEdge = new PanelEdge();
-  const frameBattle = (edges = panelEdge.current()) => {
-    const picture = battlePicture(shape, edges);
+  const frameBattle = () => {
+    const picture = battlePicture(shape, panelEdge.current());
     core.picture(picture);
     world.frame(picture);
   };
@@ -448,9 +448,6 @@ async function main(): Promise<void> {
         const r = ui.getBoundingClientRect();
         return { x: r.left + p.x * shape.scale, y: r.top + p.y * shape.scale };
       },
-      // Frames the battle as for the in-run panel's edges given (canvas pixels from the top), until
-      // the panel next moves: what a lowered panel leaves the battle, for the layout tests.
-      frameFor: (edges: { content: number; handle: number } | null) => frameBattle(edges),
       // Where the view draws an object's model this frame (between the core's steps), in page pixels.
       drawnOf: (id: number) => {
         const p = world.drawnAt(id);

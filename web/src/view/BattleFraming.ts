@@ -58,10 +58,13 @@ const RING: { x: number; y: number }[] = (() => {
 })();
 
 // The in-run panel's upper edges as drawn, canvas pixels from the canvas's top: its content's and
-// its handle's. Lowered to a strip, the panel leaves the battle the room above it.
+// its handle's, and the handle's sides (from the canvas's left). Lowered to a strip, the panel
+// leaves the battle the room above it.
 export interface PanelEdges {
   content: number;
   handle: number;
+  handleLeft?: number;
+  handleRight?: number;
 }
 
 // The picture's rectangle in canvas pixels (origin bottom left, like the view's): as large as the
@@ -79,6 +82,8 @@ export function battlePicture(shape: Shape, panel: PanelEdges | null = null): Re
   const bottom = canvasH - view.y - MARGIN;
   const raised = canvasH * (1 - PANEL_SHARE);
   const edges = panel ?? { content: raised, handle: raised - HANDLE.height };
+  const handleLeft = edges.handleLeft ?? canvasW / 2 - HANDLE.halfWidth;
+  const handleRight = edges.handleRight ?? canvasW / 2 + HANDLE.halfWidth;
   const middle = view.x + view.w / 2;
 
   for (let zoom = MAX_ZOOM; zoom >= 0.5; zoom -= 0.01) {
@@ -93,7 +98,7 @@ export function battlePicture(shape: Shape, panel: PanelEdges | null = null): Re
           hi = -Infinity;
           break;
         }
-        const [over, under] = clearBand(x, canvasW, edges);
+        const [over, under] = clearBand(x, canvasW, edges, handleLeft, handleRight);
         // The point is drawn at cy − s·y (canvas pixels from the top).
         lo = Math.max(lo, Math.max(top, over) + s * p.y);
         hi = Math.min(hi, Math.min(bottom, under) + s * p.y);
@@ -106,7 +111,7 @@ export function battlePicture(shape: Shape, panel: PanelEdges | null = null): Re
 
 // How far down a point at canvas x must be drawn to be below the widgets over it, and how far
 // down it may go before the panel: canvas pixels from the canvas's top.
-function clearBand(x: number, canvasW: number, panel: PanelEdges): [number, number] {
+function clearBand(x: number, canvasW: number, panel: PanelEdges, handleLeft: number, handleRight: number): [number, number] {
   const m = MARGIN;
   if (x < -m || x > canvasW + m) return [-Infinity, Infinity];
   let over = TOP_BAR + m;
@@ -114,7 +119,7 @@ function clearBand(x: number, canvasW: number, panel: PanelEdges): [number, numb
   // Beside the speed column a point goes below it.
   if (x > canvasW - COLUMN.fromRight - m && x < canvasW - COLUMN.toRight + m) over = COLUMN.bottom + m;
   let under = panel.content - m;
-  if (Math.abs(x - canvasW / 2) < HANDLE.halfWidth + m) under = Math.min(under, panel.handle - m);
+  if (x > handleLeft - m && x < handleRight + m) under = Math.min(under, panel.handle - m);
   return [over, under];
 }
 
@@ -145,7 +150,8 @@ export class PanelEdge {
     if (!touched) return false;
     const next = this.edges(canvasH);
     const moved = (next === null) !== (this.last === null) ||
-      (!!next && !!this.last && (Math.abs(next.content - this.last.content) > 0.5 || Math.abs(next.handle - this.last.handle) > 0.5));
+      (!!next && !!this.last && (Math.abs(next.content - this.last.content) > 0.5 ||
+        Math.abs(next.handle - this.last.handle) > 0.5 || next.handleLeft !== this.last.handleLeft));
     this.last = next;
     return moved;
   }
@@ -167,11 +173,13 @@ export class PanelEdge {
       x += r.x;
       y += r.y;
     }
-    void x;
     const contentTop = y + content.y + content.h;
     const handle = this.rects.get(this.handle);
-    const handleTop = handle?.on ? y + handle.y + handle.h : contentTop;
-    return { content: canvasH - contentTop, handle: canvasH - Math.max(contentTop, handleTop) };
+    if (!handle?.on) return { content: canvasH - contentTop, handle: canvasH - contentTop };
+    return {
+      content: canvasH - contentTop, handle: canvasH - Math.max(contentTop, y + handle.y + handle.h),
+      handleLeft: x + handle.x, handleRight: x + handle.x + handle.w,
+    };
   }
 }
 
