@@ -1,7 +1,6 @@
 #include "app/SessionRebuild.h"
 
 #include "platform/Engine.h"
-#include "platform/StateDigest.h"
 
 namespace th {
 
@@ -18,10 +17,8 @@ bool SessionRebuild::Play(Engine& engine, WidgetInput& widgets, const InputRepla
   return replay_.PlaySome(engine, widgets, command, at_, work);
 }
 
-std::string SessionRebuild::Check(const FieldRegistry& fields, Engine& engine) const {
-  if (replay_.digest().empty()) return "";
-  const std::string now = StateDigest::Of(fields, engine);
-  if (now == replay_.digest()) return "";
+std::string SessionRebuild::Check(const std::string& now) const {
+  if (replay_.digest().empty() || now == replay_.digest()) return "";
   return "the rebuilt state has the digest " + now + ", not the recorded " + replay_.digest();
 }
 

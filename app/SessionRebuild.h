@@ -20,7 +20,6 @@
 namespace th {
 
 class Engine;
-class FieldRegistry;
 class WidgetInput;
 
 class SessionRebuild {
@@ -43,9 +42,10 @@ class SessionRebuild {
             int64_t work = INT64_MAX);
   double progress() const { return replay_.Progress(at_); }
 
-  // After the whole log: empty when the rebuilt state has the recorded digest (or the log recorded
-  // none), else why not.
-  std::string Check(const FieldRegistry& fields, Engine& engine) const;
+  // After the whole log: empty when the digest of the rebuilt state (`now`, taken the way the
+  // recording took its own: StateDigest natively, SceneDigest in the browser) is the recorded one
+  // (or the log recorded none), else why not.
+  std::string Check(const std::string& now) const;
   // The rebuild is right: the save goes to the storage beneath from now on. False, with error,
   // when its first write failed (the save store tries again at its next change).
   bool Release(std::string& error);

@@ -27,6 +27,7 @@
 #include "platform/Log.h"
 #include "platform/RegularFile.h"
 #include "platform/Scene.h"
+#include "platform/StateDigest.h"
 #include "platform/StoredRange.h"
 #include "platform/WidgetInput.h"
 #include "run/GameManager.h"
@@ -603,7 +604,7 @@ bool GoOn(SessionRebuild& rebuild, Engine& engine, const FieldRegistry& fields, 
     rebuild.Play(engine, widgets, [](const std::string& command) {
       throw std::runtime_error("the bot cannot run the noted command \"" + command + "\"");
     });
-    problem = rebuild.Check(fields, engine);
+    problem = rebuild.Check(StateDigest::Of(fields, engine));
   } catch (const InputLogError& e) {
     problem = e.what();
   }

@@ -1,12 +1,16 @@
 #pragma once
 // The game the page plays in the WebAssembly build, shared by the bridge's exports
 // (app/wasm_bridge.cpp) and the tools' ones (app/wasm_tools.cpp).
+#include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/BrowserSaveBackend.h"
+#include "app/RunJournal.h"
+#include "app/SessionRebuild.h"
 #include "platform/FrameSnapshot.h"
 #include "platform/Engine.h"
 #include "platform/WidgetInput.h"
@@ -23,11 +27,27 @@ struct WasmSession {
   bool pointerOnWorld = false;
   BrowserSaveBackend* saveBackend = nullptr;  // owned by the engine's save store
   int clientRequest = 0;                      // th_client_request
+  std::unique_ptr<RunJournal> journal;        // what the page keeps of the run (th_journal_*)
+  std::unique_ptr<SessionRebuild> rebuild;    // a kept run being rebuilt (th_resume_*)
+  int sceneLoads = 0;                         // of this engine: a second one is the game's reload
+  // Runs a command a kept log noted (a script line): the tools build sets it; the page's core
+  // runs none, and a log that holds one cannot be rebuilt there.
+  std::function<void(const std::string&)> runCommand;
+  std::string inbox;  // text the page hands over in place (th_buffer)
   std::string error;
   std::string text;  // answers that outlive the call (events, script output)
 };
 
 WasmSession& S();
+
+// Starts the page's game (app/wasm_session.cpp): a fresh engine over the browser's storage with
+// scene "Game" loaded and its session journaled, or, with `rebuild`, the engine a kept run is
+// rebuilt in (its seed, its save at the start held). 0, or 1 with the session's error.
+// `carried`: the progress of the engine before (after a run), played on from instead of the
+// storage's copy, which may lag behind it; `unsaved` when the storage had refused part of it.
+int StartGame(uint64_t seed, SessionRebuild* rebuild, const std::string* carried = nullptr, bool unsaved = false);
+// After the game reloaded its scene following a run: a fresh engine takes over, on the same progress.
+void StartAfresh();
 
 // Runs `fn`; an exception it throws is kept as the session's error and printed. 0 or 1.
 template <class Fn>

@@ -48,6 +48,7 @@
 #include "platform/InputLog.h"
 #include "platform/RegularFile.h"
 #include "platform/Log.h"
+#include "platform/StateDigest.h"
 #include "platform/ValueFormat.h"
 #include "platform/WidgetInput.h"
 
@@ -235,7 +236,7 @@ int PlayScript(const PlayOptions& o, const Context& ctx) {
     th::Log::Sink previousSink = th::Log::SetSink([](const std::string&) {});
     try {
       rebuild->Play(engine, input, command);
-      problem = rebuild->Check(fields, engine);
+      problem = rebuild->Check(th::StateDigest::Of(fields, engine));
     } catch (const th::InputLogError& e) {
       problem = e.what();
     } catch (const th::ScriptError& e) {

@@ -54,6 +54,17 @@
 //                                 the game afresh with th_init to read it)
 //   th_client_request()           a widget the page acts on was pressed since the last call:
 //                                 0 none, 1 export the save, 2 import a save
+//   th_journal_due(hidden), th_journal_take(), th_journal_digest(), th_journal_wave()
+//                                 the run the page keeps so that it survives a reload (below)
+//   th_resume_begin(log), th_resume_step(work), th_resume_finish()
+//                                 rebuilds a kept run and goes on with it, paused (below)
+//   th_pause_battle()             pauses the battle as its pause button would (the page is hidden)
+//   th_games()                    games started: a new one's first frame is read whole
+//
+// Each engine session holds one home-screen visit and at most one run: when the game reloads its
+// scene after a run, a fresh engine takes over, so that the next run's journal starts with it.
+// Frame lengths are handed to the core in steps of 1/240 s (the rest carried to the next frame),
+// which keeps the journal of a long run small.
 //
 // The tools build (thunderhold_tools) adds the script runner and the bot (app/wasm_tools.cpp); the
 // page's own build leaves them out.
@@ -137,31 +148,6 @@ using th::S;
 
 th::Scene* LoadedScene() { return S().engine ? S().engine->loop.scene() : nullptr; }
 
-// The simulated provider behaves as the data configures it, and the page's
-// overlay decides when each advertisement ends.
-void ApplyAdSettings(th::AdService& ads, const th::AdServiceSettings& s) {
-  ads.settings.rewarded.fillRate = s.rewardedFillRate;
-  ads.settings.interstitial.fillRate = s.interstitialFillRate;
-  ads.settings.rewarded.lengthSeconds = s.rewardedSeconds;
-  ads.settings.interstitial.lengthSeconds = s.interstitialSeconds;
-  ads.settings.rewardLockClearSeconds = s.rewardLockSeconds;
-  ads.settings.interactive = true;
-}
-
-// The settings buttons whose work is the page's (files are the page's business): a press is
-// handed to the page through th_client_request.
-void BindClientButtons() {
-  th::Scene* scene = LoadedScene();
-  if (!scene) return;
-  const std::pair<const char*, int> buttons[] = {{"btnExportSave", 1}, {"btnImportSave", 2}};
-  for (const auto& [name, request] : buttons) {
-    GameObject* o = scene->FindObject(name);
-    auto* button = o ? o->GetComponent<th::Button>() : nullptr;
-    if (button) button->AddListener([request = request] { S().clientRequest = request; });
-  }
-}
-
-
 // The last export, kept for the page to copy.
 std::string& ExportedSave() {
   static std::string text;
@@ -208,47 +194,32 @@ EMSCRIPTEN_KEEPALIVE const char* th_check_data(const char* dir) {
 // Starts the game: the embedded data, the engine over the browser's storage,
 // scene "Game" loaded and showing the home screen.
 EMSCRIPTEN_KEEPALIVE int th_init(double seed) {
-  th::WasmSession& s = S();
-  s.engine.reset();
-  ++s.games;
-  // What the binary frame remembers of the last game's widgets and names must not stand for the
-  // new game's objects, which may reuse their slots.
-  s.snapshot = th::FrameSnapshot();
-  s.error.clear();
-  s.pointerOnWidget = s.pointerOnWorld = false;
-  s.saveBackend = nullptr;
-  s.clientRequest = 0;
-  return th::Guarded([&] {
-    th::GameData data = th::LoadGameData(TH_BRIDGE_DATA_DIR);
-#ifdef __EMSCRIPTEN__
-    auto backend = std::make_unique<th::BrowserSaveBackend>();
-    s.saveBackend = backend.get();
-#else
-    auto backend = std::make_unique<th::MemorySaveBackend>();  // natively, for the fuzz target
-#endif
-    s.engine = std::make_unique<th::Engine>(std::move(backend), th::BridgeInput::Seed(seed));
-    s.engine->loop.afterSceneLoad.push_back(BindClientButtons);
-    ApplyAdSettings(s.engine->ads, data.scene.adService);
-    // Analytics events go to the console as they are reported.
-    s.engine->events.SetConsole([](const std::string& line) { std::printf("event %s\n", line.c_str()); });
-    th::RegisterGameScene(s.engine->loop, data);
-    if (!s.engine->loop.LoadScene(th::kGameSceneName)) throw std::runtime_error("scene \"Game\" is not registered");
-  });
+  return th::StartGame(th::BridgeInput::Seed(seed), nullptr);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* th_error() { return S().error.c_str(); }
 
 EMSCRIPTEN_KEEPALIVE int th_step(double realSeconds) {
-  if (!S().engine) return 1;
-  return th::Guarded([&] { S().engine->loop.Frame(realSeconds > 0 ? realSeconds : 0); });
+  th::WasmSession& s = S();
+  if (!s.engine || s.rebuild) return 1;
+  const double length = realSeconds > 0 ? realSeconds : 0;
+  const int rc = th::Guarded([&] { s.engine->loop.Frame(s.journal ? s.journal->FrameLength(length) : length); });
+  if (rc == 0 && s.sceneLoads > 1) th::StartAfresh();
+  return rc;
 }
 
 EMSCRIPTEN_KEEPALIVE int th_advance(double seconds, double frameLength) {
-  if (!S().engine) return 1;
+  if (!S().engine || S().rebuild) return 1;
   return th::Guarded([&] {
     if (!(seconds >= 0 && seconds <= th::BridgeInput::kMaxAdvanceSeconds))
       throw std::invalid_argument("th_advance plays from 0 to 3600 seconds at once");
-    S().engine->loop.Advance(seconds, th::BridgeInput::FrameLength(frameLength, th::GameLoop::kDefaultFrame));
+    double length = th::BridgeInput::FrameLength(frameLength, th::GameLoop::kDefaultFrame);
+    const int64_t frames = th::GameLoop::FramesIn(seconds, length);
+    for (int64_t i = 0; i < frames; ++i) {
+      S().engine->loop.Frame(length);
+      // The game reloaded its scene after a run: the rest plays in the fresh engine.
+      if (S().sceneLoads > 1) th::StartAfresh();
+    }
   });
 }
 
@@ -462,6 +433,8 @@ EMSCRIPTEN_KEEPALIVE void th_flush() {
 
 EMSCRIPTEN_KEEPALIVE void th_shutdown() {
   th::WasmSession& s = S();
+  s.journal.reset();
+  s.rebuild.reset();
   s.engine.reset();
   s.saveBackend = nullptr;
   s.pointerOnWidget = s.pointerOnWorld = false;
@@ -512,6 +485,7 @@ EMSCRIPTEN_KEEPALIVE int th_save_import(const char* bytes, int length) {
   if (contents.Damaged()) return 1;
   return s.engine->save.ReplaceAll(contents.entries) ? 0 : 2;
 }
+
 
 EMSCRIPTEN_KEEPALIVE int th_client_request() {
   const int request = S().clientRequest;

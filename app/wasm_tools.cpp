@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -36,6 +37,26 @@ ScriptFields& Fields() {
   static ScriptFields f;
   return f;
 }
+
+// A command a kept log noted, run as th_script ran it when it was recorded.
+void RunNotedCommand(const std::string& line) {
+  th::WasmSession& s = th::S();
+  ScriptFields& f = Fields();
+  if (!f.fields || f.game != s.games) {
+    f.fields = std::make_unique<th::FieldRegistry>();
+    f.game = s.games;
+    th::RegisterGameFields(*f.fields, s.engine->loop);
+  }
+  std::ostringstream out;
+  th::ScriptRunner runner(th::ScriptHost{s.engine->loop, s.engine->save, *f.fields, s.widgets, {}, {}}, out);
+  std::optional<th::ScriptCommand> c = th::ParseScriptLine(line, 1);
+  if (!c) return;
+  runner.Check(*c);
+  runner.Execute(*c);
+}
+
+// The tools core rebuilds kept runs whose scripts changed the game by name.
+[[maybe_unused]] const bool kRunsNotedCommands = (th::S().runCommand = RunNotedCommand, true);
 
 }  // namespace
 

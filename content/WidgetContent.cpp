@@ -525,11 +525,14 @@ void BuildGameover(Screens& s, GameObject* canvas) {
 void BuildPause(Screens& s, GameObject* canvas) {
   UIManager& ui = s.ui();
   GameObject* box = nullptr;
-  ui.panelPause = s.Popup(canvas, "panelPause", {760, 560}, &box);
+  ui.panelPause = s.Popup(canvas, "panelPause", {760, 720}, &box);
   s.Text(box, "txtPaused", L::Anchored({0.5f, 1}, {660, 130}, {0, -60}), "已暂停", 96, Color::Yellow());
   s.Text(box, "text", L::Anchored({0.5f, 1}, {660, 70}, {0, -200}), "战斗已停下，随时可以回来", 40, kCaption);
-  ui.btnResume = s.TextButton(box, "btnResume", L::Anchored({0.5f, 0}, {520, 150}, {0, 60}), "btn_green",
+  ui.btnResume = s.TextButton(box, "btnResume", L::Anchored({0.5f, 0}, {520, 150}, {0, 220}), "btn_green",
                               "继续战斗", 60);
+  // The battle's settings stand behind the screen: they open from it too.
+  ui.btnPauseSettings = s.TextButton(box, "btnPauseSettings", L::Anchored({0.5f, 0}, {520, 140}, {0, 50}),
+                                     "btn_blue", "设置", 52);
 }
 
 // A banner over the battle: as wide as the room between the speed column and its mirror on the left.

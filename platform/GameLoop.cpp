@@ -68,13 +68,17 @@ void GameLoop::Frame(double realDt) {
   }
 }
 
-void GameLoop::Advance(double seconds, double frameLength) {
+int64_t GameLoop::FramesIn(double seconds, double& frameLength) {
   if (!(frameLength > 0) || !std::isfinite(frameLength)) frameLength = kDefaultFrame;
   // Count whole frames so that 1 s at 1/60 is exactly 60 frames. (Callers bound the seconds; the
   // count is held in range all the same, and NaN or a negative time is no frame at all.)
   const double count = seconds / frameLength + 0.5;
-  if (!(count >= 1)) return;
-  const int64_t frames = count < 9e18 ? static_cast<int64_t>(count) : int64_t{9'000'000'000'000'000'000};
+  if (!(count >= 1)) return 0;
+  return count < 9e18 ? static_cast<int64_t>(count) : int64_t{9'000'000'000'000'000'000};
+}
+
+void GameLoop::Advance(double seconds, double frameLength) {
+  const int64_t frames = FramesIn(seconds, frameLength);
   for (int64_t i = 0; i < frames; ++i) Frame(frameLength);
 }
 

@@ -2,6 +2,7 @@
 // The game loop: frames of real time, each with as many fixed steps of 0.02
 // game seconds as the game speed has accumulated (none at speed 0), then the
 // frame's own updates. Scenes are built by name and reloaded through it.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,6 +46,8 @@ class GameLoop {
   void Frame(double realDt);
   // Frames of `frameLength` until `seconds` of real time have passed.
   void Advance(double seconds, double frameLength = kDefaultFrame);
+  // How many frames Advance plays; a length that is no number of seconds becomes kDefaultFrame.
+  static int64_t FramesIn(double seconds, double& frameLength);
   // Exactly n fixed steps and nothing else.
   void RunFixedSteps(int n);
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ostream>
 #include <stdexcept>
 #include <vector>
 
@@ -80,8 +79,7 @@ double& NumberOf(AdSettings& s, const AdField& f) { return f.number ? s.*f.numbe
 
 }  // namespace
 
-InputLog::InputLog(std::ostream& out, Engine& engine)
-    : out_(out), clock_(engine.loop.time()), ads_(engine.ads) {
+InputLog::InputLog(Sink& out, Engine& engine) : out_(out), clock_(engine.loop.time()), ads_(engine.ads) {
   if (current_) throw std::logic_error("an input log is already recording");
   const GameTime& t = engine.loop.time();
   if (engine.loop.scene() || t.frameCount() != 0 || t.fixedStepCount() != 0 || engine.random.draws() != 0)
@@ -101,10 +99,16 @@ InputLog::InputLog(std::ostream& out, Engine& engine)
   current_ = this;
 }
 
-InputLog::InputLog(std::ostream& out, Engine& engine, Continue)
+InputLog::InputLog(Sink& out, Engine& engine, Continue)
     : out_(out), clock_(engine.loop.time()), ads_(engine.ads), lastAds_(engine.ads.settings) {
   if (current_) throw std::logic_error("an input log is already recording");
   current_ = this;
+}
+
+InputLog::InputLog(std::unique_ptr<Sink> own, Engine& engine) : InputLog(*own, engine) { ownSink_ = std::move(own); }
+
+InputLog::InputLog(std::unique_ptr<Sink> own, Engine& engine, Continue c) : InputLog(*own, engine, c) {
+  ownSink_ = std::move(own);
 }
 
 InputLog::~InputLog() {
@@ -116,7 +120,7 @@ void InputLog::Stop() {
   if (current_ == this) current_ = nullptr;
 }
 
-bool InputLog::ok() const { return static_cast<bool>(out_); }
+bool InputLog::ok() const { return out_.sink().ok(); }
 
 void InputLog::FlushFrames() {
   if (framesPending_ == 0) return;
@@ -134,7 +138,8 @@ void InputLog::NoteAdSettings() {
   out_ << clock_.frameCount() << ' ' << clock_.fixedStepCount() << " ads " << FormatAdSettings(lastAds_) << '\n';
 }
 
-std::ostream& InputLog::Begin(std::string_view verb) {
+InputLog::Line& InputLog::Begin(std::string_view verb) {
+  ++inputs_;
   FlushFrames();
   NoteAdSettings();
   out_ << clock_.frameCount() << ' ' << clock_.fixedStepCount() << ' ' << verb;
@@ -187,6 +192,15 @@ void InputLog::Scroll(float amount) {
   if (!ended_) Begin("scroll") << ' ' << FormatFloat(amount) << '\n';
 }
 
+void InputLog::ScreenShape(const Rect& canvas, const Rect& view, const Rect& picture) {
+  if (ended_) return;
+  Line& line = Begin("screen");
+  for (float v : {canvas.width, canvas.height, view.x, view.y, view.width, view.height, picture.x, picture.y,
+                  picture.width, picture.height})
+    line << ' ' << FormatFloat(v);
+  line << '\n';
+}
+
 void InputLog::AdFinished(bool watched) {
   if (!ended_) Begin("ad-finish") << ' ' << FormatBool(watched) << '\n';
 }
@@ -209,7 +223,7 @@ void InputLog::Command(std::string_view text) {
 void InputLog::Sync() {
   if (ended_) return;
   FlushFrames();
-  out_.flush();
+  out_.sink().Flush();
 }
 
 void InputLog::End(const std::string& digest) {
@@ -218,7 +232,7 @@ void InputLog::End(const std::string& digest) {
   out_ << "end";
   if (!digest.empty()) out_ << ' ' << digest;
   out_ << '\n';
-  out_.flush();
+  out_.sink().Flush();
   Stop();
 }
 

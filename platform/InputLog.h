@@ -25,6 +25,7 @@
 //   0 0 frames 240 0.016666666666666666      (240 frames of that length in a row)
 //   240 300 press Canvas#0/3:panelHome/0:btnStart
 //   240 300 command set GameManager.coinAmount 500
+//   0 0 screen 1080 2160 0 0 1080 2160 0 300 1080 1860   (canvas size, view and picture rectangles)
 //   …
 //   end 3f2a9c0b17e4d866                       (the digest of the final state, when given)
 //
@@ -36,12 +37,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/AdService.h"
 #include "platform/Math.h"
 #include "platform/SaveFileFormat.h"
+#include "platform/Widget.h"
 
 namespace th {
 
@@ -80,14 +84,33 @@ class InputLog {
     bool top_ = false;
   };
 
+  // Where the log's text goes, in whole lines.
+  class Sink {
+   public:
+    virtual ~Sink() = default;
+    virtual void Write(std::string_view lines) = 0;
+    virtual void Flush() {}
+    virtual bool ok() const { return true; }
+  };
+  // The log kept in memory (the browser's journal of a run).
+  class StringSink : public Sink {
+   public:
+    void Write(std::string_view lines) override { text.append(lines); }
+    std::string text;
+  };
+
   // Starts recording the engine's inputs into `out`: writes the header (the seed, every saved
   // entry) at once. The engine must not have run yet (no frame, no scene, no random draw): a
   // recording begins with the session. One recording at a time.
+  InputLog(Sink& out, Engine& engine);
+  // The same into a stream (a file, a test's string stream); platform/InputLogStream.cpp, so that
+  // a program that keeps its log in memory carries no stream library.
   InputLog(std::ostream& out, Engine& engine);
   // Goes on with a log that `out` already holds up to its last event (without its end line): the
   // engine was rebuilt by replaying that log (InputReplay) and now plays on. Writes nothing until
   // the next input; the advertisement settings count as written as the replay left them.
   struct Continue {};
+  InputLog(Sink& out, Engine& engine, Continue);
   InputLog(std::ostream& out, Engine& engine, Continue);
   // Stops recording; ends the log (without a digest) unless End was called.
   ~InputLog();
@@ -107,6 +130,8 @@ class InputLog {
   void Drag(float referencePixels);
   void Scroll(float amount);
   void AdFinished(bool watched);
+  // The screen's shape as the front-end set it (canvas, view, picture: where a tap lands).
+  void ScreenShape(const Rect& canvas, const Rect& view, const Rect& picture);
   // Noted by a front-end: a saved value it wrote, a command it ran by name (one line of text).
   void SaveSet(const std::string& key, SaveValue value);
   void Command(std::string_view text);
@@ -118,6 +143,8 @@ class InputLog {
   void End(const std::string& digest);
   // False once writing the log failed.
   bool ok() const;
+  // Events other than frames written so far (presses, taps, advertisement ends, scene loads …).
+  int64_t inputs() const { return inputs_; }
 
   // The path of a widget as the log names it ("-" for none); the replay finds it again with
   // FindWidget (nullptr when the path leads nowhere or a name differs).
@@ -131,13 +158,49 @@ class InputLog {
   static bool ParseAdSettings(std::string_view text, AdSettings& s, std::string& problem);
 
  private:
+  // A line as it is written: built up in place and handed to the sink at its '\n'.
+  class Line {
+   public:
+    explicit Line(Sink& sink) : sink_(sink) {}
+    Line& operator<<(std::string_view text) {
+      text_.append(text);
+      if (!text.empty() && text.back() == '\n') {
+        sink_.Write(text_);
+        text_.clear();
+      }
+      return *this;
+    }
+    Line& operator<<(char c) {
+      text_ += c;
+      if (c == '\n') {
+        sink_.Write(text_);
+        text_.clear();
+      }
+      return *this;
+    }
+    template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, bool>,
+                                        int> = 0>
+    Line& operator<<(T v) {
+      text_ += std::to_string(v);
+      return *this;
+    }
+    Sink& sink() const { return sink_; }
+
+   private:
+    Sink& sink_;
+    std::string text_;
+  };
+
+  InputLog(std::unique_ptr<Sink> own, Engine& engine);
+  InputLog(std::unique_ptr<Sink> own, Engine& engine, Continue);
   // Starts an event line: pending frames first, then any change of the advertisement settings.
-  std::ostream& Begin(std::string_view verb);
+  Line& Begin(std::string_view verb);
   void NoteAdSettings();
   void FlushFrames();
   void Stop();
 
-  std::ostream& out_;
+  std::unique_ptr<Sink> ownSink_;  // the stream's, when made from one
+  Line out_;
   const GameTime& clock_;
   const AdService& ads_;
   AdSettings lastAds_;  // as the log last wrote them (the defaults until the first `ads` line)
@@ -150,6 +213,7 @@ class InputLog {
   std::string writtenLengthText_;
   int64_t runFrame_ = 0, runStep_ = 0;
   int depth_ = 0;
+  int64_t inputs_ = 0;
   bool ended_ = false;
 
   static inline InputLog* current_ = nullptr;

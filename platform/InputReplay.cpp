@@ -7,6 +7,7 @@
 #include "platform/GameObject.h"
 #include "platform/InputLog.h"
 #include "platform/Scene.h"
+#include "platform/Screen.h"
 #include "platform/ValueFormat.h"
 #include "platform/WidgetInput.h"
 
@@ -102,7 +103,10 @@ InputReplay::InputReplay(std::string_view log, const ReplayLimits& limits) {
         SaveEntry e;
         if (w.size() != 4 || w[0] != "save" || !ParseSaved(w[1], w[2], w[3], e))
           throw InputLogError(lineNumber, "expected \"save int|float KEY VALUE\" or \"begin\": " + std::string(line));
-        save_.push_back(std::move(e));
+        // Kept in key order, as a save file has them (a log written by InputLog has them so).
+        auto at = std::upper_bound(save_.begin(), save_.end(), e,
+                                   [](const SaveEntry& a, const SaveEntry& b) { return a.key < b.key; });
+        save_.insert(at, std::move(e));
         break;
       }
       case Part::Events:
@@ -187,6 +191,12 @@ void InputReplay::ParseEvent(int line, std::string_view text, const ReplayLimits
     e.ads = AdSettings{};
     if (rest.size() == 4 && !InputLog::ParseAdSettings(rest[3], e.ads, problem)) bad(problem);
     e.kind = Kind::Ads;
+  } else if (verb == "screen") {
+    args(10);
+    for (int i = 0; i < 10; ++i) {
+      if (!ParseFloat(w[3 + i], e.shape[i])) bad("expected ten numbers");
+    }
+    e.kind = Kind::Screen;
   } else if (verb == "ad-finish") {
     args(1);
     if (!ParseBool(w[3], e.flag)) bad("expected true or false");
@@ -215,7 +225,13 @@ void InputReplay::ParseEvent(int line, std::string_view text, const ReplayLimits
   events_.push_back(std::move(e));
 }
 
-std::string InputReplay::SaveFile() const { return SaveFileFormat::Encode(save_); }
+std::string InputReplay::SaveFile() const {
+  std::string out;
+  SaveFileFormat::BeginFile(out);
+  for (const SaveEntry& e : save_) SaveFileFormat::AppendRecord(out, e.key, e.value);
+  SaveFileFormat::EndFile(out, save_.size());
+  return out;
+}
 
 void InputReplay::CheckClock(const Event& e, Engine& engine) const {
   const GameTime& t = engine.loop.time();
@@ -294,6 +310,10 @@ void InputReplay::PlayOne(const Event& e, Engine& engine, WidgetInput& widgets, 
     case Kind::Scroll: engine.pointer.AddScroll(static_cast<float>(e.number)); break;
     case Kind::Ads: engine.ads.settings = e.ads; break;
     case Kind::AdFinish: engine.ads.FinishShown(e.flag); break;
+    case Kind::Screen:
+      Screen::Set(e.shape[0], e.shape[1], {e.shape[2], e.shape[3], e.shape[4], e.shape[5]});
+      Screen::SetPicture({e.shape[6], e.shape[7], e.shape[8], e.shape[9]});
+      break;
     case Kind::SaveSet:
       if (e.value.type == SaveType::Int) {
         engine.save.SetInt(e.text, e.value.AsInt());

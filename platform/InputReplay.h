@@ -52,7 +52,7 @@ class InputReplay {
   explicit InputReplay(std::string_view log, const ReplayLimits& limits = {});
 
   uint64_t seed() const { return seed_; }
-  // The saved entries at the start, and the same as a save file for a MemorySaveBackend.
+  // The saved entries at the start in key order, and the same as a save file for a MemorySaveBackend.
   const std::vector<SaveEntry>& save() const { return save_; }
   std::string SaveFile() const;
   // The digest the recording ended with; empty when it gave none or the log was cut short.
@@ -85,7 +85,7 @@ class InputReplay {
  private:
   enum class Kind {
     Frames, Steps, Load, RequestLoad, WidgetDown, WidgetUp, WidgetExit, WidgetPress,
-    PointerDown, PointerUp, PointerMove, Drag, Scroll, Ads, AdFinish, SaveSet, Command
+    PointerDown, PointerUp, PointerMove, Drag, Scroll, Ads, AdFinish, SaveSet, Command, Screen
   };
   struct Event {
     int line = 0;
@@ -98,6 +98,7 @@ class InputReplay {
     bool flag = false;
     SaveValue value;
     AdSettings ads;
+    float shape[10] = {};  // screen: canvas width and height, view and picture rectangles
   };
 
   void ParseEvent(int line, std::string_view text, const ReplayLimits& limits);

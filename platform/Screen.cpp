@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/InputLog.h"
+
 namespace th {
 namespace {
 
@@ -23,10 +25,18 @@ void Screen::Set(float canvasWidth, float canvasHeight, const Rect& view) {
   s.canvas = {0, 0, std::max(1.0f, canvasWidth), std::max(1.0f, canvasHeight)};
   s.view = {view.x, view.y, std::max(1.0f, view.width), std::max(1.0f, view.height)};
   s.picture = s.view;
+  NoteShape();
 }
 
 void Screen::SetPicture(const Rect& picture) {
   Current().picture = {picture.x, picture.y, std::max(1.0f, picture.width), std::max(1.0f, picture.height)};
+  NoteShape();
+}
+
+// The shape decides where a tap on the world lands: a session's input.
+void Screen::NoteShape() {
+  InputLog::Scope input;
+  if (InputLog* log = input.recorder()) log->ScreenShape(Canvas(), View(), Picture());
 }
 
 void Screen::Reset() { Current() = Shape{}; }

@@ -34,6 +34,9 @@ class Screen {
   static Rect Picture();
   // Whether a point of the canvas lies on the drawn view.
   static bool InView(float x, float y);
+
+ private:
+  static void NoteShape();
 };
 
 }  // namespace th

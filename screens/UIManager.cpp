@@ -73,6 +73,7 @@ void UIManager::Start() {
   Bind(btnCloseSettings, [this] { BtnCloseSettingsIG(); });
   Bind(btnEndBattle, [this] { BtnEndBattle(); });
   Bind(btnResume, [this] { BtnPause(); });
+  Bind(btnPauseSettings, [this] { BtnOpenSettingsIG(); });
 
   SetShown(panelGame, false);
   SetShown(panelHome, true);

@@ -91,8 +91,9 @@ class UIManager : public Component {
   Ref<GameObject> mapLockImg;
   Ref<GameObject> bossComing;
   Ref<GameObject> bossDefeated;
-  // The pause screen over the battle while the pause button holds the game, and its resume button.
-  Ref<GameObject> panelPause, btnResume;
+  // The pause screen over the battle while the pause button holds the game, its resume button and
+  // its way into the battle's settings.
+  Ref<GameObject> panelPause, btnResume, btnPauseSettings;
 
   // Buttons.
   Ref<GameObject> btnStart;

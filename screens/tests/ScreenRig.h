@@ -186,7 +186,7 @@ class ScreenRig {
         &UIManager::panelGameover, &UIManager::panelBoss, &UIManager::panelCloud, &UIManager::panelHurt,
         &UIManager::workshopNotify, &UIManager::newMapUnlockedPopup, &UIManager::adNotLoadedpopup,
         &UIManager::mapLockImg, &UIManager::bossComing, &UIManager::bossDefeated, &UIManager::panelPause,
-        &UIManager::btnResume, &UIManager::btnStart,
+        &UIManager::btnResume, &UIManager::btnPauseSettings, &UIManager::btnStart,
         &UIManager::btnMapLeft, &UIManager::btnTimeDown, &UIManager::btnTimeUp, &UIManager::btnPause,
         &UIManager::btnEarnDouble, &UIManager::btnNext, &UIManager::btnLastChance, &UIManager::btnOpenSettings,
         &UIManager::btnCloseSettings, &UIManager::btnEndBattle, &UIManager::btnOpenSettingsHome,

@@ -105,6 +105,7 @@ TEST_F(UIManagerTest, ThePauseScreenShowsExactlyWhileThePauseButtonHoldsTheGame)
       {"speed up", [](UIManager& u) { u.BtnTimeUp(); }, false},
       {"speed down", [](UIManager& u) { u.BtnTimeDown(); }, false},
       {"the settings", [](UIManager& u) { u.BtnOpenSettingsIG(); }, true},
+      {"the pause screen's settings", [](UIManager& u) { ScreenRig::Press(u.btnPauseSettings); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.way);

@@ -144,6 +144,50 @@ export class Core {
   importSave(bytes: Uint8Array): number {
     return this.m.ccall('th_save_import', 'number', ['array', 'number'], [bytes, bytes.length]) as number;
   }
+  // The run the page keeps so that it survives a reload (web/src/runKeeper.ts): after each frame,
+  // 0 nothing to keep, 1 keep what take() hands over now, 2 the run ended (clear what is kept).
+  journalDue(hidden: boolean): number {
+    return this.m.ccall('th_journal_due', 'number', ['number'], [hidden ? 1 : 0]) as number;
+  }
+  // The log written since the last take, its end state's digest and the wave shown.
+  journalTake(): { text: string; digest: string; wave: number } {
+    const text = this.m.ccall('th_journal_take', 'string', [], []) as string;
+    return {
+      text,
+      digest: this.m.ccall('th_journal_digest', 'string', [], []) as string,
+      wave: this.m.ccall('th_journal_wave', 'number', [], []) as number,
+    };
+  }
+  // The digest of the game's state now (tests compare a run before a reload and after its rebuild).
+  digest(): string {
+    return this.m.ccall('th_journal_digest', 'string', [], []) as string;
+  }
+  // Counts the games started: a new one's first frame is read whole.
+  games(): number {
+    return this.m.ccall('th_games', 'number', [], []) as number;
+  }
+  // Pauses the battle as its pause button would; true when it paused now.
+  pauseBattle(): boolean {
+    return (this.m.ccall('th_pause_battle', 'number', [], []) as number) === 1;
+  }
+  // Starts rebuilding a kept run from its log; null, or why it cannot.
+  resumeBegin(log: string): string | null {
+    const bytes = new TextEncoder().encode(log);
+    const at = this.m.ccall('th_buffer', 'number', ['number'], [bytes.length]) as number;
+    this.m.HEAPU8.set(bytes, at);
+    this.m.HEAPU8[at + bytes.length] = 0;
+    const rc = this.m.ccall('th_resume_begin', 'number', ['number'], [at]) as number;
+    return rc === 0 ? null : this.error();
+  }
+  // Plays about `work` frames and steps of it: the share done (1 when all is played), -1 on failure.
+  resumeStep(work: number): number {
+    return this.m.ccall('th_resume_step', 'number', ['number'], [work]) as number;
+  }
+  // Checks the rebuilt run against its digest: null when it goes on (paused), else why not.
+  resumeFinish(): string | null {
+    const rc = this.m.ccall('th_resume_finish', 'number', [], []) as number;
+    return rc === 0 ? null : this.error();
+  }
   // A pressed widget whose work is the page's: 0 none, 1 export the save, 2 import one.
   clientRequest(): number {
     return this.m.ccall('th_client_request', 'number', [], []) as number;

@@ -13,6 +13,7 @@ import { M, MODEL_FLOATS, type FrameView } from './FrameReader';
 import { Input } from './input';
 import { browserEnvironment, Keeper } from './keeping';
 import { Music } from './music';
+import { RunKeeper, startOrResume } from './runKeeper';
 import { SaveGuard } from './storage';
 import { Access } from './ui/Access';
 import { AdOverlay } from './ui/AdOverlay';
@@ -67,7 +68,11 @@ async function main(): Promise<void> {
   // One tab plays at a time: wait here while another tab has the game, until the player takes it over.
   const saves = new SaveGuard(core, game);
   await saves.claim();
-  const failure = core.init(seed);
+  // A run that was in progress when the page went away is offered first, and rebuilt paused.
+  const start = await startOrResume(core, seed, document.body);
+  const failure = start.error;
+  const runKeeper = new RunKeeper(core, saves);
+  if (start.kept) runKeeper.adopt(start.kept);
   if (failure) {
     boot.textContent = `游戏无法启动：${failure}`;
     boot.classList.add('error');
@@ -180,13 +185,23 @@ async function main(): Promise<void> {
   });
   layout();
 
-  // Progress is saved every frame it changes; write what is pending when the page goes away.
-  const flush = () => core.flush();
+  // Progress is saved every frame it changes, and the run kept; both are written out when the
+  // page goes away.
+  const flush = () => {
+    core.flush();
+    if (saves.owned) runKeeper.afterFrame(true);
+  };
   window.addEventListener('pagehide', flush);
   // A newer build waits for the player's word; progress is written before the switch.
   new UpdatePrompt(document.body, flush).start();
+  // Out of sight the battle pauses, as a phone game does: coming back finds it paused.
   document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState === 'hidden') flush();
+    if (document.visibilityState !== 'hidden') return;
+    if (saves.owned && core.pauseBattle()) {
+      present(readFrame(), 0);
+      world.render();
+    }
+    flush();
   });
 
   let wakeLock: { release(): Promise<void> } | null = null;
@@ -281,9 +296,15 @@ async function main(): Promise<void> {
   };
 
   const perf: Perf = { stepMs: 0, snapshotMs: 0, viewMs: 0, renderMs: 0, drawMs: 0, scriptMs: 0, fps: 0 };
-  // The first frame read carries the whole widget tree; every later one what changed.
+  // The first frame read carries the whole widget tree; every later one what changed. A new game
+  // in the core (a fresh engine after a run) starts the tree afresh.
   let whole = true;
+  let games = core.games();
   const readFrame = (): FrameView => {
+    if (core.games() !== games) {
+      games = core.games();
+      whole = true;
+    }
     const f = core.frame(whole)!;
     whole = false;
     return f;
@@ -391,6 +412,7 @@ async function main(): Promise<void> {
     }
     void keepAwake(f.awake === 1);
     saves.afterFrame(widgets.shownNamed('panelSettingsHome'));
+    if (saves.owned) runKeeper.afterFrame();
   };
   // After a take-over or an import: the game starts afresh from what the storage holds.
   saves.onRestart = () => {
@@ -438,6 +460,9 @@ async function main(): Promise<void> {
       music: () => music.state(),
       // The core's failure, once it has failed.
       error: () => broken,
+      // The digest of the game's state now, and how long the last rebuild of a kept run took.
+      digest: () => core.digest(),
+      resumeMs: () => (window as unknown as { thunderholdResumeMs?: number }).thunderholdResumeMs ?? null,
       // The first shown widget of a name (its frame entry), and the element drawn for a widget id.
       widget: (name: string) => core.describe().widgets.find((w) => w.n === name && w.on === 1) ?? null,
       element: (id: number) => widgets.element(id),

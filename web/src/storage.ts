@@ -104,6 +104,15 @@ export class SaveGuard {
     });
   }
 
+  // Whether this tab may write the game's storage now, by the same claim the core checks before it
+  // writes the save: the tab holds the game and no other tab's claim is stored (the kept run,
+  // web/src/runKeeper.ts, is written with the same care as the save).
+  mayWrite(): boolean {
+    if (!this.owned) return false;
+    const held = storedOwner();
+    return held === null || held === this.token;
+  }
+
   // After every drawn frame: the storage notice and the buttons' requests. The export's and the
   // import's word answers the home settings and goes with them: it never stays over the home
   // screen after they close.

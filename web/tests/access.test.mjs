@@ -457,7 +457,7 @@ test('motion turned down: nothing loops and nothing vibrates, by the system\'s w
   assert.equal(await motion.getAttribute('aria-checked'), 'false');
   await g.click('btnCloseSettings');
   assert.ok(await loops(g) > 0, 'with the switch off the shine sweeps again');
-  await g.reload();
+  await g.reload('drop'); // the run in progress is given up: the choice is what is looked at
   await g.advance(1.5);
   assert.ok(!(await g.page.evaluate(() => document.documentElement.classList.contains('calm'))), 'the choice is kept');
   await context.close();

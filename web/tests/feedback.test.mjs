@@ -54,7 +54,7 @@ test('the pause button stops the battle under a pause screen; its button plays o
   let f = await g.frame();
   assert.ok(shown(f, 'panelPause'), 'no pause screen');
   assert.equal(f.speed, 0);
-  assert.equal(await textIn(g, 'panelPause'), '已暂停战斗已停下，随时可以回来继续战斗');
+  assert.equal(await textIn(g, 'panelPause'), '已暂停战斗已停下，随时可以回来继续战斗设置');
   await judge(g, 'paused');
 
   // Nothing moves behind it, however long the player is away.
@@ -74,6 +74,16 @@ test('the pause button stops the battle under a pause screen; its button plays o
   assert.equal(f.speed, 1.65);
   f = await g.advance(1);
   assert.notEqual(enemies(f), still, 'the battle did not go on');
+
+  // The battle's settings open from the pause screen, and closing them plays on.
+  await tap(g, 'btnPause');
+  await tap(g, 'btnPauseSettings');
+  await g.advance(0.3);
+  f = await g.frame();
+  assert.ok(shown(f, 'panelSettingsIG') && !shown(f, 'panelPause'), 'the settings did not take the pause screen\'s place');
+  await tap(g, 'btnCloseSettings');
+  f = await g.frame();
+  assert.ok(!shown(f, 'panelPause') && f.speed === 1.65, 'closing the settings did not play on');
   assert.deepEqual(g.problems, []);
   await context.close();
 });

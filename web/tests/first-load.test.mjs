@@ -69,8 +69,8 @@ test('a first visit downloads the page and the lean core compressed, and a secon
   assert.deepEqual(drawn.wrong, [], 'models drawn as another kind or not at all');
 
   // A second visit asks again only for the page; the hashed files come from the browser's cache.
-  await game.page.reload();
-  await game.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
+  // (The run in progress is offered first, and gone on with.)
+  await game.reload('go');
   const reloaded = await game.page.evaluate(() => performance.getEntriesByType('resource')
     .filter((e) => e.name.includes('/assets/')).map((e) => e.transferSize));
   assert.ok(reloaded.every((n) => n === 0), `hashed files from the cache: ${reloaded.join(', ')} bytes`);

@@ -167,9 +167,12 @@ export class GamePage {
     await this.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
   }
 
-  async reload() {
+  // Reloads the page. A run in progress is offered to be gone on with first: `keptRun` 'go' takes
+  // the offer, 'drop' gives the run up (with a real click either way).
+  async reload(keptRun = null) {
     await this.page.reload();
-    await this.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
+    if (keptRun) await this.page.locator(keptRun === 'go' ? '.resume-go' : '.resume-drop').click({ timeout: 30000 });
+    await this.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 60000 });
   }
 
   frame() {

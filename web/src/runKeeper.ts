@@ -1,0 +1,293 @@
+// A run that survives a reload. While a run plays, the core journals the session (app/RunJournal.h)
+// and this module keeps the journal in the browser's storage with the care the save gets; when the
+// page loads and a run was in progress, it offers to go on with it and rebuilds it in the core.
+//
+// How it is kept: the log is cut into pieces of CHUNK characters. A full piece is written once
+// under a key of its own and never again; the head (HEAD_KEY) holds the pieces' checksums, the
+// rest of the log, the digest of the state at its end and the wave shown, and is replaced whole by
+// one setItem after the pieces it names are in place. So the kept run is always a whole log that
+// ends on its digest, old or new, never half. When the storage refuses a write (full) the head is
+// removed rather than left behind: an older kept run would take the player back in time. Writes
+// wait for the same claim as the save's (one tab has the game). The run is cleared the moment its
+// game over is recorded, so a run that ended is never offered again.
+//
+// A kept run that does not rebuild to its digest (another build of the game, a damaged storage) is
+// put aside under ASIDE_KEY with a notice; the save is not touched by a failed rebuild.
+import type { Core } from './core';
+import type { SaveGuard } from './storage';
+import './ui/resume.css';
+
+const HEAD_KEY = 'thunderhold.run';
+const ASIDE_KEY = 'thunderhold.run.aside';
+const CHUNK = 32 * 1024;
+const VERSION = 1;
+
+export const ResumeText = {
+  title: '上一局还没有打完',
+  wave: (n: number) => `第 ${n} 波的战斗还在等你。`,
+  goOn: '继续上一局',
+  giveUp: '放弃',
+  rebuilding: '正在恢复上一局…',
+  setAside: '上一局无法恢复，已另行保存；你的存档没有受到影响。',
+} as const;
+
+interface Head {
+  v: number;
+  id: string;
+  sums: number[];
+  tail: string;
+  digest: string;
+  wave: number;
+}
+
+// A kept run as read back: its pieces, the rest of its log, where it ends.
+export interface KeptRun {
+  id: string;
+  chunks: string[];
+  tail: string;
+  digest: string;
+  wave: number;
+}
+
+const chunkKey = (id: string, k: number) => `${HEAD_KEY}.${id}.${k}`;
+
+// FNV-1a over the characters: tells a damaged piece from a whole one.
+function checksum(text: string): number {
+  let h = 0x811c9dc5;
+  for (let i = 0; i < text.length; i++) {
+    h ^= text.charCodeAt(i);
+    h = Math.imul(h, 0x01000193) >>> 0;
+  }
+  return h;
+}
+
+function storage(): Storage | null {
+  try {
+    return typeof localStorage === 'undefined' ? null : localStorage;
+  } catch {
+    return null;
+  }
+}
+
+// The kept run, null when there is none, or the text of one that cannot be read whole.
+function readKept(): KeptRun | { damaged: string } | null {
+  const st = storage();
+  const raw = st?.getItem(HEAD_KEY) ?? null;
+  if (raw === null || !st) return null;
+  let head: Head;
+  try {
+    head = JSON.parse(raw) as Head;
+  } catch {
+    return { damaged: raw };
+  }
+  if (head?.v !== VERSION || typeof head.id !== 'string' || !Array.isArray(head.sums) || typeof head.tail !== 'string'
+    || typeof head.digest !== 'string') {
+    return { damaged: raw };
+  }
+  const chunks: string[] = [];
+  for (let k = 0; k < head.sums.length; k++) {
+    const piece = st.getItem(chunkKey(head.id, k));
+    if (piece === null || checksum(piece) !== head.sums[k]) return { damaged: chunks.join('') + (piece ?? '') };
+    chunks.push(piece);
+  }
+  return { id: head.id, chunks, tail: head.tail, digest: head.digest, wave: Number(head.wave) || 0 };
+}
+
+// Removes the head and every piece of every kept run but `keep`'s (pieces left by a page that
+// closed before it cleared them are not needed by anything).
+function clearKept(keep = ''): void {
+  const st = storage();
+  if (!st) return;
+  try {
+    if (!keep) st.removeItem(HEAD_KEY);
+    const prefix = `${HEAD_KEY}.`;
+    const gone: string[] = [];
+    for (let i = 0; i < st.length; i++) {
+      const key = st.key(i);
+      if (key && key.startsWith(prefix) && key !== ASIDE_KEY && !(keep && key.startsWith(`${prefix}${keep}.`))) gone.push(key);
+    }
+    for (const key of gone) st.removeItem(key);
+  } catch {
+    // no storage to clear
+  }
+}
+
+function setAside(text: string, why: string): void {
+  console.warn(`thunderhold: the kept run cannot be gone on with (${why}); it is kept aside as ${ASIDE_KEY}`);
+  try {
+    storage()?.setItem(ASIDE_KEY, `${why}\n${text}`);
+  } catch {
+    // a full storage: the run is given up without a copy; the save itself is untouched
+  }
+}
+
+// Keeps the journal of the run being played, after every frame.
+export class RunKeeper {
+  private id = '';
+  private chunks: string[] = [];
+  private stored = 0; // pieces known to be in the storage
+  private tail = '';
+  private games = -1;
+
+  constructor(private readonly core: Core, private readonly saves: SaveGuard) {}
+
+  // A rebuilt run goes on: its journal is the one already kept.
+  adopt(kept: KeptRun): void {
+    this.id = kept.id;
+    this.chunks = kept.chunks.slice();
+    this.stored = this.chunks.length;
+    this.tail = kept.tail;
+    this.games = this.core.games();
+    clearKept(kept.id);
+  }
+
+  // After every frame; `hidden` when the page is going away or out of sight.
+  afterFrame(hidden = false): void {
+    const games = this.core.games();
+    if (games !== this.games) {
+      // A new game in the core: a journal of its own (what was kept of the last is settled).
+      this.games = games;
+      this.id = '';
+      this.chunks = [];
+      this.stored = 0;
+      this.tail = '';
+    }
+    const due = this.core.journalDue(hidden);
+    if (due === 2) {
+      this.clear();
+      return;
+    }
+    if (due !== 1) return;
+    const part = this.core.journalTake();
+    if (!this.id) this.id = `${Date.now().toString(36)}${Math.random().toString(36).slice(2, 8)}`;
+    this.tail += part.text;
+    while (this.tail.length >= CHUNK) {
+      this.chunks.push(this.tail.slice(0, CHUNK));
+      this.tail = this.tail.slice(CHUNK);
+    }
+    this.write(part.digest, part.wave);
+  }
+
+  private write(digest: string, wave: number): void {
+    const st = storage();
+    if (!st || !this.saves.mayWrite()) return;
+    const head: Head = { v: VERSION, id: this.id, sums: this.chunks.map(checksum), tail: this.tail, digest, wave };
+    try {
+      for (; this.stored < this.chunks.length; this.stored++) st.setItem(chunkKey(this.id, this.stored), this.chunks[this.stored]);
+      st.setItem(HEAD_KEY, JSON.stringify(head));
+    } catch {
+      // Refused (full): no older kept run may stay behind; every piece is written again next time.
+      this.stored = 0;
+      try {
+        st.removeItem(HEAD_KEY);
+      } catch {
+        // nothing more can be done
+      }
+    }
+  }
+
+  private clear(): void {
+    if (this.saves.mayWrite()) clearKept();
+    this.id = '';
+    this.chunks = [];
+    this.stored = 0;
+    this.tail = '';
+  }
+}
+
+// Starts the game: when a run was kept, first offers to go on with it and rebuilds it. Resolves
+// with the problem that stops the game (null when it runs) and the run that was gone on with.
+export async function startOrResume(core: Core, seed: number, host: HTMLElement):
+  Promise<{ error: string | null; kept: KeptRun | null }> {
+  const kept = readKept();
+  if (kept === null) {
+    clearKept();
+    return { error: core.init(seed), kept: null };
+  }
+  if ('damaged' in kept) {
+    setAside(kept.damaged, 'the kept run is damaged');
+    clearKept();
+    notice(host, ResumeText.setAside);
+    return { error: core.init(seed), kept: null };
+  }
+  if (!(await ask(host, kept.wave))) {
+    clearKept();
+    return { error: core.init(seed), kept: null };
+  }
+  const log = `${kept.chunks.join('')}${kept.tail}end ${kept.digest}\n`;
+  const problem = await rebuild(core, log, host);
+  if (problem) {
+    setAside(log, problem);
+    clearKept();
+    notice(host, ResumeText.setAside);
+    return { error: core.init(seed), kept: null };
+  }
+  return { error: null, kept };
+}
+
+// Plays the kept log in the core in slices of about 40 ms, the bar showing how far it has come.
+async function rebuild(core: Core, log: string, host: HTMLElement): Promise<string | null> {
+  const cover = el('div', 'resume-cover on');
+  cover.innerHTML = `<div class="resume-card"><div class="resume-title">${ResumeText.rebuilding}</div>
+    <div class="resume-bar"><div class="resume-fill"></div></div><div class="resume-share">0%</div></div>`;
+  host.appendChild(cover);
+  const fill = cover.querySelector<HTMLElement>('.resume-fill')!;
+  const share = cover.querySelector<HTMLElement>('.resume-share')!;
+  const started = performance.now();
+  try {
+    const begun = core.resumeBegin(log);
+    if (begun) return begun;
+    let work = 2000;
+    for (;;) {
+      const t0 = performance.now();
+      const done = core.resumeStep(work);
+      const spent = performance.now() - t0;
+      if (done < 0) return core.error() || 'the kept run does not fit this version of the game';
+      fill.style.width = `${Math.round(done * 100)}%`;
+      share.textContent = `${Math.floor(done * 100)}%`;
+      if (done >= 1) break;
+      work = Math.max(200, Math.min(1e6, Math.round(work * 40 / Math.max(1, spent))));
+      await new Promise((r) => setTimeout(r, 0));
+    }
+    const finished = core.resumeFinish();
+    console.info(`thunderhold: the kept run was rebuilt in ${Math.round(performance.now() - started)} ms`);
+    (window as unknown as { thunderholdResumeMs?: number }).thunderholdResumeMs = performance.now() - started;
+    return finished;
+  } finally {
+    cover.remove();
+  }
+}
+
+// The offer: true to go on with the kept run, false to give it up.
+function ask(host: HTMLElement, wave: number): Promise<boolean> {
+  const cover = el('div', 'resume-cover on');
+  cover.innerHTML = `<div class="resume-card">
+      <div class="resume-title">${ResumeText.title}</div>
+      ${wave > 0 ? `<div class="resume-hint">${ResumeText.wave(wave)}</div>` : ''}
+      <button class="resume-go" type="button">${ResumeText.goOn}</button>
+      <button class="resume-drop" type="button">${ResumeText.giveUp}</button>
+    </div>`;
+  host.appendChild(cover);
+  return new Promise((resolve) => {
+    const answer = (goOn: boolean) => {
+      cover.remove();
+      resolve(goOn);
+    };
+    cover.querySelector('.resume-go')!.addEventListener('click', () => answer(true));
+    cover.querySelector('.resume-drop')!.addEventListener('click', () => answer(false));
+  });
+}
+
+function notice(host: HTMLElement, text: string): void {
+  const n = el('div', 'resume-notice on');
+  n.textContent = text;
+  n.addEventListener('click', () => n.remove());
+  host.appendChild(n);
+  window.setTimeout(() => n.remove(), 8000);
+}
+
+function el(tag: string, className: string): HTMLElement {
+  const e = document.createElement(tag);
+  e.className = className;
+  return e;
+}
