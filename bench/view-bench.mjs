@@ -45,7 +45,8 @@ async function stage(b, enemies) {
   await page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
   await page.evaluate((text) => {
     window.thunderhold.advance(2, 1 / 60);
-    window.thunderhold.core.script(text);
+    // The tools core's script: its own hook, or (in earlier builds) through the core itself.
+    (window.thunderhold.toolsScript ?? ((t) => window.thunderhold.core.script(t)))(text);
     window.thunderhold.advance(1, 1 / 60);
   }, 'press UIManager.btnStart\nadvance 6\n' +
     'set PlayerHealth.maxHeatlh 10000000\nset PlayerHealth.currentHealth 10000000\n' +
@@ -80,7 +81,7 @@ async function gcPauses(b) {
   for (let done = 0; done < frames; done += 600) {
     const n = await count(page);
     await page.evaluate(([text, len]) => {
-      if (text) window.thunderhold.core.script(text);
+      if (text) (window.thunderhold.toolsScript ?? ((t) => window.thunderhold.core.script(t)))(text);
       window.thunderhold.play(len, 1 / 60);
     }, [n < 100 ? spawn(100 - n) : '', 600]);
   }

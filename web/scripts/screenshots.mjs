@@ -32,18 +32,20 @@ try {
   await page.goto(`${base}?manual=1&tools=1&seed=21`);
   await page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
   const play = (seconds) => page.evaluate((s) => window.thunderhold.advance(s, 1 / 60), seconds);
+  // The tools core's script: its own hook, or (in earlier builds) through the core itself.
+  const script = (text) => page.evaluate((t) => (window.thunderhold.toolsScript ?? ((x) => window.thunderhold.core.script(x)))(t), text);
   await play(4);
   await shot(page, 'home');
-  await page.evaluate(() => window.thunderhold.core.script('press UIManager.btnStart\n'));
+  await script('press UIManager.btnStart\n');
   await play(10);
   await shot(page, 'wave1');
-  await page.evaluate(() => window.thunderhold.core.script(
+  await script(
     'set PlayerHealth.maxHeatlh 100000\nset PlayerHealth.currentHealth 100000\n' +
     [0, 1, 2, 3].map((w) => `set GameManager.fighterPerWave[${w}] 500\n`).join('') +
-    'call EnemySpawner.FighterSpawn\n'.repeat(100)));
+    'call EnemySpawner.FighterSpawn\n'.repeat(100));
   await play(3);
   await shot(page, 'crowd');
-  await page.evaluate(() => window.thunderhold.core.script('set PlayerHealth.currentHealth 0\n'));
+  await script('set PlayerHealth.currentHealth 0\n');
   await play(8);
   await shot(page, 'gameover');
   const gallery = await browser.newPage({ viewport: { width: 1280, height: 1400 } });
