@@ -43,7 +43,7 @@ try {
   const cdp = await context.newCDPSession(g.page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
   const snap = await g.page.evaluate(async () => {
-    const heap = window.thunderhold.core.m.HEAPU8;
+    const heap = window.thunderhold.coreMemory();
     const t = performance.now();
     const copy = heap.slice();
     const copied = performance.now() - t;

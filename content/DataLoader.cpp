@@ -9,6 +9,7 @@
 
 #include "platform/EmbeddedFiles.h"
 #include "platform/RegularFile.h"
+#include "run/GameManager.h"
 
 namespace th {
 
@@ -309,7 +310,7 @@ constexpr double kMaxSize = 100;                    // colliders and model scale
 constexpr double kMaxSpeed = 1000;                  // metres, or degrees, per second
 constexpr double kMaxSeconds = 3600;                // delays and durations
 constexpr double kMaxDamage = 1e6;                  // one enemy hit
-constexpr int64_t kMaxQuota = 10'000;               // enemies of one kind in one wave
+constexpr int64_t kMaxQuota = GameManager::kMaxQuota;  // enemies of one kind in one wave
 
 // ---------------------------------------------------------------- upgrades
 
@@ -485,6 +486,11 @@ WaveQuotas ReadWaves(const DataFile& file) {
   w.sniperPerWave = ReadQuota(root, "sniperPerWave");
   w.bossPerWave = ReadQuota(root, "bossPerWave");
   w.fighterSpecialPerWave = ReadQuota(root, "fighterSpecialPerWave");
+  if (root.Has("endlessGrowthPercent")) w.endlessGrowthPercent = root["endlessGrowthPercent"].Int(0, 100);
+  // The growth starts with the endless waves or later.
+  if (root.Has("endlessGrowthAfter")) {
+    w.endlessGrowthAfter = root["endlessGrowthAfter"].Int(GameManager::kWaveIndexLoop, SavedState::kMaxWave);
+  }
   for (int i = 0; i < WaveQuotas::kWaveCount; ++i) {
     if (w.EnemiesAt(i) < 1) {
       throw DataError(

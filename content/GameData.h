@@ -83,6 +83,10 @@ struct WaveQuotas {
   std::vector<int32_t> sniperPerWave;
   std::vector<int32_t> bossPerWave;
   std::vector<int32_t> fighterSpecialPerWave;
+  // Percent more of every quota per wave completed beyond the first endlessGrowthAfter (0 and 20
+  // when the file has none).
+  int32_t endlessGrowthPercent = 0;
+  int32_t endlessGrowthAfter = 20;
 
   // Sum of the seven quotas at a wave index (the wave's enemy count).
   int32_t EnemiesAt(int waveIndex) const;

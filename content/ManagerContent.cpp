@@ -63,6 +63,8 @@ void ConfigureRun(GameManager& gm, const GameData& d, const TemplateLibrary& t) 
   gm.sniperPerWave.assign(w.sniperPerWave.begin(), w.sniperPerWave.end());
   gm.bossPerWave.assign(w.bossPerWave.begin(), w.bossPerWave.end());
   gm.fighterSpecialPerWave.assign(w.fighterSpecialPerWave.begin(), w.fighterSpecialPerWave.end());
+  gm.endlessGrowthPercent = w.endlessGrowthPercent;
+  gm.endlessGrowthAfter = w.endlessGrowthAfter;
   // Nothing in the run pays coins before the first kill: every run starts with these.
   gm.coinAmount = static_cast<float>(d.scene.startingCoins);
   for (const MapData& map : d.maps) gm.mapNames.push_back(map.name);

@@ -192,6 +192,10 @@ void InputLog::Scroll(float amount) {
   if (!ended_) Begin("scroll") << ' ' << FormatFloat(amount) << '\n';
 }
 
+void InputLog::ListScroll(const GameObject* list, float dy) {
+  if (!ended_) Begin("scroll-list") << ' ' << WidgetPath(list) << ' ' << FormatFloat(dy) << '\n';
+}
+
 void InputLog::ScreenShape(const Rect& canvas, const Rect& view, const Rect& picture) {
   if (ended_) return;
   Line& line = Begin("screen");

@@ -25,6 +25,7 @@
 //   0 0 frames 240 0.016666666666666666      (240 frames of that length in a row)
 //   240 300 press Canvas#0/3:panelHome/0:btnStart
 //   240 300 command set GameManager.coinAmount 500
+//   300 410 scroll-list Canvas#0/3:panelCards/2:list -35.5   (a list dragged or wheeled)
 //   0 0 screen 1080 2160 0 0 1080 2160 0 300 1080 1860   (canvas size, view and picture rectangles)
 //   …
 //   end 3f2a9c0b17e4d866                       (the digest of the final state, when given)
@@ -130,6 +131,8 @@ class InputLog {
   void Drag(float referencePixels);
   void Scroll(float amount);
   void AdFinished(bool watched);
+  // A list scrolled by dy reference pixels (a finger's drag in it, the wheel).
+  void ListScroll(const GameObject* list, float dy);
   // The screen's shape as the front-end set it (canvas, view, picture: where a tap lands).
   void ScreenShape(const Rect& canvas, const Rect& view, const Rect& picture);
   // Noted by a front-end: a saved value it wrote, a command it ran by name (one line of text).

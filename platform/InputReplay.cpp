@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/InputLog.h"
+#include "platform/ListLayout.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/ValueFormat.h"
@@ -191,6 +192,13 @@ void InputReplay::ParseEvent(int line, std::string_view text, const ReplayLimits
     e.ads = AdSettings{};
     if (rest.size() == 4 && !InputLog::ParseAdSettings(rest[3], e.ads, problem)) bad(problem);
     e.kind = Kind::Ads;
+  } else if (verb == "scroll-list") {
+    args(2);
+    e.text = std::string(w[3]);  // a path, resolved when played
+    float dy;
+    if (!ParseFloat(w[4], dy)) bad("expected a number");
+    e.number = dy;
+    e.kind = Kind::ListScroll;
   } else if (verb == "screen") {
     args(10);
     for (int i = 0; i < 10; ++i) {
@@ -310,6 +318,13 @@ void InputReplay::PlayOne(const Event& e, Engine& engine, WidgetInput& widgets, 
     case Kind::Scroll: engine.pointer.AddScroll(static_cast<float>(e.number)); break;
     case Kind::Ads: engine.ads.settings = e.ads; break;
     case Kind::AdFinish: engine.ads.FinishShown(e.flag); break;
+    case Kind::ListScroll: {
+      GameObject* o = widget();
+      ListLayout* list = o ? o->GetComponent<ListLayout>() : nullptr;
+      if (!list) throw InputLogError(e.line, "the replay has no list at " + e.text);
+      list->ScrollBy(static_cast<float>(e.number));
+      break;
+    }
     case Kind::Screen:
       Screen::Set(e.shape[0], e.shape[1], {e.shape[2], e.shape[3], e.shape[4], e.shape[5]});
       Screen::SetPicture({e.shape[6], e.shape[7], e.shape[8], e.shape[9]});

@@ -85,7 +85,7 @@ class InputReplay {
  private:
   enum class Kind {
     Frames, Steps, Load, RequestLoad, WidgetDown, WidgetUp, WidgetExit, WidgetPress,
-    PointerDown, PointerUp, PointerMove, Drag, Scroll, Ads, AdFinish, SaveSet, Command, Screen
+    PointerDown, PointerUp, PointerMove, Drag, Scroll, Ads, AdFinish, SaveSet, Command, Screen, ListScroll
   };
   struct Event {
     int line = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/GameObject.h"
+#include "platform/InputLog.h"
 #include "platform/Widget.h"
 
 namespace th {
@@ -95,6 +96,9 @@ void ListLayout::Arrange() {
 
 void ListLayout::ScrollBy(float dy) {
   if (!std::isfinite(dy)) return;
+  // A finger's drag or the wheel is an input of the session (the list's place shows in the scene).
+  InputLog::Scope input;
+  if (InputLog* log = input.recorder()) log->ListScroll(gameObject(), dy);
   offset_ += dy;
   Arrange();
 }

@@ -61,9 +61,7 @@ void EnemySpawner::FixedUpdate() {
 
 bool EnemySpawner::HasRoom(Kind kind) const {
   const GameManager& g = *gm;
-  const std::vector<int>& quota = g.*kSlots[kind].quota;
-  int allowed = g.waveCount >= 0 && g.waveCount < static_cast<int>(quota.size()) ? quota[g.waveCount] : 0;
-  return g.*kSlots[kind].spawned < allowed;
+  return g.*kSlots[kind].spawned < g.WaveQuota(g.*kSlots[kind].quota, g.waveCount);
 }
 
 void EnemySpawner::Spawn() {

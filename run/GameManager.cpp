@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "cards/CardManager.h"
@@ -36,10 +37,17 @@ std::string WaveLabel(int waveCountTemp) { return "波次" + std::to_string(wave
 constexpr const char* kInterstitialPlacement = "inter_after_30seconds";
 }  // namespace
 
+int GameManager::WaveQuota(const std::vector<int>& perWave, int wave) const {
+  const int64_t quota = At(perWave, wave);
+  const int64_t past = std::max(0, waveCountTemp - endlessGrowthAfter);
+  const int64_t grown = quota + quota * endlessGrowthPercent * past / 100;
+  return static_cast<int>(std::min<int64_t>(grown, kMaxQuota));
+}
+
 int GameManager::QuotaTotal(int wave) const {
-  return At(fighterPerWave, wave) + At(tankPerWave, wave) + At(shotgunPerWave, wave) +
-         At(shieldBearerPerWave, wave) + At(sniperPerWave, wave) + At(bossPerWave, wave) +
-         At(fighterSpecialPerWave, wave);
+  return WaveQuota(fighterPerWave, wave) + WaveQuota(tankPerWave, wave) + WaveQuota(shotgunPerWave, wave) +
+         WaveQuota(shieldBearerPerWave, wave) + WaveQuota(sniperPerWave, wave) + WaveQuota(bossPerWave, wave) +
+         WaveQuota(fighterSpecialPerWave, wave);
 }
 
 void GameManager::Awake() {

@@ -71,6 +71,9 @@ class GameManager : public Component {
   // Per-wave quotas, indexed by waveCount.
   std::vector<int> fighterPerWave, tankPerWave, shotgunPerWave, shieldBearerPerWave, sniperPerWave,
       bossPerWave, fighterSpecialPerWave;
+  // Percent added to every quota per wave completed beyond the first endlessGrowthAfter (WaveQuota).
+  int endlessGrowthPercent = 0;
+  int endlessGrowthAfter = kWaveIndexLoop;
 
   // The fourteen per-wave counters, kept together and cleared as one block.
   int fighterSpawned = 0, tankSpawned = 0, shotgunSpawned = 0, shieldbearerSpawned = 0, bossSpawned = 0,
@@ -200,14 +203,20 @@ class GameManager : public Component {
 
   // Survival time as hours:minutes:seconds without leading zeros (125.5 s: "0:2:5").
   static std::string SurvivalTimeText(float seconds);
-  // Sum of the seven quotas at a wave index.
+  // Sum of the seven quotas at a wave index, grown as WaveQuota grows each.
   int QuotaTotal(int wave) const;
+  // How many enemies of one kind the wave at this index holds: the quota, and once the run has
+  // completed endlessGrowthAfter waves, endlessGrowthPercent more of it for every further wave
+  // completed, so that the endless waves grow harder lap after lap instead of coming round the same.
+  int WaveQuota(const std::vector<int>& perWave, int wave) const;
   int mapCount() const { return static_cast<int>(mapObjects.size()); }
 
   // A wave index of 30 or more goes back to 20: the quota arrays are played
   // 0..29, then 20..29 over and over.
   static constexpr int kWaveIndexEnd = 30;
   static constexpr int kWaveIndexLoop = 20;
+  // The most enemies of one kind a wave holds, grown or not (the bound of the data files too).
+  static constexpr int kMaxQuota = 10'000;
 
  private:
   void ComputeDerivedBonuses();

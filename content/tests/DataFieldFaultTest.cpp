@@ -108,6 +108,8 @@ struct Allowed {
 // Fields the loader may do without.
 const Allowed kOptional[] = {
     {"scene.json", "cardObjects.*.center"},  // a volume sits at its object's position unless moved
+    {"waves.json", "endlessGrowthPercent"},         // the endless waves then come round the same
+    {"waves.json", "endlessGrowthAfter"},           // the growth then starts with the endless waves
     {"upgrades.json", "*[i].labelAfterPurchase"},  // a purchase writes the label as it was built
     {"cards.json", "cards[i].modifiers"},          // a card that modifies no value
 };

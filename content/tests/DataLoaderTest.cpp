@@ -315,9 +315,16 @@ const BrokenCase kBrokenCases[] = {
      "fighterPerWave[0]: expected an integer"},
     {"MissingQuota", "waves.json", [](Json& j) { j.erase("fighterSpecialPerWave"); }, nullptr,
      "fighterSpecialPerWave: missing field"},
+    {"GrowthBeyondDoubling", "waves.json", [](Json& j) { j["endlessGrowthPercent"] = 101; }, nullptr,
+     "endlessGrowthPercent: must be at most 100 (is 101)"},
+    {"FractionalGrowth", "waves.json", [](Json& j) { j["endlessGrowthPercent"] = 7.5; }, nullptr,
+     "endlessGrowthPercent: expected an integer"},
+    {"GrowthBeforeTheEndlessWaves", "waves.json", [](Json& j) { j["endlessGrowthAfter"] = 19; }, nullptr,
+     "endlessGrowthAfter: must be at least 20 (is 19)"},
     {"EmptyWave", "waves.json",
      [](Json& j) {
-       for (auto& quota : j.items()) quota.value()[7] = 0;
+       for (auto& quota : j.items())
+         if (quota.value().is_array()) quota.value()[7] = 0;
      },
      nullptr, "*PerWave[7]: wave index 7 has no enemy"},
 

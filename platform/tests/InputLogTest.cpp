@@ -13,6 +13,7 @@
 #include "platform/FieldRegistry.h"
 #include "platform/InputLog.h"
 #include "platform/InputReplay.h"
+#include "platform/ListLayout.h"
 #include "platform/MemorySaveBackend.h"
 #include "platform/Scene.h"
 #include "platform/StateDigest.h"
@@ -23,7 +24,8 @@ using namespace th;
 namespace {
 
 // Everything the inputs can reach, folded into a few fields: random draws per step, the world
-// pointer's presses, clicks (saved), advertisement results, commands run by name.
+// pointer's presses, clicks (saved), advertisement results, commands run by name, where a list
+// was scrolled to.
 class Tally : public Component {
  public:
   Tally() : Component(kFixedStep) {}
@@ -35,10 +37,12 @@ class Tally : public Component {
   int adsWatched = 0;
   int adsAbandoned = 0;
   float drag = 0;
+  float listOffset = 0;
 
   void Awake() override { instance = this; }
   void FixedUpdate() override {
     ++steps;
+    if (GameObject* list = CurrentScene()->FindObject("scroller")) listOffset = list->GetComponent<ListLayout>()->offset();
     drawSum += Rng().Range(0, 1000);
     presses = static_cast<int>(Pointer().presses());
     drag += Pointer().horizontalAxis();
@@ -62,6 +66,7 @@ void BuildArena(Scene& s) {
   auto* again = s.CreateObject("again", ui)->AddComponent<Button>();
   again->AddListener([] { Engine::Get().loop.RequestLoad("Arena"); });
   s.CreateObject("ui");  // a second root of the same name
+  s.CreateObject("scroller", ui)->AddComponent<ListLayout>();
 }
 
 struct Session {
@@ -78,6 +83,7 @@ struct Session {
     TH_FIELD(fields, Tally, adsWatched);
     TH_FIELD(fields, Tally, adsAbandoned);
     TH_FIELD(fields, Tally, drag);
+    TH_FIELD(fields, Tally, listOffset);
   }
   GameObject* Find(const char* name) { return engine.loop.scene()->FindObject(name); }
   std::string Digest() { return StateDigest::Of(fields, engine); }
@@ -112,6 +118,7 @@ std::string RecordSession(std::string& digest) {
   s.engine.loop.Frame(1.0 / 60);
   s.engine.pointer.MoveTo({30, 40});
   s.engine.pointer.Up({30, 40});
+  s.Find("scroller")->GetComponent<ListLayout>()->ScrollBy(-35.5f);  // a finger's drag in a list
   s.engine.loop.RunFixedSteps(17);
   ads.settings.interactive = true;  // the front-end ends the next one itself
   s.widgets.PointerDown(s.Find("go"));
@@ -179,6 +186,7 @@ TEST(InputLogTest, AReplayEndsInTheRecordedStateAndNotesOnlyOutermostInputs) {
   EXPECT_EQ(CountLines(log, " frames 30 0.016666666666666666"), 1) << log;
   EXPECT_EQ(CountLines(log, " ads "), 2) << log;
   EXPECT_EQ(CountLines(log, " ad-finish false"), 1) << log;
+  EXPECT_EQ(CountLines(log, " scroll-list ui#0/2:scroller -35.5"), 1) << log;
 }
 
 TEST(InputLogTest, AReplayThatNoLongerMatchesStopsAtTheLineConcerned) {

@@ -80,6 +80,37 @@ TEST_F(EnemySpawnerTest, AWaveOfThreeFightersAndABossSpawnsExactlyThoseOnTheCloc
   EXPECT_EQ(Count("fighterA") + Count("fighterB"), 4);
 }
 
+// Once a run has completed the data's number of waves, every quota grows by the data's percent per
+// further wave completed, rounded down: the endless waves come round harder each lap. The spawner spawns
+// exactly the grown count, and the wave's total is the sum of the grown quotas.
+TEST_F(EnemySpawnerTest, PastTheGrowthStartEveryQuotaGrowsByThePercentPerWave) {
+  struct Case {
+    int growth, after, wavesDone, fighters, bosses;
+  };
+  for (const Case& c : {Case{8, 20, 0, 10, 1}, Case{8, 20, 20, 10, 1}, Case{8, 20, 21, 10, 1},
+                        Case{8, 20, 30, 18, 1}, Case{8, 20, 33, 20, 2}, Case{15, 25, 25, 10, 1},
+                        Case{15, 25, 30, 17, 1}, Case{0, 20, 90, 10, 1}, Case{100, 20, 1'000'000, 10'000, 10'000}}) {
+    SCOPED_TRACE(std::to_string(c.growth) + "% after " + std::to_string(c.after) + ", " +
+                 std::to_string(c.wavesDone) + " waves done");
+    configure = [&c](GameManager& g, EnemySpawner&, UpgradeManager&, CardManager&) {
+      g.fighterPerWave[0] = 10;
+      g.bossPerWave[0] = 1;
+      g.endlessGrowthPercent = c.growth;
+      g.endlessGrowthAfter = c.after;
+    };
+    Load();
+    gm().waveCountTemp = c.wavesDone;
+    EXPECT_EQ(gm().WaveQuota(gm().fighterPerWave, 0), c.fighters);
+    EXPECT_EQ(gm().WaveQuota(gm().bossPerWave, 0), c.bosses);
+    EXPECT_EQ(gm().QuotaTotal(0), c.fighters + c.bosses);
+    if (c.fighters > 100) continue;  // the ceiling case checks the count only
+    gm().enemyPerWave = gm().QuotaTotal(0);
+    for (int i = 0; i < c.fighters + c.bosses + 3; ++i) spawner().Spawn();
+    EXPECT_EQ(gm().fighterSpawned, c.fighters);
+    EXPECT_EQ(gm().bossSpawned, c.bosses);
+  }
+}
+
 TEST_F(EnemySpawnerTest, TheBossWalksInAtGroundHeightAndShowsTheBossPanel) {
   configure = [](GameManager& g, EnemySpawner&, UpgradeManager&, CardManager&) {
     g.fighterPerWave[0] = 0;

@@ -223,11 +223,12 @@ export async function runLab(options, log = (line) => process.stderr.write(`${li
         else if (r.code !== 0) problems.push(`${strategy} seed ${seed}: exit ${r.code} ${r.err.split('\n').pop()}`);
         series.push({ strategy, seed, runs: r.runs, timedOut: r.timedOut });
         log(`balance: ${strategy} seed ${seed}: ${r.runs.length} runs in ${((Date.now() - started) / 1000).toFixed(0)} s`);
-        // The probes from this seed's kept saves go first: they are what is left to do.
+        // The probes from this seed's kept saves wait behind the seeds still to play: the curve's
+        // targets hold on every seed, so when the budget runs short it is probes that go unplayed.
         for (const at of keep) {
           if (!existsSync(path.join(saveDir, `after-run-${at}.dat`))) continue;
           const open = openItems(r.runs.slice(0, at)).filter((id) => !DISPLAY_ONLY.has(id));
-          for (const item of [null, ...open]) jobs.add(probeJob(at, seed, item, saveDir), true);
+          for (const item of [null, ...open]) jobs.add(probeJob(at, seed, item, saveDir));
         }
       });
     }

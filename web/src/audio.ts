@@ -163,6 +163,12 @@ export class Sounds {
     if (this.ctx.state === 'suspended') void this.ctx.resume();
   }
 
+  // Whether sound can be heard: 'running' once a user activation unlocked it ('none' before any
+  // gesture, 'suspended' while the browser holds it back).
+  state(): string {
+    return this.ctx?.state ?? 'none';
+  }
+
   // The running context and the bus every sound goes to (null until a gesture allowed sound).
   output(): { ctx: AudioContext; bus: AudioNode } | null {
     return this.ctx && this.master && this.ctx.state === 'running' ? { ctx: this.ctx, bus: this.master } : null;

@@ -454,8 +454,10 @@ async function main(): Promise<void> {
       manual,
       // Frame timings (milliseconds, averaged) and what the view holds.
       perf: () => ({ ...perf, ...world.stats() }),
-      // The sounds the page played, and the music's state.
+      // The sounds the page played, whether sound is unlocked, how often a hit shook the view, and
+      // the music's state.
       sounds: () => sounds.played.slice(),
+      audio: () => sounds.state(),
       shakes: () => hitShake.count,
       music: () => music.state(),
       // The core's failure, once it has failed.
@@ -463,6 +465,7 @@ async function main(): Promise<void> {
       // The digest of the game's state now, and how long the last rebuild of a kept run took.
       digest: () => core.digest(),
       resumeMs: () => (window as unknown as { thunderholdResumeMs?: number }).thunderholdResumeMs ?? null,
+      coreMemory: () => core.memory(),
       // The first shown widget of a name (its frame entry), and the element drawn for a widget id.
       widget: (name: string) => core.describe().widgets.find((w) => w.n === name && w.on === 1) ?? null,
       element: (id: number) => widgets.element(id),

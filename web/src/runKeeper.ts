@@ -225,9 +225,10 @@ export async function startOrResume(core: Core, seed: number, host: HTMLElement)
   return { error: null, kept };
 }
 
-// Plays the kept log in the core in slices of about 40 ms, the bar showing how far it has come.
+// Plays the kept log in the core in slices of about 100 ms, the bar showing how far it has come.
 async function rebuild(core: Core, log: string, host: HTMLElement): Promise<string | null> {
   const cover = el('div', 'resume-cover on');
+  cover.setAttribute('role', 'status');
   cover.innerHTML = `<div class="resume-card"><div class="resume-title">${ResumeText.rebuilding}</div>
     <div class="resume-bar"><div class="resume-fill"></div></div><div class="resume-share">0%</div></div>`;
   host.appendChild(cover);
@@ -246,7 +247,7 @@ async function rebuild(core: Core, log: string, host: HTMLElement): Promise<stri
       fill.style.width = `${Math.round(done * 100)}%`;
       share.textContent = `${Math.floor(done * 100)}%`;
       if (done >= 1) break;
-      work = Math.max(200, Math.min(1e6, Math.round(work * 40 / Math.max(1, spent))));
+      work = Math.max(200, Math.min(1e6, Math.round(work * 100 / Math.max(1, spent))));
       await new Promise((r) => setTimeout(r, 0));
     }
     const finished = core.resumeFinish();
@@ -261,6 +262,10 @@ async function rebuild(core: Core, log: string, host: HTMLElement): Promise<stri
 // The offer: true to go on with the kept run, false to give it up.
 function ask(host: HTMLElement, wave: number): Promise<boolean> {
   const cover = el('div', 'resume-cover on');
+  // A modal dialog: named by its title, focus on its first answer.
+  cover.setAttribute('role', 'dialog');
+  cover.setAttribute('aria-modal', 'true');
+  cover.setAttribute('aria-label', ResumeText.title);
   cover.innerHTML = `<div class="resume-card">
       <div class="resume-title">${ResumeText.title}</div>
       ${wave > 0 ? `<div class="resume-hint">${ResumeText.wave(wave)}</div>` : ''}
@@ -273,8 +278,17 @@ function ask(host: HTMLElement, wave: number): Promise<boolean> {
       cover.remove();
       resolve(goOn);
     };
-    cover.querySelector('.resume-go')!.addEventListener('click', () => answer(true));
-    cover.querySelector('.resume-drop')!.addEventListener('click', () => answer(false));
+    const go = cover.querySelector<HTMLButtonElement>('.resume-go')!;
+    const drop = cover.querySelector<HTMLButtonElement>('.resume-drop')!;
+    go.addEventListener('click', () => answer(true));
+    drop.addEventListener('click', () => answer(false));
+    // Tab goes between the two answers.
+    cover.addEventListener('keydown', (e) => {
+      if (e.key !== 'Tab') return;
+      e.preventDefault();
+      (document.activeElement === go ? drop : go).focus();
+    });
+    go.focus();
   });
 }
 

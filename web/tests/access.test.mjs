@@ -524,3 +524,24 @@ test('the browser\'s own default font size grows the texts too, within the phone
     rmSync(dir, { recursive: true, force: true, maxRetries: 5, retryDelay: 100 });
   }
 });
+
+test('the offer to go on with a run kept from the last visit is a dialog the keyboard answers', async () => {
+  // axe goes in as an inline script, past the server's content policy (as in the axe test above).
+  const context = await newContext(env.browser, { viewport: { width: 390, height: 844 }, bypassCSP: true });
+  const g = await GamePage.open(context, env.base);
+  await g.advance(1.5);
+  await g.click('btnStart');
+  await g.advance(5);
+  await g.page.reload();
+  await g.page.locator('.resume-go').waitFor({ timeout: 30000 });
+  assert.equal(await g.page.evaluate(() => document.activeElement?.className), 'resume-go', 'focus is on going on');
+  assert.deepEqual(await axeViolations(g), [], 'axe on the offer');
+  await g.page.keyboard.press('Tab');
+  assert.equal(await g.page.evaluate(() => document.activeElement?.className), 'resume-drop');
+  await g.page.keyboard.press('Shift+Tab');
+  await g.page.keyboard.press('Enter');
+  await g.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 60000 });
+  await g.advance(0.5);
+  assert.ok(shown(await g.frame(), 'panelGame'), 'Enter goes on with the run');
+  await context.close();
+});

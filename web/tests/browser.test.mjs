@@ -149,7 +149,12 @@ test('a fresh player plays a whole run in the browser and keeps the thunder', as
 test('a held buy button keeps buying, and a tap on a drawn first-aid kit collects it', async () => {
   // The tools core: coins enough for many levels, and kits placed for sure (the game places one
   // only by chance), are scripted.
-  await game.goto(base, 'seed=11', { tools: true });
+  // A game of its own: the run it leaves behind is no business of the tests after it.
+  const context = await newContext(host.browser);
+  const game = await GamePage.open(context, base, 'seed=11', { tools: true });
+  const page = game.page;
+  const click = (widget) => game.click(widget);
+  const advance = (seconds) => game.advance(seconds);
   await game.waitForWidget('btnStart');
   await game.waitForGone('panelCloud', 15);
   await click('btnStart');
@@ -158,7 +163,7 @@ test('a held buy button keeps buying, and a tap on a drawn first-aid kit collect
   await game.script('call GameManager.GiveCoin 100000\ncall UpgradePanelUI.GetUpgradeCostStatus\n');
   // The rows redraw their buttons over the next frame.
   await advance(0.1);
-  const buy = (await frame()).widgets.find((w) => w.n === 'btnBuy' && w.on === 1 && w.btn?.ia === 1);
+  const buy = (await game.frame()).widgets.find((w) => w.n === 'btnBuy' && w.on === 1 && w.btn?.ia === 1);
   assert.ok(buy, 'no affordable upgrade');
   // The upgrade's value and the price on its button.
   const shown = () => page.evaluate((buyId) => {
@@ -209,6 +214,7 @@ test('a held buy button keeps buying, and a tap on a drawn first-aid kit collect
   await page.mouse.click(at.x, at.y);
   const after = await advance(0.2);
   assert.ok(!after.models.some((m) => m[0] === kit[0]), 'the tapped kit is still there');
+  await context.close();
 });
 
 test('a save cut short in the browser keeps its intact records and a copy of the damage', async () => {

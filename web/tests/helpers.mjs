@@ -40,13 +40,13 @@ export const CHROMIUM_ARGS = [
   '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
 ];
 
-// The built game served on a free port and a headless chromium: { base, browser, close() }. The
-// tools build of the core (with the script runner the tests drive the game with) is served
-// beside it, for pages opened with tools=1.
-export async function launch() {
+// The built game served on a free port and a headless chromium (`args` adds to its flags):
+// { base, browser, close() }. The tools build of the core (with the script runner the tests
+// drive the game with) is served beside it, for pages opened with tools=1.
+export async function launch({ args = [] } = {}) {
   mkdirSync(artifacts, { recursive: true });
   const s = await startServer({ port: 0, host: '127.0.0.1', tools: path.resolve(here, '../../build/wasm') });
-  const browser = await chromium.launch({ executablePath: findChromium(), args: CHROMIUM_ARGS });
+  const browser = await chromium.launch({ executablePath: findChromium(), args: [...CHROMIUM_ARGS, ...args] });
   return {
     base: `http://127.0.0.1:${s.port}/`,
     browser,
@@ -160,19 +160,25 @@ export class GamePage {
   // Loads the game with time held (`query` adds parameters, such as "seed=11"), on the player's
   // core unless `tools` asks for the tools core. A page without a seed of its own gets seed 1: the
   // page would otherwise draw one at random, and a test must see the same game on every run.
-  async goto(base, query = '', { tools = false } = {}) {
+  // `keptRun` answers the offer to go on with a run the page left in progress, as reload does.
+  async goto(base, query = '', { tools = false, keptRun = null } = {}) {
     const seeded = /(^|&)seed=/.test(query) ? query : `seed=1${query ? `&${query}` : ''}`;
     this.tools = tools;
     await this.page.goto(`${base}?manual=1${tools ? '&tools=1' : ''}&${seeded}`);
-    await this.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
+    await this.answerKeptRun(keptRun);
+    await this.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 60000 });
   }
 
   // Reloads the page. A run in progress is offered to be gone on with first: `keptRun` 'go' takes
   // the offer, 'drop' gives the run up (with a real click either way).
   async reload(keptRun = null) {
     await this.page.reload();
-    if (keptRun) await this.page.locator(keptRun === 'go' ? '.resume-go' : '.resume-drop').click({ timeout: 30000 });
+    await this.answerKeptRun(keptRun);
     await this.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 60000 });
+  }
+
+  async answerKeptRun(keptRun) {
+    if (keptRun) await this.page.locator(keptRun === 'go' ? '.resume-go' : '.resume-drop').click({ timeout: 30000 });
   }
 
   frame() {

@@ -1,14 +1,15 @@
 // The save in the browser, held under the pressures a player's browser puts on it: a storage
 // that refuses writes (full), two tabs of the game at once, and a save carried to another device
-// as a file. The storage is read directly to see what is really kept. The pages run the tools
-// core: each test earns thunder and gems in known amounts in the middle of a session (so that
-// every write is one the test can name) and reads the live game's fields beside the storage.
+// as a file. The storage is read directly to see what is really kept. The storage tests run the
+// tools core: each earns thunder and gems in known amounts in the middle of a session (so that
+// every write is one the test can name) and reads the live game's fields beside the storage. The
+// file's journey is a player's own, on the player's core.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 
-import { GamePage, artifacts, launch, newContext } from './helpers.mjs';
+import { GamePage, artifacts, launch, newContext, saveAfter, seedSave } from './helpers.mjs';
 
 let env;
 before(async () => {
@@ -188,9 +189,10 @@ test('without Web Locks (a page over plain http) the tab opened last has the gam
 test('the save goes to another device as a file: exported, imported whole, a damaged file refused', async () => {
   const phone = { viewport: { width: 360, height: 640 } };
   const first = await newContext(env.browser, phone);
-  const a = await GamePage.open(first, env.base, 'seed=6', { tools: true });
+  // A player with some progress of their own.
+  await seedSave(first, await saveAfter('call GameManager.GiveThunder 749\ncall GameManager.GiveGem 80'));
+  const a = await GamePage.open(first, env.base, 'seed=6');
   await a.waitForWidget('btnStart');
-  await earn(a, { thunder: 749, gems: 80 });
   await a.waitForGone('panelCloud');
   await a.click('btnOpenSettingsHome');
   await a.waitForWidget('btnExportSave');
@@ -214,7 +216,7 @@ test('the save goes to another device as a file: exported, imported whole, a dam
 
   // Another device, with its own fresh progress.
   const second = await newContext(env.browser, phone);
-  const b = await GamePage.open(second, env.base, 'seed=7', { tools: true });
+  const b = await GamePage.open(second, env.base, 'seed=7');
   await b.waitForWidget('btnStart');
   assert.equal(await b.textOf('txtGemAmountHome'), '100.00');
   const toast = b.page.locator('.saves-toast');
