@@ -110,6 +110,8 @@ void EnemyHealth::OnTriggerEnter(Collider* other) {
 void EnemyHealth::TakeGunHit(GameObject* projectile) {
   GameObject* self = gameObject();
   Tweens::PunchScale(self, Vec3{0.1f, 0.1f, 0.1f}, 0.2f, 10, 1.0f);
+  // The view lights the figure up for a moment.
+  if (auto* anim = self->GetComponentInChildren<Animator>(true)) anim->SetTrigger("hit");
   SoundManager::PlayForKind(&SoundManager::enemyHitSFX, static_cast<int>(kind()));
   if (gm && gm->bloodFX) {
     GameObject* blood = scene().Instantiate(*gm->bloodFX, self->position(), Quat::Identity());

@@ -38,7 +38,7 @@ void AppendUint(JsonText& out, uint64_t v) {
 // A number rounded to `decimals` places, trailing zeros dropped. Written by hand: it runs for
 // every coordinate of every model each frame, and the toolchain has no floating to_chars.
 void AppendNumber(JsonText& out, double v, int decimals) {
-  static constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000};
+  static constexpr int64_t kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
   if (!std::isfinite(v)) v = 0;
   if (v > 1e12) v = 1e12;
   if (v < -1e12) v = -1e12;
@@ -109,11 +109,13 @@ void AppendVec3(JsonText& out, Vec3 v, int decimals) {
   AppendNumber(out, v.z, decimals);
 }
 
-// Four places are a tenth of a degree: finer than any screen shows.
-void AppendQuat(JsonText& out, const Quat& q) {
-  AppendVec3(out, {q.x, q.y, q.z}, 4);
+// Four places are a tenth of a degree: finer than a model's turn shows. The camera's turn moves
+// the whole picture, a far point by 170 units' worth: it takes seven, or the battle shivers by a
+// pixel as it circles.
+void AppendQuat(JsonText& out, const Quat& q, int decimals = 4) {
+  AppendVec3(out, {q.x, q.y, q.z}, decimals);
   out.Put(',');
-  AppendNumber(out, q.w, 4);
+  AppendNumber(out, q.w, decimals);
 }
 
 const char* AlignName(Label::Align a) {
@@ -167,12 +169,15 @@ struct FrameSnapshot::Drawn {
   const ShineEffect* shine = nullptr;
   const DissolveEffect* dissolve = nullptr;
   const ListLayout* list = nullptr;
+  // An enabled component that runs every frame: what it moves moves between fixed steps.
+  bool perFrame = false;
 };
 
 FrameSnapshot::Drawn FrameSnapshot::PartsOf(const GameObject* o) {
   Drawn d;
   for (const auto& c : o->components()) {
     const Component* p = c.get();
+    if ((p->steps() & (Component::kFrame | Component::kLateFrame)) && p->enabled()) d.perFrame = true;
     const std::type_info& t = typeid(*p);
     if (t == typeid(Model)) {
       if (!d.model) d.model = static_cast<const Model*>(p);
@@ -200,6 +205,8 @@ struct FrameSnapshot::Placement {
   Vec3 position;
   Quat rotation;
   Vec3 scale = Vec3::One();
+  // Whether the object or one above it has a component that runs every frame.
+  bool perFrame = false;
   // Rotation and scale of every level, for the children's positions; worked out only for an object
   // that has children.
   Basis basis;
@@ -209,10 +216,17 @@ struct FrameSnapshot::Placement {
     p.position = position + basis * o.localPosition();
     p.rotation = (rotation * o.localRotation()).Normalized();
     p.scale = Scale(scale, o.localScale());
+    p.perFrame = perFrame;
     if (!o.children().empty()) p.basis = basis.Then(o.localRotation(), o.localScale());
     return p;
   }
 };
+
+uint32_t FrameSnapshot::MotionCode(const GameObject* o, bool perFrame) {
+  const GameObject* parent = o->parent();
+  const uint32_t slot = parent && parent->id().index < (1u << 23) ? parent->id().index : 0;
+  return slot * 2 + (perFrame ? 1 : 0);
+}
 
 uint64_t FrameSnapshot::IdOf(EntityId id) {
   return (static_cast<uint64_t>(id.generation) % kGenerationSpan) * kSlotSpan + id.index;
@@ -270,6 +284,10 @@ void FrameSnapshot::WriteHeader(Engine& engine, int version) {
   AppendInt(out_, time.targetFrameRate);
   out_.Put(",\"awake\":");
   out_.Put(time.screenNeverSleeps ? '1' : '0');
+  out_.Put(",\"step\":");
+  AppendInt(out_, time.fixedStepCount());
+  out_.Put(",\"sub\":");
+  AppendNumber(out_, engine.loop.StepFraction(), 4);
   WriteCamera(engine);
 }
 
@@ -374,16 +392,20 @@ void FrameSnapshot::WriteCamera(Engine& engine) {
     return;
   }
   GameObject* o = camera->gameObject();
+  // A camera some frame update places (an orbit, a steady turn) moves between fixed steps.
+  bool perFrame = false;
+  for (const GameObject* a = o; a && !perFrame; a = a->parent()) perFrame = PartsOf(a).perFrame;
   out_.Put("{\"p\":[");
   AppendVec3(out_, o->position(), 4);
   out_.Put("],\"q\":[");
-  AppendQuat(out_, o->rotation());
+  AppendQuat(out_, o->rotation(), 7);
   out_.Put("],\"fov\":");
   AppendNumber(out_, camera->DrawnFieldOfView(), 3);
   out_.Put(",\"near\":");
   AppendNumber(out_, camera->nearClip, 3);
   out_.Put(",\"far\":");
   AppendNumber(out_, camera->farClip, 1);
+  if (perFrame) out_.Put(",\"each\":1");
   out_.Put('}');
 }
 
@@ -410,7 +432,8 @@ void FrameSnapshot::WriteObjects(GameObject* o, const Placement& parent, const R
     return;
   }
   if (o->children().empty() && !d.model) return;
-  const Placement at = parent.Child(*o);
+  Placement at = parent.Child(*o);
+  at.perFrame = at.perFrame || d.perFrame;
   if (d.model && d.model->enabled()) {
     const Label* label = d.widget ? nullptr : d.label;
     if (form_ == Form::Json) {
@@ -637,7 +660,7 @@ void FrameSnapshot::WriteModelFloats(GameObject* o, const Placement& at, const M
   f[12] = model.uvOffsetX;
   f[13] = model.uvOffsetY;
   f[14] = -1;
-  f[15] = 0;
+  f[15] = static_cast<float>(MotionCode(o, at.perFrame));
   if (label) {
     if (!firstLabel_) labels_.Put(',');
     firstLabel_ = false;

@@ -7,13 +7,20 @@
 // triggers, particle plays) and empties those queues.
 //
 //   {"v":1,"scene":"Game","frame":812,"time":13.53,"speed":1.65,"fps":60,"awake":1,
-//    "camera":{"p":[x,y,z],"q":[x,y,z,w],"fov":60,"near":0.3,"far":1000},
+//    "step":677,"sub":0.375,
+//    "camera":{"p":[x,y,z],"q":[x,y,z,w],"fov":60,"near":0.3,"far":1000,"each":1?},
 //    "models":[[id,"kind","material",px,py,pz,qx,qy,qz,qw,sx,sy,sz,u,v,SPANS?],…],
 //    "effects":[["anim"|"fx",modelId,"name","kind",px,py,pz],…],
 //    "widgets":[WIDGET,…],
 //    "sounds":[["source","clip"],…],"vibrations":[10,20],
 //    "ad":{"type":"rewarded","placement":"…","elapsed":1.5,"length":5}|null,
 //    "banner":0|1}
+//
+// The camera's "each" says a component that runs every frame places it (an orbit, a steady
+// turn): it moves between fixed steps and is drawn as it stands.
+// "step" counts the fixed steps taken so far and "sub" is how far the game clock has gone into
+// the next one (0 … 1): a view that remembers each model's last two stepped places draws it
+// between them at that point, for even motion (the models themselves are as the last step left them).
 //
 // Positions and rotations are in the scene's own frame: left-handed, +Y up,
 // +Z forward (a right-handed viewer negates z, and x and y of rotations).
@@ -105,11 +112,15 @@ class FrameSnapshot {
 
   // The frame as the browser reads it in place, handing over the services' queues:
   //   models: `models` records of kModelFloats floats,
-  //     [kind, material, px, py, pz, qx, qy, qz, qw, sx, sy, sz, u, v, label, 0]
-  //     (kind and material are codes of the names list, label an index into "labels" or -1),
+  //     [kind, material, px, py, pz, qx, qy, qz, qw, sx, sy, sz, u, v, label, motion]
+  //     (kind and material are codes of the names list, label an index into "labels" or -1,
+  //     motion is 2 × the slot of the object's parent (0 for a scene root) + 1 when a component
+  //     that runs every frame, on the object or above it, may move it between fixed steps: models
+  //     with the same parent slot belong to one thing, and a view draws a model placed each frame
+  //     as it stands rather than between two steps),
   //     and their ids in `ids`, in the same order as the JSON frame's models;
   //   text: the rest as compact JSON,
-  //     {"v":2,"scene","frame","time","speed","fps","awake","camera" (as in the JSON frame),
+  //     {"v":2,"scene","frame","time","speed","fps","awake","step","sub","camera" (as in the JSON frame),
   //      "whole":0|1, "names":[FIRST,"name",…] (the names of the codes FIRST, FIRST + 1, …: those
   //      new since the last binary frame; codes start at 1), "labels":[[modelIndex,SPANS],…], "effects":[…] (as in the JSON frame),
   //      "widgets":[WIDGET,…] (only the widgets that changed since the last binary frame),
@@ -130,6 +141,8 @@ class FrameSnapshot {
   // the object is gone or the id is not one of ours).
   static uint64_t IdOf(EntityId id);
   static GameObject* Resolve(double id);
+  // A binary model's motion float (see WriteBinary).
+  static uint32_t MotionCode(const GameObject* o, bool perFrame);
 
  private:
   enum class Form { Json, Binary };

@@ -82,6 +82,10 @@ void GameLoop::Advance(double seconds, double frameLength) {
   for (int64_t i = 0; i < frames; ++i) Frame(frameLength);
 }
 
+double GameLoop::StepFraction() const {
+  return std::clamp(scaledAccumulator_ / GameTime::kFixedStep, 0.0, 1.0);
+}
+
 void GameLoop::RunFixedSteps(int n) {
   if (!scene_) return;
   InputLog::Scope input;

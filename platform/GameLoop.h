@@ -51,6 +51,11 @@ class GameLoop {
   // Exactly n fixed steps and nothing else.
   void RunFixedSteps(int n);
 
+  // How far the game clock has gone into the next fixed step, 0 … 1: the game time owed but not
+  // yet stepped, in steps. A view draws its models this far between the last two steps, so that
+  // motion is even whatever the refresh rate and the game speed.
+  double StepFraction() const;
+
   // While this answers true (a full-screen advertisement is on screen) the game stands still:
   // no fixed step runs, and no frame's time reaches the game clock, the real-time clock, timed
   // routines, tweens or frame updates. Only the onFrameStart hooks see the frame's time.

@@ -4,11 +4,12 @@
 // reader keeps the names the model codes stand for.
 import type { FrameCommon, Span } from './snapshot';
 
-// Floats per model: [kind, material, px, py, pz, qx, qy, qz, qw, sx, sy, sz, u, v, label, 0].
+// Floats per model: [kind, material, px, py, pz, qx, qy, qz, qw, sx, sy, sz, u, v, label, motion]
+// (motion: 2 × the slot of the object's parent, + 1 when something moves it every frame).
 export const MODEL_FLOATS = 16;
 export const M = {
   kind: 0, material: 1, px: 2, py: 3, pz: 4, qx: 5, qy: 6, qz: 7, qw: 8, sx: 9, sy: 10, sz: 11, u: 12, v: 13,
-  label: 14,
+  label: 14, motion: 15,
 } as const;
 
 // The part of the frame written as text.
@@ -43,6 +44,13 @@ const decoder = new TextDecoder();
 
 export class FrameReader {
   private readonly names: string[] = [''];
+  // The frame handed out, the same object every time (its text's parts replaced, its views of the
+  // core's memory made again only when the memory or the frame's place in it moved), so that a
+  // frame costs the page no more than its text.
+  private floats: Float32Array<ArrayBufferLike> = new Float32Array(0);
+  private ids: Float64Array<ArrayBufferLike> = new Float64Array(0);
+  private labels: [number, Span[]][] = [];
+  private view: FrameView | null = null;
 
   // `header` is th_frame_binary's answer: [version, models, floats*, ids*, text*, text bytes].
   read(m: CoreMemory, header: number): FrameView | null {
@@ -59,19 +67,35 @@ export class FrameReader {
     if (t.whole) names.length = 1;
     const first = t.names[0];
     for (let i = 1; i < t.names.length; i++) names[first + i - 1] = t.names[i] as string;
-    const floats = m.HEAPF32.subarray(floatsAt, floatsAt + models * MODEL_FLOATS);
-    const labels = t.labels;
-    return {
-      ...t,
-      models,
-      floats,
-      ids: m.HEAPF64.subarray(idsAt, idsAt + models),
-      kind: (i) => names[floats[i * MODEL_FLOATS + M.kind]] ?? '',
-      material: (i) => names[floats[i * MODEL_FLOATS + M.material]] ?? '',
-      label: (i) => {
-        const l = floats[i * MODEL_FLOATS + M.label];
-        return l >= 0 ? labels[l][1] : null;
+    if (this.floats.buffer !== m.HEAPF32.buffer || this.floats.byteOffset !== floatsAt * 4 ||
+      this.floats.length !== models * MODEL_FLOATS) {
+      this.floats = m.HEAPF32.subarray(floatsAt, floatsAt + models * MODEL_FLOATS);
+    }
+    if (this.ids.buffer !== m.HEAPF64.buffer || this.ids.byteOffset !== idsAt * 8 || this.ids.length !== models) {
+      this.ids = m.HEAPF64.subarray(idsAt, idsAt + models);
+    }
+    this.labels = t.labels;
+    const v = this.view ??= this.makeView();
+    Object.assign(v, t);
+    v.models = models;
+    v.floats = this.floats;
+    v.ids = this.ids;
+    return v;
+  }
+
+  private makeView(): FrameView {
+    const names = this.names;
+    const view = {
+      models: 0,
+      floats: this.floats,
+      ids: this.ids,
+      kind: (i: number) => names[view.floats[i * MODEL_FLOATS + M.kind]] ?? '',
+      material: (i: number) => names[view.floats[i * MODEL_FLOATS + M.material]] ?? '',
+      label: (i: number) => {
+        const l = view.floats[i * MODEL_FLOATS + M.label];
+        return l >= 0 ? this.labels[l][1] : null;
       },
-    };
+    } as FrameView;
+    return view;
   }
 }

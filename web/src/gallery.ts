@@ -1,6 +1,7 @@
-// Every model kind side by side, turning slowly, each with its name: the page
-// for checking that each kind reads at a glance (index.html?gallery).
-import { Color, DirectionalLight, HemisphereLight, Object3D, PerspectiveCamera, Scene, Vector3, WebGLRenderer } from 'three';
+// Every model kind from its four sides (front, right, back, left), each with its
+// name: the page for checking that each kind reads at a glance and that every side
+// of it is finished (index.html?gallery). Drawn with the battle's own light.
+import { Color, DirectionalLight, HemisphereLight, Object3D, OrthographicCamera, Scene, Vector3, WebGLRenderer } from 'three';
 
 import { buildModel } from './view/models';
 
@@ -17,6 +18,8 @@ export const KINDS = [
   'something.unknown',
 ];
 
+const SIDES = ['front', 'right', 'back', 'left'];
+
 export function showGallery(root: HTMLElement): void {
   root.innerHTML = '';
   const canvas = document.createElement('canvas');
@@ -26,45 +29,94 @@ export function showGallery(root: HTMLElement): void {
   labels.style.cssText = 'position:fixed;inset:0;pointer-events:none;font:12px sans-serif;color:#fff';
   root.appendChild(labels);
   const renderer = new WebGLRenderer({ canvas, antialias: true });
+  renderer.setPixelRatio(Math.min(window.devicePixelRatio || 1, 2));
   const scene = new Scene();
   scene.background = new Color('#5d8bb5');
   scene.add(new HemisphereLight('#e3f2fd', '#6d5a44', 1.6));
   const sun = new DirectionalLight('#fff4e0', 2.2);
   sun.position.set(-30, 60, 25);
   scene.add(sun);
-  const camera = new PerspectiveCamera(40, 1, 0.1, 500);
-  const cols = 8;
-  const spacing = 7;
-  const items: { o: Object3D; el: HTMLDivElement }[] = [];
+  // Seen a little from above, without perspective, so every cell is drawn at one size.
+  const camera = new OrthographicCamera(-1, 1, 1, -1, 0.1, 2000);
+  // Each kind in a cell of its own: its four sides side by side, its name under them.
+  const perRow = 4;
+  const side = 3.4;
+  const cellW = side * 4 + 3;
+  const cellH = 7;
+  const items: { o: Object3D; el: HTMLDivElement | null }[] = [];
+  const rows = Math.ceil(KINDS.length / perRow);
   KINDS.forEach((kind, i) => {
-    const o = new Object3D();
-    o.position.set((i % cols - (cols - 1) / 2) * spacing, 0, Math.floor(i / cols) * spacing);
-    o.add(buildModel(kind, '').pose);
-    scene.add(o);
-    const el = document.createElement('div');
-    el.textContent = kind;
-    el.style.cssText = 'position:absolute;transform:translate(-50%,0);text-shadow:0 1px 2px #000;white-space:nowrap';
-    labels.appendChild(el);
-    items.push({ o, el });
+    const cx = ((i % perRow) - (perRow - 1) / 2) * cellW;
+    // Rows stand one above the other, as on shelves.
+    const cy = -Math.floor(i / perRow) * cellH;
+    SIDES.forEach((_, s) => {
+      const o = new Object3D();
+      o.position.set(cx + (s - 1.5) * side, cy, 0);
+      // Models face -Z; the camera looks at them from +Z: the first copy turned to face it.
+      o.rotation.y = Math.PI + (s * Math.PI) / 2;
+      const model = buildModel(kind, '').pose;
+      // Big models (the tower's base, the helicopter) drawn to fit their cell.
+      o.add(model);
+      o.updateMatrixWorld(true);
+      scene.add(o);
+      let el: HTMLDivElement | null = null;
+      if (s === 0) {
+        el = document.createElement('div');
+        el.textContent = kind;
+        el.style.cssText = 'position:absolute;transform:translate(-50%,0);text-shadow:0 1px 2px #000;white-space:nowrap';
+        labels.appendChild(el);
+      }
+      items.push({ o, el });
+    });
   });
-  const rows = Math.ceil(KINDS.length / cols);
+  fitCells(items.map((it) => it.o), side * 0.45, cellH * 0.7);
   const tmp = new Vector3();
-  const frame = (t: number) => {
+  const draw = () => {
     const w = window.innerWidth;
     const h = window.innerHeight;
     renderer.setSize(w, h, false);
-    camera.aspect = w / h;
+    // The whole grid in the window, whichever of its width or height is the tighter.
+    const gridW = perRow * cellW + 2;
+    const gridH = rows * cellH + 2;
+    const half = Math.max(gridW / 2 / (w / h), gridH / 2);
+    camera.left = -half * (w / h);
+    camera.right = half * (w / h);
+    camera.top = half;
+    camera.bottom = -half;
     camera.updateProjectionMatrix();
-    camera.position.set(0, 38, rows * spacing + 22);
-    camera.lookAt(0, 0, (rows * spacing) / 2 - 4);
+    const middle = -(rows - 1) * cellH / 2 + cellH / 2 - 1;
+    camera.position.set(0, middle + 300 * Math.sin(0.3), 300 * Math.cos(0.3));
+    camera.lookAt(0, middle, 0);
+    camera.updateMatrixWorld();
     for (const it of items) {
-      it.o.rotation.y = t / 1500;
-      tmp.copy(it.o.position).project(camera);
+      if (!it.el) continue;
+      tmp.set(it.o.position.x + 1.5 * side, it.o.position.y - 0.6, 0).project(camera);
       it.el.style.left = `${((tmp.x + 1) / 2) * w}px`;
-      it.el.style.top = `${((1 - tmp.y) / 2) * h + 8}px`;
+      it.el.style.top = `${((1 - tmp.y) / 2) * h}px`;
     }
     renderer.render(scene, camera);
-    requestAnimationFrame(frame);
   };
-  requestAnimationFrame(frame);
+  window.addEventListener('resize', draw);
+  draw();
+}
+
+// Sizes each model to its cell (the tower's base is wider than a soldier is tall).
+function fitCells(objects: Object3D[], room: number, tall: number): void {
+  for (const o of objects) {
+    let wide = 0;
+    let high = 0;
+    o.traverse((c) => {
+      const mesh = c as unknown as { isMesh?: boolean; geometry?: { boundingSphere: { radius: number } | null; computeBoundingSphere(): void } };
+      if (!mesh.isMesh || !mesh.geometry) return;
+      if (!mesh.geometry.boundingSphere) mesh.geometry.computeBoundingSphere();
+      const r = mesh.geometry.boundingSphere!.radius;
+      const p = new Vector3().setFromMatrixPosition(c.matrixWorld).sub(o.position);
+      const s = new Vector3().setFromMatrixScale(c.matrixWorld);
+      wide = Math.max(wide, Math.hypot(p.x, p.z) + r * Math.max(s.x, s.z));
+      high = Math.max(high, p.y + r * s.y);
+    });
+    // Small things (a hat, a round) drawn up to four times larger, so their shape shows.
+    const k = Math.min(4, room / Math.max(wide, 1e-6), tall / Math.max(high, 1e-6));
+    o.scale.setScalar(k);
+  }
 }

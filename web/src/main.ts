@@ -30,7 +30,7 @@ import { WorldLabels } from './ui/WorldLabels';
 import { setShading } from './view/kit';
 import { safeInsets, screenShape, type Shape } from './ui/ScreenShape';
 import { drawnHeight, drawScale } from './view/DrawScale';
-import { battlePicture } from './view/BattleFraming';
+import { battlePicture, PanelEdge } from './view/BattleFraming';
 import { pixelRatioParam, World } from './view/World';
 
 const $ = <T extends HTMLElement>(id: string) => document.getElementById(id) as T;
@@ -88,11 +88,11 @@ async function main(): Promise<void> {
     boot.classList.add('error');
     return;
   }
-  // A software renderer (no GPU, or a blocked one) starts with fewer pixels and no antialiasing.
+  // The device's full resolution; fewer pixels only once frames measure too slow (adapt below). A
+  // software renderer (no GPU, or a blocked one) goes without antialiasing.
   const software = softwareRenderer();
   const world = new World($<HTMLCanvasElement>('view'), params.get('aa') !== '0' && !software,
     pixelRatioParam(params.get('pr')));
-  if (software && !params.has('pr')) world.setQuality(0.6);
   applyViewSettings();
   const widgets = new Widgets($('widgets'));
   const keeper = new Keeper(browserEnvironment(), game);
@@ -166,12 +166,18 @@ async function main(): Promise<void> {
     ui.style.top = `${s.top}px`;
     ui.style.transform = `scale(${s.scale})`;
     core.screen(s.canvasW, s.canvasH, s.view);
-    // The battle's picture framed clear of the widgets over it, the same for the core's rays.
-    const picture = battlePicture(s);
-    core.picture(picture);
-    world.resize(s.gameW, s.gameH, s.view, s.canvasH, picture);
+    world.resize(s.gameW, s.gameH, s.view, s.canvasH);
+    frameBattle();
     // A resize clears the view; with time held, draw the frame again as it stands.
     if (manual) world.render();
+  };
+  // The battle's picture framed clear of the widgets over it (the in-run panel where it is drawn,
+  // raised or lowered), the same for the core's rays.
+  const panelEdge = new PanelEdge();
+  const frameBattle = () => {
+    const picture = battlePicture(shape, panelEdge.current());
+    core.picture(picture);
+    world.frame(picture);
   };
   window.addEventListener('resize', () => {
     layout();
@@ -329,7 +335,8 @@ async function main(): Promise<void> {
 
   // One frame as the real-time loop plays it, timed: the core's step, the frame's hand-over, the
   // view and widgets set from it, the draw. False once the core has failed.
-  const totals = { frames: 0, stepMs: 0, snapshotMs: 0, viewMs: 0, renderMs: 0 };
+  // worldMs: the 3D view's own part of viewMs (World.update and the floating numbers).
+  const totals = { frames: 0, stepMs: 0, snapshotMs: 0, viewMs: 0, renderMs: 0, worldMs: 0 };
   const playFrame = (step: number): boolean => {
     const t0 = performance.now();
     if (!core.step(step)) {
@@ -382,9 +389,12 @@ async function main(): Promise<void> {
   // Sets the view, the widgets and the device's outputs from a frame; world.render() draws.
   const present = (f: FrameView, dt: number) => {
     fps = f.fps;
+    const w0 = performance.now();
     floats.update(world.update(f, dt));
+    totals.worldMs += performance.now() - w0;
     notePickups(f);
     widgets.update(f);
+    if (panelEdge.update(f.widgets, shape.canvasH)) frameBattle();
     hitShake.update(f);
     answerTap(f);
     lastAd = !!f.ad;
@@ -466,6 +476,13 @@ async function main(): Promise<void> {
         const r = ui.getBoundingClientRect();
         return { x: r.left + p.x * shape.scale, y: r.top + p.y * shape.scale };
       },
+      // Where the view draws an object's model this frame (between the core's steps), in page pixels.
+      drawnOf: (id: number) => {
+        const p = world.drawnAt(id);
+        if (!p) return null;
+        const r = ui.getBoundingClientRect();
+        return { x: r.left + p.x * shape.scale, y: r.top + p.y * shape.scale };
+      },
       // Where a tap at a page point goes: the middle of the kit or mine it reaches, or null.
       tapAssist: (x: number, y: number) => tapAssist(x, y),
       // The widget a tap at a page point lands on ({ id, name }), or null when the world gets it.
@@ -479,11 +496,11 @@ async function main(): Promise<void> {
       // says what each cost on average in milliseconds (the page's own script time: step,
       // hand-over and view; the draw apart).
       play: (frames: number, frameLength = 1 / 30) => {
-        Object.assign(totals, { frames: 0, stepMs: 0, snapshotMs: 0, viewMs: 0, renderMs: 0 });
+        Object.assign(totals, { frames: 0, stepMs: 0, snapshotMs: 0, viewMs: 0, renderMs: 0, worldMs: 0 });
         for (let i = 0; i < frames && playFrame(frameLength); i++);
         const n = Math.max(1, totals.frames);
         const ms = { stepMs: totals.stepMs / n, snapshotMs: totals.snapshotMs / n, viewMs: totals.viewMs / n,
-          renderMs: totals.renderMs / n };
+          renderMs: totals.renderMs / n, worldMs: totals.worldMs / n };
         return { ...ms, frames: totals.frames, scriptMs: ms.stepMs + ms.snapshotMs + ms.viewMs };
       },
       // Writes unsaved progress now, as the page does when it is hidden.

@@ -14,6 +14,7 @@ export interface CameraState {
   fov: number;
   near: number;
   far: number;
+  each?: 1;  // placed by a frame update: drawn as it stands
 }
 
 // [id, kind, material, px, py, pz, qx, qy, qz, qw, sx, sy, sz, u, v, spans?]
@@ -65,6 +66,9 @@ export interface FrameCommon {
   speed: number;
   fps: number;
   awake: 0 | 1;
+  // Fixed steps taken so far, and how far the game clock is into the next one (0 … 1).
+  step: number;
+  sub: number;
   camera: CameraState | null;
   effects: EffectEntry[];
   widgets: WidgetEntry[];

@@ -88,6 +88,44 @@ for (const device of DEVICES) {
   });
 }
 
+// With the in-run panel lowered to a strip by its handle the battle takes the room it leaves (at
+// least three quarters of the window's height): an ordinary enemy at the spawn ring and the tower
+// are drawn large enough to read at a glance, and the ring stays in the window clear of every
+// widget.
+for (const device of DEVICES.slice(0, 2)) {
+  test(`at ${device.name} with the panel lowered an enemy at the ring is at least 30 px tall and the tower 70`, async () => {
+    const { name: _, ...options } = device;
+    const g = await inRun(options, 43);
+    await g.playUntil((f) => f.models.some((m) => /^enemy\.(melee|shooter|shotgun|specialMelee|sniper)$/.test(m[1]) &&
+      Math.hypot(m[3], m[5]) > 26), { maxSeconds: 30, chunk: 1 / 6, what: 'an enemy at the ring' });
+    await g.click('handle');
+    await g.advance(0.5);  // the panel's slide
+    const contentTop = await g.page.evaluate(() => {
+      const panel = window.thunderhold.widget('panelUpgradeingame');
+      const content = window.thunderhold.frame().widgets.find((w) => w.p === panel.id && w.n === 'content');
+      return window.thunderhold.element(content.id).getBoundingClientRect().top;
+    });
+    const share = contentTop / g.page.viewportSize().height;
+    assert.ok(share >= 0.75, `the battle takes ${(share * 100).toFixed(0)}% of the height with the panel lowered`);
+    const f = figures(await probe(g.page));
+    console.log(`# ${device.name}, panel lowered (battle ${(share * 100).toFixed(0)}% of the height): ` +
+      `enemy at the ring ${f.ringEnemyPx.toFixed(1)} px, tower ${f.towerPx.toFixed(1)} px`);
+    await g.page.screenshot({ path: path.join(artifacts, `framing-${device.name}-lowered.png`) });
+    assert.ok(f.ringEnemyPx >= 30, `an enemy at the ring is ${f.ringEnemyPx.toFixed(1)} px tall`);
+    assert.ok(f.towerPx >= 70, `the tower is ${f.towerPx.toFixed(1)} px tall`);
+    const tower = (await g.frame()).models.find((m) => m[1] === 'tower');
+    const faults = [];
+    for (let i = 0; i < 24; i++) {
+      const a = (i / 24) * 2 * Math.PI;
+      const c = await coverOf(g, [tower[3] + ringRadius * Math.cos(a), 0, tower[5] + ringRadius * Math.sin(a)]);
+      if (c) faults.push(`the ring at ${i * 15} degrees ${c}`);
+    }
+    assert.deepEqual(faults, []);
+    assert.deepEqual(g.problems, []);
+    await g.page.context().close();
+  });
+}
+
 test('the wheel over the battle turns the camera; over a widget it does not', async () => {
   const g = await inRun({ viewport: { width: 1280, height: 800 } }, 42);
   const tower = (await g.frame()).models.find((m) => m[1] === 'tower');

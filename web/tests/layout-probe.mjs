@@ -176,9 +176,37 @@ function probePage() {
         bottom = Math.max(bottom, y);
       }
     });
-    if (Number.isFinite(top)) enemies.push({ kind: m[1], px: bottom - top, y: (top + bottom) / 2 });
+    if (Number.isFinite(top)) {
+      enemies.push({ kind: m[1], px: bottom - top, y: (top + bottom) / 2, from: Math.hypot(v.position.x, v.position.z) });
+    }
   }
-  return { vw, vh, usedShare, canvas: box(canvas), controls, texts, pictures, enemies };
+  // The tower's drawn height: every part of it from its foot to the gun's top.
+  let towerTop = Infinity;
+  let towerBottom = -Infinity;
+  for (const v of world.views.values()) {
+    if (!/^(tower|tower\.part\d|gun|gunner|gun\.weapon)$/.test(v.kind)) continue;
+    if (v.flat) {
+      v.root.position.copy(v.position);
+      v.root.quaternion.copy(v.quaternion);
+      v.root.scale.copy(v.scale);
+    }
+    v.root.updateMatrixWorld(true);
+    v.root.traverse((o) => {
+      if (!o.isMesh || !o.geometry || (o.material && o.material.transparent)) return;
+      if (!o.geometry.boundingBox) o.geometry.computeBoundingBox();
+      const b = o.geometry.boundingBox;
+      for (let i = 0; i < 8; i++) {
+        const p = b.min.clone();
+        p.set(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z);
+        p.applyMatrix4(o.matrixWorld).project(cam);
+        const y = canvas.top + ((1 - p.y) / 2) * canvas.height;
+        towerTop = Math.min(towerTop, y);
+        towerBottom = Math.max(towerBottom, y);
+      }
+    });
+  }
+  const towerPx = Number.isFinite(towerTop) ? towerBottom - towerTop : null;
+  return { vw, vh, usedShare, canvas: box(canvas), controls, texts, pictures, enemies, towerPx };
 }
 
 export async function probe(page) {
@@ -250,5 +278,8 @@ export function figures(m) {
     smallestTarget: target,
     smallestText: text,
     enemyPx: ordinary.length ? ordinary[Math.floor(ordinary.length / 2)] : null,
+    // The smallest ordinary enemy out at the spawn ring (25 units or more from the tower).
+    ringEnemyPx: Math.min(...m.enemies.filter((e) => e.kind !== 'boss' && e.kind !== 'tank' && e.from >= 25).map((e) => e.px)),
+    towerPx: m.towerPx,
   };
 }

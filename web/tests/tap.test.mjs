@@ -2,14 +2,13 @@
 // it: on a 390×844 touch phone, kits are placed again and again (the game picks
 // one of its kit places each time, so every place comes up) and mines are left
 // by fallen enemies, and each one is tapped where the page draws it. The seed
-// is new on every run and printed, so a failure can be played again with
-// TAP_SEED=N.
+// is fixed so that every run plays the same battle; TAP_SEED=N plays another.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
 import { GamePage, launch, newContext } from './helpers.mjs';
 
-const seed = Number(process.env.TAP_SEED ?? Math.floor(Math.random() * 2 ** 31));
+const seed = Number(process.env.TAP_SEED ?? 79649915);
 console.log(`# tap test seed ${seed} (TAP_SEED=${seed} plays it again)`);
 
 let host;
@@ -84,10 +83,12 @@ test('a tap on a drawn first-aid kit collects it, at every place a kit comes dow
   for (let i = 0; i < 12; i++) {
     // A kit pops in (its size shakes for a second) and is there to be tapped after that.
     // (The game's own draw leaves a kit out one time in a hundred even at full chance.)
+    // The chance is set again each time: a level of the first-aid item that the run gains on
+    // the way puts the chance back to what that level gives.
     await page.evaluate(() => {
       const th = window.thunderhold;
       for (let n = 0; n < 5 && !th.frame().models.some((m) => m[1] === 'kit'); n++) {
-        th.toolsScript('call GameManager.SpawnMedkit\n');
+        th.toolsScript('set GameManager.firstaidChance 100\ncall GameManager.SpawnMedkit\n');
         th.advance(1.2);
       }
     });

@@ -2,12 +2,13 @@
 // the motions the animation triggers ask for ("run", "attack", "fire", "death",
 // "recoil"), played on the model's pose and joints. A figure walks whenever the
 // core moves it, at a pace that follows the ground it covers.
-import { Material, Matrix4, Object3D, Quaternion, Vector3 } from 'three';
+import { Box3, type Frustum, Matrix4, Object3D, Quaternion, Sphere, Vector3 } from 'three';
 
 import type { Batcher } from './batcher';
-import { Flattened } from './Flattened';
-import { deadVariant } from './kit';
+import type { KindInfo } from './DrawScale';
+import { Flattened, Look } from './Flattened';
 import { buildModel, type Built, mapPalette, type MapPalette } from './models';
+import { Motion } from './Motion';
 
 interface OneShot {
   name: string;
@@ -16,18 +17,42 @@ interface OneShot {
 }
 
 const SHOT_LENGTH: Record<string, number> = { attack: 0.45, fire: 0.28, recoil: 0.14, death: 0.7 };
+// How long a hit lights a figure up, game seconds.
+const FLASH = 0.09;
+
+// Each kind's bounding sphere around its origin, in its own units: worked out once per kind.
+const bounds = new Map<string, Sphere>();
+function boundsOf(kind: string, built: Built): Sphere {
+  let s = bounds.get(kind);
+  if (!s) {
+    const box = new Box3().setFromObject(built.pose);
+    s = box.isEmpty() ? new Sphere(new Vector3(), 0) : box.getBoundingSphere(new Sphere());
+    // Room for what the animations swing out (a raised arm, a weapon).
+    s.radius = s.radius * 1.3 + 0.2;
+    bounds.set(kind, s);
+  }
+  return s;
+}
+const seen = new Sphere();
 
 export class ModelView {
   readonly root = new Object3D();
   readonly built: Built;
+  readonly kind: string;
+  materialCode = -1;  // the core's material code it was last drawn with
+  // Its last two stepped transforms, for drawing it between them.
+  readonly motion = new Motion();
   dead = false;
   seen = 0;  // the last snapshot frame that had it
 
-  private shot: OneShot | null = null;
+  private readonly shot: OneShot = { name: '', t: 0, length: 0 };
+  private shooting = false;
+  private flash = 0;  // game seconds of hit flash left
   private dying = -1;  // seconds since the death trigger, or -1
   private stride = 0;
   private moving = 0;  // smoothed ground speed
   private readonly last = new Vector3();
+  private readonly homes: Vector3[] = [];
   private placed = false;
   private age = 0;
 
@@ -42,13 +67,18 @@ export class ModelView {
   // A map's ground sets the sky and the haze while it is shown; worked out once per model.
   readonly palette: MapPalette | null;
 
-  constructor(readonly kind: string, readonly material: string) {
+  private readonly bound: Sphere;
+
+  constructor(readonly info: KindInfo, material: string) {
+    const kind = info.kind;
+    this.kind = kind;
     this.built = buildModel(kind, material);
     this.palette = mapPalette(kind);
+    this.bound = boundsOf(kind, this.built);
     this.root.add(this.built.pose);
     this.root.matrixAutoUpdate = true;
     // A textured surface is drawn by the scene itself; everything else goes through the batches.
-    this.flat = this.built.surface ? null : new Flattened(this.root, this.built);
+    this.flat = this.built.surface ? null : new Flattened(this.root, this.built, kind);
   }
 
   // Puts the model where the core says (view coordinates).
@@ -64,11 +94,52 @@ export class ModelView {
     }
   }
 
+  // Made ready to draw another object of its kind (a view kept for reuse, so that the bullets,
+  // casings and numbers a battle makes every moment cost no new models): as just built.
+  reuse(material: string): void {
+    this.motion.reset();
+    this.dead = false;
+    this.seen = 0;
+    this.materialCode = -1;
+    this.shooting = false;
+    this.flash = 0;
+    this.dying = -1;
+    this.stride = 0;
+    this.moving = 0;
+    this.placed = false;
+    this.age = 0;
+    const pieces = this.built.pieces;
+    if (pieces) {
+      for (let i = 0; i < pieces.length && i < this.homes.length; i++) {
+        pieces[i].position.copy(this.homes[i]);
+        pieces[i].rotation.set(0, 0, 0);
+      }
+    }
+    this.setMaterial(material);
+  }
+
+  // Whether any of it may be in the camera's view where place() put it.
+  inView(frustum: Frustum): boolean {
+    const b = this.bound;
+    if (b.radius === 0) return true;
+    const s = this.scale;
+    seen.center.copy(b.center).multiply(s).applyQuaternion(this.quaternion).add(this.position);
+    seen.radius = b.radius * Math.max(Math.abs(s.x), Math.abs(s.y), Math.abs(s.z));
+    return frustum.intersectsSphere(seen);
+  }
+
+  // Which of its own objects an enemy's body has on it this frame: 1 its hat, 2 its weapon.
+  hold(bits: number): void {
+    const b = this.built;
+    if (b.hat) b.hat.visible = (bits & 1) !== 0;
+    if (b.held) b.held.visible = (bits & 2) !== 0;
+  }
+
   // Adds the model's meshes to the batches where place() put it.
   draw(batcher: Batcher): void {
     if (!this.flat) return;
     this.world.compose(this.position, this.quaternion, this.scale);
-    this.flat.place(this.world, batcher, this.deadLook());
+    this.flat.place(this.world, batcher, this.dead ? Look.Dead : this.flash > 0 ? Look.Flash : Look.Own);
   }
 
   // The death material turns everything dark; a colour (a map's ground) is part of the look.
@@ -76,19 +147,23 @@ export class ModelView {
     this.dead = material !== '' && !material.startsWith('#');
   }
 
-  deadLook(): ((m: Material) => Material) | null {
-    return this.dead ? deadVariant : null;
-  }
 
   trigger(name: string): void {
     if (name === 'run') return;  // walking follows the movement itself
+    if (name === 'hit') {
+      this.flash = FLASH;
+      return;
+    }
     if (name === 'death') {
       this.dying = 0;
-      this.shot = null;
+      this.shooting = false;
       return;
     }
     if (this.dying >= 0) return;
-    this.shot = { name, t: 0, length: SHOT_LENGTH[name] ?? 0.3 };
+    this.shot.name = name;
+    this.shot.t = 0;
+    this.shot.length = SHOT_LENGTH[name] ?? 0.3;
+    this.shooting = true;
   }
 
   // dt and clock in game seconds (they stop while the game is paused).
@@ -119,7 +194,8 @@ export class ModelView {
       pose.position.y = Math.abs(Math.cos(this.stride)) * 0.07 * this.moving;
     }
 
-    if (this.shot) {
+    if (this.flash > 0) this.flash -= dt;
+    if (this.shooting) {
       const s = this.shot;
       s.t += dt;
       const k = Math.min(1, s.t / s.length);
@@ -144,7 +220,7 @@ export class ModelView {
           pose.position.y += 0.3 * bump;
           break;
       }
-      if (k >= 1) this.shot = null;
+      if (k >= 1) this.shooting = false;
     }
 
     if (this.dying >= 0) {
@@ -156,6 +232,20 @@ export class ModelView {
       if (limbs) {
         limbs.armL.rotation.x = -1.2 * ease;
         limbs.armR.rotation.x = -1.2 * ease;
+      }
+      // And comes apart: limbs and hat thrown out from the body, tumbling down to the ground.
+      const pieces = b.pieces;
+      if (pieces) {
+        for (let i = 0; i < pieces.length; i++) {
+          const piece = pieces[i];
+          const home = this.homes[i] ??= piece.position.clone();
+          // Outward from the middle of the body.
+          const dx = home.x;
+          const dy = home.y - 1;
+          const d = Math.hypot(dx, dy) || 1;
+          piece.position.set(home.x + (dx / d) * 1.1 * ease, home.y + (dy / d) * 1.1 * ease, home.z + 0.3 * ease);
+          piece.rotation.z = (i % 2 ? 1 : -1) * 2.2 * ease;
+        }
       }
     }
 

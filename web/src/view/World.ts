@@ -5,7 +5,9 @@ import {
   Color,
   DirectionalLight,
   Fog,
+  Frustum,
   HemisphereLight,
+  Matrix4,
   MeshBasicMaterial,
   PerspectiveCamera,
   Scene,
@@ -18,10 +20,11 @@ import type { Span } from '../snapshot';
 import { Batcher } from './batcher';
 import type { Rect } from './BattleFraming';
 import { Bursts } from './Bursts';
-import { drawScale, EnemyGrowth } from './DrawScale';
+import { grownPlace, type KindInfo, kindInfo, Role } from './DrawScale';
 import { setPosition, setRotation, toView } from './coords';
 import { materialShapesLook } from './models';
 import { ModelView } from './ModelView';
+import { drawnStep, Motion, TRANSFORM } from './Motion';
 
 
 export interface WorldLabel {
@@ -32,6 +35,11 @@ export interface WorldLabel {
   y: number;  // canvas pixels from the top
   scale: number;
 }
+
+// Object slots in an id (FrameSnapshot::IdOf: generation × 2^24 + slot).
+const SLOTS = 2 ** 24;
+// Views kept for reuse per kind at most: a crowd's worth.
+const SPARE_PER_KIND = 400;
 
 // The pixel ratio a page asks for with ?pr= (tests and people tuning a slow phone): a number, held
 // within [MIN_PIXEL_RATIO, MAX_PIXEL_RATIO] so that the canvas is never 0 pixels wide nor
@@ -54,10 +62,42 @@ export class World {
   private readonly views = new Map<number, ModelView>();
   private readonly labels: WorldLabel[] = [];
   private readonly tmp = new Vector3();
-  private readonly growth = new EnemyGrowth();
-  private readonly grown: (Float64Array | null)[] = [];
+  private readonly at = { x: 0, y: 0 };
   private clock = 0;
+  // What each name code stands for to the drawing, worked out on first sight of the code.
+  private readonly infos: (KindInfo | undefined)[] = [];
+  // Which enemy body each model belongs to this frame, by object slot (an enemy's parts hang
+  // from the same object its body does): the frame number a slot was last seen as an enemy's,
+  // and the model index of the body.
+  private slotFrame = new Uint32Array(4096);
+  private slotBody = new Int32Array(4096);
+  private partOf = new Int32Array(1024);   // by model index: the body drawing it, or -1
+  private holds = new Uint8Array(1024);    // by body's model index: 1 its hat, 2 its weapon is on it
+  // The parts drawn by their bodies this frame: their ids and kinds (for kindOf).
+  private partIds = new Float64Array(1024);
+  private readonly partKinds: KindInfo[] = [];
+  private parts = 0;
+  private towerX = 0;
+  private towerZ = 0;
+  private readonly placed = new Float64Array(3);
+  // The camera's view volume this frame: units outside it are not drawn.
+  private readonly frustum = new Frustum();
+  private readonly viewProjection = new Matrix4();
+  // Views of objects gone, kept per kind for the next object of that kind.
+  private readonly spare = new Map<KindInfo, ModelView[]>();
+  private readonly dropUnseen = (v: ModelView, id: number) => {
+    if (v.seen === this.frameNo) return;
+    this.views.delete(id);
+    this.retire(v);
+  };
   private frameNo = 0;
+  // The frame's point between the last two fixed steps (view/Motion.ts), and the transforms handed
+  // to and taken from the motions, reused every frame.
+  private drawn = 0;
+  private step = 0;
+  private readonly given = new Float64Array(TRANSFORM);
+  private readonly shown = new Float64Array(TRANSFORM);
+  private readonly cameraMotion = new Motion();
 
   private width = 1;
   private height = 1;
@@ -67,7 +107,7 @@ export class World {
   private quality = 1;
 
   constructor(canvas: HTMLCanvasElement, antialias = true,
-    private readonly pixelRatio = Math.min(window.devicePixelRatio || 1, 2)) {
+    private readonly pixelRatio = Math.min(window.devicePixelRatio || 1, MAX_PIXEL_RATIO)) {
     this.renderer = new WebGLRenderer({ canvas, antialias, powerPreference: 'high-performance' });
     this.renderer.setPixelRatio(pixelRatio);
     this.scene.background = new Color('#8ec5f0');
@@ -87,18 +127,23 @@ export class World {
     this.scene.fog?.color.set(color);
   }
 
-  // `picture`: the rectangle the camera's picture is framed on (view/BattleFraming.ts), in the same
-  // canvas pixels; the window shows the view's part of it.
-  resize(width: number, height: number, view: Rect, canvasH: number, picture: Rect = view): void {
+  resize(width: number, height: number, view: Rect, canvasH: number): void {
     this.width = width;
     this.height = height;
     this.view = view;
     this.canvasH = canvasH;
+    this.renderer.setSize(width, height, false);
+    this.frame(view);
+  }
+
+  // `picture`: the rectangle the camera's picture is framed on (view/BattleFraming.ts), in the
+  // view's canvas pixels; the window shows the view's part of it.
+  frame(picture: Rect): void {
+    const view = this.view;
     this.camera.aspect = picture.w / picture.h;
     this.camera.setViewOffset(picture.w, picture.h, view.x - picture.x,
       picture.y + picture.h - (view.y + view.h), view.w, view.h);
     this.camera.updateProjectionMatrix();
-    this.renderer.setSize(width, height, false);
   }
 
   // Draws with fewer pixels (0.5 … 1 of the full count per side) when the device cannot keep up.
@@ -120,10 +165,19 @@ export class World {
     const gameDt = dt * f.speed;
     this.clock += gameDt;
     this.frameNo++;
+    this.step = f.step;
+    this.drawn = drawnStep(this.step, f.sub);
     if (f.camera) {
       const c = f.camera;
-      setPosition(this.camera, c.p[0], c.p[1], c.p[2]);
-      setRotation(this.camera, c.q[0], c.q[1], c.q[2], c.q[3]);
+      const g = this.given;
+      g[0] = c.p[0]; g[1] = c.p[1]; g[2] = c.p[2];
+      g[3] = c.q[0]; g[4] = c.q[1]; g[5] = c.q[2]; g[6] = c.q[3];
+      g[7] = g[8] = g[9] = 1;
+      this.cameraMotion.receive(g, 0, this.step, c.each === 1);
+      const s = this.shown;
+      this.cameraMotion.sample(this.drawn, s);
+      setPosition(this.camera, s[0], s[1], s[2]);
+      setRotation(this.camera, s[3], s[4], s[5], s[6]);
       if (this.camera.fov !== c.fov || this.camera.near !== c.near || this.camera.far !== c.far) {
         this.camera.fov = c.fov;
         this.camera.near = c.near;
@@ -132,23 +186,24 @@ export class World {
       }
     }
     this.camera.updateMatrixWorld();
+    this.viewProjection.multiplyMatrices(this.camera.projectionMatrix, this.camera.matrixWorldInverse);
+    this.frustum.setFromProjectionMatrix(this.viewProjection);
 
-    this.labels.length = 0;
+    if (f.whole) this.infos.length = 0;  // the names' codes start afresh
+    this.labelCount = 0;
     this.batcher.begin();
-    this.growth.place(f, this.grown);
-    for (let i = 0; i < f.models; i++) this.place(f, i, gameDt);
-    for (const [id, v] of this.views) {
-      if (v.seen === this.frameNo) continue;
-      if (v.built.surface) this.scene.remove(v.root);
-      this.views.delete(id);
-    }
+    this.belong(f);
+    for (let i = 0; i < f.models; i++) if (this.partOf[i] < 0) this.place(f, i, gameDt);
+    this.views.forEach(this.dropUnseen);
     this.batcher.end();
+    this.labels.length = this.labelCount;
 
     for (const e of f.effects) {
       if (e[0] === 'anim') {
         this.views.get(e[1])?.trigger(e[2]);
       } else {
-        this.bursts.play(e[3], toView(e[4], e[5], e[6], this.tmp));
+        grownPlace(kindInfo(e[3]), e[4], e[5], e[6], this.towerX, this.towerZ, this.placed);
+        this.bursts.play(e[3], toView(this.placed[0], this.placed[1], this.placed[2], this.tmp));
       }
     }
     this.bursts.update(gameDt);
@@ -159,30 +214,120 @@ export class World {
     this.renderer.render(this.scene, this.camera);
   }
 
+  private info(f: FrameView, i: number): KindInfo {
+    const code = f.floats[i * MODEL_FLOATS + M.kind];
+    let info = this.infos[code];
+    if (!info) this.infos[code] = info = kindInfo(f.kind(i));
+    return info;
+  }
+
+  // Which models an enemy body draws as its own joints: its hat, and its weapon and the
+  // weapon's pieces while the weapon is on it (a dropped weapon falls on its own). A body comes
+  // before its parts in the frame (its object is the first child of the enemy's).
+  private belong(f: FrameView): void {
+    const n = f.models;
+    if (this.partOf.length < n) {
+      this.partOf = new Int32Array(n * 2);
+      this.holds = new Uint8Array(n * 2);
+      this.partIds = new Float64Array(n * 2);
+    }
+    this.parts = 0;
+    const m = f.floats;
+    const stamp = this.frameNo;
+    for (let i = 0; i < n; i++) {
+      this.partOf[i] = -1;
+      const info = this.info(f, i);
+      if (info.role === Role.TowerFoot) {
+        this.towerX = m[i * MODEL_FLOATS + M.px];
+        this.towerZ = m[i * MODEL_FLOATS + M.pz];
+      }
+      if (info.role !== Role.EnemyBody && info.role !== Role.EnemyPart) continue;
+      const parent = Math.floor(m[i * MODEL_FLOATS + M.motion] / 2);
+      const own = f.ids[i] % SLOTS;
+      if (Math.max(parent, own) >= this.slotFrame.length) this.growSlots(Math.max(parent, own));
+      if (info.role === Role.EnemyBody) {
+        this.holds[i] = 0;
+        if (parent === 0) continue;
+        this.slotFrame[parent] = stamp;
+        this.slotBody[parent] = i;
+      } else if (parent !== 0 && this.slotFrame[parent] === stamp) {
+        const body = this.slotBody[parent];
+        this.partOf[i] = body;
+        this.holds[body] |= info.weapon ? 2 : 1;
+        this.partIds[this.parts] = f.ids[i];
+        this.partKinds[this.parts++] = info;
+        // The weapon's own pieces hang from it.
+        this.slotFrame[own] = stamp;
+        this.slotBody[own] = body;
+      }
+    }
+  }
+
+  private viewFor(info: KindInfo, material: string): ModelView {
+    const kept = this.spare.get(info)?.pop();
+    if (kept) {
+      kept.reuse(material);
+      return kept;
+    }
+    const v = new ModelView(info, material);
+    if (v.built.surface) this.scene.add(v.root);
+    return v;
+  }
+
+  private retire(v: ModelView): void {
+    // A surface and a map's ground (its look follows its material) are made afresh.
+    if (v.built.surface || materialShapesLook(v.kind)) {
+      if (v.built.surface) this.scene.remove(v.root);
+      return;
+    }
+    let list = this.spare.get(v.info);
+    if (!list) this.spare.set(v.info, (list = []));
+    if (list.length < SPARE_PER_KIND) list.push(v);
+  }
+
+  private growSlots(slot: number): void {
+    const size = Math.max(slot + 1, this.slotFrame.length * 2);
+    const frames = new Uint32Array(size);
+    frames.set(this.slotFrame);
+    const bodies = new Int32Array(size);
+    bodies.set(this.slotBody);
+    this.slotFrame = frames;
+    this.slotBody = bodies;
+  }
+
   private place(f: FrameView, i: number, gameDt: number): void {
     const id = f.ids[i];
-    const kind = f.kind(i);
-    const material = f.material(i);
+    const info = this.info(f, i);
     const m = f.floats;
     const at = i * MODEL_FLOATS;
+    const materialCode = m[at + M.material];
     let v = this.views.get(id);
-    if (!v || v.kind !== kind || (materialShapesLook(kind) && v.material !== material)) {
-      if (v?.built.surface) this.scene.remove(v.root);
-      v = new ModelView(kind, material);
+    if (!v || v.info !== info || (materialShapesLook(info.kind) && v.materialCode !== materialCode)) {
+      if (v) this.retire(v);
+      v = this.viewFor(info, f.material(i));
       this.views.set(id, v);
-      if (v.built.surface) this.scene.add(v.root);
     }
     v.seen = this.frameNo;
-    v.setMaterial(material);
-    // Enemies and pickups drawn larger than their bodies (view/DrawScale.ts), then mirrored into
-    // the view's right-handed frame (view/coords.ts).
-    const grown = this.grown[i];
-    const k = drawScale(kind);
-    const px = grown ? grown[0] : m[at + M.px];
-    const py = grown ? grown[1] : m[at + M.py];
-    const pz = grown ? grown[2] : m[at + M.pz];
-    v.place(px, py, -pz, -m[at + M.qx], -m[at + M.qy], m[at + M.qz], m[at + M.qw],
-      m[at + M.sx] * k, m[at + M.sy] * k, m[at + M.sz] * k);
+    if (v.materialCode !== materialCode) {
+      v.materialCode = materialCode;
+      v.setMaterial(f.material(i));
+    }
+    if (info.role === Role.EnemyBody) v.hold(this.holds[i]);
+    // Enemies, the tower and pickups drawn larger than their bodies (view/DrawScale.ts), then
+    // mirrored into the view's right-handed frame (view/coords.ts).
+    const k = info.k;
+    const g = this.given;
+    grownPlace(info, m[at + M.px], m[at + M.py], m[at + M.pz], this.towerX, this.towerZ, this.placed);
+    g[0] = this.placed[0];
+    g[1] = this.placed[1];
+    g[2] = -this.placed[2];
+    g[3] = -m[at + M.qx]; g[4] = -m[at + M.qy]; g[5] = m[at + M.qz]; g[6] = m[at + M.qw];
+    g[7] = m[at + M.sx] * k; g[8] = m[at + M.sy] * k; g[9] = m[at + M.sz] * k;
+    // Drawn between its last two stepped places, at the frame's point in the step.
+    v.motion.receive(g, 0, this.step, (m[at + M.motion] & 1) === 1);
+    const s = this.shown;
+    v.motion.sample(this.drawn, s);
+    v.place(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9]);
     // The shown map sets the sky and the haze.
     if (v.palette && v.palette.sky !== this.sky) this.setSky(v.palette.sky);
     v.animate(gameDt, this.clock);
@@ -190,34 +335,61 @@ export class World {
     if (surface) {
       // Drawn by the scene itself, with the core's texture offset.
       (surface.material as MeshBasicMaterial).map?.offset.set(m[at + M.u], m[at + M.v]);
-    } else {
+    } else if (v.inView(this.frustum)) {
       v.draw(this.batcher);
     }
     const spans = f.label(i);
-    if (spans) this.label(id, kind, m[at + M.px], m[at + M.py], m[at + M.pz], m[at + M.sx], spans);
+    if (spans) this.label(id, info.kind, s[0], s[1], -s[2], m[at + M.sx], spans);
   }
 
+  private labelCount = 0;
   private label(id: number, kind: string, x: number, y: number, z: number, scale: number, spans: Span[]): void {
     // A pickup worth nothing to two decimals is not worth a number over the battle.
-    if (spans.length > 0 && spans.map((s) => s[0]).join('').trim() === '+0.00') return;
-    const p = this.project(x, y, z);
+    if (spans.length > 0 && spans.length < 4) {
+      let text = '';
+      for (const run of spans) text += run[0];
+      if (text.trim() === '+0.00') return;
+    }
+    const p = this.project(x, y, z, this.at);
     if (!p) return;
-    this.labels.push({ id, spans, kind, x: p.x, y: p.y, scale: Math.max(0.2, scale) });
+    let l = this.labels[this.labelCount];
+    if (!l) this.labels[this.labelCount] = l = { id: 0, spans, kind, x: 0, y: 0, scale: 1 };
+    this.labelCount++;
+    l.id = id;
+    l.spans = spans;
+    l.kind = kind;
+    l.x = p.x;
+    l.y = p.y;
+    l.scale = Math.max(0.2, scale);
   }
 
   // Where a point of the core's world is drawn, in canvas pixels from the top left; null
   // when it is behind the camera or beyond its range. (The projection already holds the
   // picture's framing: it maps the window, the view, onto -1 … 1.)
-  project(x: number, y: number, z: number): { x: number; y: number } | null {
+  project(x: number, y: number, z: number, out = { x: 0, y: 0 }): { x: number; y: number } | null {
     const p = toView(x, y, z, this.tmp).project(this.camera);
     if (p.z < -1 || p.z > 1) return null;
     const v = this.view;
-    return { x: v.x + ((p.x + 1) / 2) * v.w, y: this.canvasH - (v.y + ((p.y + 1) / 2) * v.h) };
+    out.x = v.x + ((p.x + 1) / 2) * v.w;
+    out.y = this.canvasH - (v.y + ((p.y + 1) / 2) * v.h);
+    return out;
   }
 
-  // The kind of model drawn for an object id, '' when none (tests compare it with the frame).
+  // Where the view draws the model of an object id (its root, between steps as drawn), in canvas
+  // pixels from the top left; null when it is not drawn.
+  drawnAt(id: number): { x: number; y: number } | null {
+    const v = this.views.get(id);
+    return v ? this.project(v.position.x, v.position.y, -v.position.z) : null;
+  }
+
+  // The kind of model drawn for an object id, '' when none (tests compare it with the frame):
+  // a part drawn by its enemy's body counts as drawn.
   kindOf(id: number): string {
-    return this.views.get(id)?.kind ?? '';
+    const v = this.views.get(id);
+    if (v) return v.info.kind;
+    // A hat or weapon drawn as a joint of its enemy's body.
+    for (let i = 0; i < this.parts; i++) if (this.partIds[i] === id) return this.partKinds[i].kind;
+    return '';
   }
 
   stats(): { models: number; drawCalls: number; triangles: number; particles: number; quality: number } {

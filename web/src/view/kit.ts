@@ -136,6 +136,22 @@ export function deadVariant(m: Material): Material {
   return d;
 }
 
+// The same material lit up by a hit: most of the way to white.
+const flashLooks = new Map<Material, Material>();
+export function flashVariant(m: Material): Material {
+  let d = flashLooks.get(m);
+  if (d) return d;
+  const l = m.userData.look as Look | undefined;
+  if (!l || l.glow !== undefined || l.opacity !== undefined) {
+    d = m;
+  } else {
+    const c = new Color(l.color).lerp(new Color('#ffffff'), 0.75);
+    d = material({ color: `#${c.getHexString()}`, emissive: '#ffffff' });
+  }
+  flashLooks.set(m, d);
+  return d;
+}
+
 export type V3 = [number, number, number];
 
 // A mesh of a unit shape, placed, sized and turned (degrees) under a parent.

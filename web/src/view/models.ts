@@ -28,6 +28,12 @@ export interface Built {
   blink?: Object3D;    // flashes on and off (a mine's light)
   flicker?: Object3D;  // shown while its effect object is shown, flickering (muzzle flashes)
   swirl?: Object3D;    // turns slowly (quicksand)
+  // An enemy's hat and the weapon in its hand: the core's own objects, drawn as joints of the
+  // body while they are on it.
+  hat?: Object3D;
+  held?: Object3D;
+  // The parts a death throws apart.
+  pieces?: Object3D[];
 }
 
 type Builder = (pose: Group, b: Built, material: string) => void;
@@ -174,6 +180,20 @@ const weaponHead: Record<string, Builder> = {
     part(p, 'cylinder8', '#111111', [0, -0.08, -0.05], [0.07, 0.3, 0.07], [90, 0, 0]);  // scope
   },
 };
+
+// The hat on the head and the weapon in the right hand, as joints of the figure: a swing of the
+// arm swings the weapon.
+function equip(pose: Group, b: Built, who: string): void {
+  const hat = joint(pose, [0, 1.82, 0]);
+  (enemyHat[who] ?? NOTHING)(hat, b, '');
+  const held = joint(b.limbs!.armR, [0.02, -0.6, -0.08]);
+  part(held, 'box', weaponGrip[who] ?? WOOD, [0, 0, 0], [0.08, 0.34, 0.08]);
+  (weaponHead[who] ?? weaponHead.melee)(joint(held, [0, 0.35, 0]), b, '');
+  b.hat = hat;
+  b.held = held;
+  const l = b.limbs!;
+  b.pieces = [l.legL, l.legR, l.armL, l.armR, hat];
+}
 
 // ------------------------------------------------------------------ the tank
 
@@ -422,6 +442,8 @@ const world: Record<string, Builder> = {
 // ------------------------------------------------------------------ textured surfaces
 
 // Soft cloud shadows on a tile that repeats without seams.
+const CLOUD_REACH = 600;
+
 function cloudTexture(): CanvasTexture {
   const size = 256;
   const c = document.createElement('canvas');
@@ -444,14 +466,16 @@ function cloudTexture(): CanvasTexture {
   }
   const t = new CanvasTexture(c);
   t.wrapS = t.wrapT = RepeatWrapping;
-  t.repeat.set(2, 2);
+  // One tile per 75 units, as far as the ground reaches.
+  t.repeat.set(CLOUD_REACH / 75, CLOUD_REACH / 75);
   t.colorSpace = SRGBColorSpace;
   return t;
 }
 
 const textured: Record<string, Builder> = {
   'sky.cloudshadows': (p, b) => {
-    const mesh = new Mesh(new PlaneGeometry(150, 150).rotateX(-Math.PI / 2),
+    // As wide as the ground, so that no edge of it shows at any window shape.
+    const mesh = new Mesh(new PlaneGeometry(CLOUD_REACH, CLOUD_REACH).rotateX(-Math.PI / 2),
       new MeshBasicMaterial({ map: cloudTexture(), transparent: true, opacity: 0.35, depthWrite: false }));
     mesh.position.y = 0.06;
     mesh.renderOrder = 1;
@@ -594,6 +618,14 @@ function builderFor(kind: string): Builder {
   }
   if ((m = kind.match(/^enemy\.(\w+)\.weapon\.blade$/))) return weaponHead[m[1]] ?? weaponHead.melee;
   if ((m = kind.match(/^enemy\.(\w+)$/))) {
+    const who = m[1];
+    if (who !== 'tank') {
+      const body = enemyBody[who] ?? enemyBody.melee;
+      return (p, b, mat) => {
+        body(p, b, mat);
+        equip(p, b, who);
+      };
+    }
     if (m[1] === 'tank') {
       return (p, b, mat) => {
         tankPart.tracks(joint(p, [0, 0.2, 0]), b, mat);
