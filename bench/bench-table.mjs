@@ -21,16 +21,9 @@ import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { readOptions } from './bench-options.mjs';
 
-const options = { native: 'build/release', wasm: 'build/wasm', dist: 'web/dist', before: '', tries: 3 };
-for (let i = 2; i < process.argv.length; i += 2) {
-  const key = process.argv[i].replace(/^--/, '');
-  if (!(key in options) || process.argv[i + 1] === undefined) {
-    console.error(`bench-table: unknown or incomplete option ${process.argv[i]}`);
-    process.exit(2);
-  }
-  options[key] = typeof options[key] === 'number' ? Number(process.argv[i + 1]) : process.argv[i + 1];
-}
+const options = readOptions('bench-table', { native: 'build/release', wasm: 'build/wasm', dist: 'web/dist', before: '', tries: 3 });
 const SIZES = [10, 100, 1000];
 
 // --- native -------------------------------------------------------------------

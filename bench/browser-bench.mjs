@@ -11,16 +11,9 @@ import { chromium } from '../web/node_modules/playwright-core/index.mjs';
 
 import { startServer } from '../web/serve.mjs';
 import { CHROMIUM_ARGS, findChromium } from '../web/tests/helpers.mjs';
+import { readOptions } from './bench-options.mjs';
 
-const options = { wasm: 'build/wasm', dist: 'web/dist', tries: 3 };
-for (let i = 2; i < process.argv.length; i += 2) {
-  const key = process.argv[i].replace(/^--/, '');
-  if (!(key in options) || process.argv[i + 1] === undefined) {
-    console.error(`browser-bench: unknown or incomplete option ${process.argv[i]}`);
-    process.exit(2);
-  }
-  options[key] = typeof options[key] === 'number' ? Number(process.argv[i + 1]) : process.argv[i + 1];
-}
+const options = readOptions('browser-bench', { wasm: 'build/wasm', dist: 'web/dist', tries: 3 });
 
 const s = await startServer({ port: 0, host: '127.0.0.1', dir: path.resolve(options.dist), tools: path.resolve(options.wasm) });
 const browser = await chromium.launch({ executablePath: findChromium(), args: CHROMIUM_ARGS });

@@ -12,25 +12,11 @@
 //
 //   node --no-experimental-fetch bench/core-memory.mjs [--wasm build/wasm/thunderhold_tools.mjs]
 //        [--minutes 120] [--every 10] [--crowds 30:600,60:600]
-import path from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { readOptions, startToolsCore } from './bench-options.mjs';
 
-const options = { wasm: 'build/wasm/thunderhold_tools.mjs', minutes: 120, every: 10, crowds: '', frame: 0.25, speed: 4 };
-for (let i = 2; i < process.argv.length; i += 2) {
-  const key = process.argv[i].replace(/^--/, '');
-  if (!(key in options) || process.argv[i + 1] === undefined) {
-    console.error(`core-memory: unknown or incomplete option ${process.argv[i]}`);
-    process.exit(2);
-  }
-  options[key] = typeof options[key] === 'number' ? Number(process.argv[i + 1]) : process.argv[i + 1];
-}
+const options = readOptions('core-memory', { wasm: 'build/wasm/thunderhold_tools.mjs', minutes: 120, every: 10, crowds: '', frame: 0.25, speed: 4 });
 
-const { default: createThunderhold } = await import(pathToFileURL(path.resolve(options.wasm)).href);
-const core = await createThunderhold({ print: () => {}, printErr: () => {} });
-const call = (name, ...args) => core.ccall(name, 'number', args.map(() => 'number'), args);
-const script = (text) => core.ccall('th_script', 'string', ['string'], [text]);
-if (call('th_init', 3) !== 0) throw new Error(core.ccall('th_error', 'string', [], []));
-call('th_advance', 2, 1 / 60);
+const { core, call, script } = await startToolsCore(options.wasm, 3);
 const hold = 'set PlayerHealth.maxHeatlh 1000000000\nset PlayerHealth.currentHealth 1000000000\n';
 // No advertisement comes between waves: the battle goes on as a player's who turned them down.
 script(`ads nofill\npress UIManager.btnStart\nadvance 6\n${hold}${'call UIManager.BtnTimeUp\n'.repeat(options.speed - 1)}`);

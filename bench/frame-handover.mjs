@@ -11,24 +11,11 @@
 //   node --no-experimental-fetch bench/frame-handover.mjs [--wasm build/wasm/thunderhold_tools.mjs]
 //        [--enemies 100] [--frames 300]
 import path from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { readOptions, startToolsCore } from './bench-options.mjs';
 
-const options = { wasm: 'build/wasm/thunderhold_tools.mjs', enemies: 100, frames: 300 };
-for (let i = 2; i < process.argv.length; i += 2) {
-  const key = process.argv[i].replace(/^--/, '');
-  if (!(key in options) || process.argv[i + 1] === undefined) {
-    console.error(`frame-handover: unknown or incomplete option ${process.argv[i]}`);
-    process.exit(2);
-  }
-  options[key] = typeof options[key] === 'number' ? Number(process.argv[i + 1]) : process.argv[i + 1];
-}
+const options = readOptions('frame-handover', { wasm: 'build/wasm/thunderhold_tools.mjs', enemies: 100, frames: 300 });
 
-const { default: createThunderhold } = await import(pathToFileURL(path.resolve(options.wasm)).href);
-const core = await createThunderhold({ print: () => {}, printErr: () => {} });
-const call = (name, ...args) => core.ccall(name, 'number', args.map(() => 'number'), args);
-const script = (text) => core.ccall('th_script', 'string', ['string'], [text]);
-if (call('th_init', 12) !== 0) throw new Error(core.ccall('th_error', 'string', [], []));
-call('th_advance', 2, 1 / 60);
+const { core, call, script } = await startToolsCore(options.wasm, 12);
 const said = script('press UIManager.btnStart\nadvance 6\n' +
   'set PlayerHealth.maxHeatlh 10000000\nset PlayerHealth.currentHealth 10000000\n' +
   'set GameManager.fighterPerWave[0] 500\n' + 'call EnemySpawner.FighterSpawn\n'.repeat(options.enemies));

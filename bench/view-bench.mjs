@@ -16,16 +16,9 @@ import { chromium } from '../web/node_modules/playwright-core/index.mjs';
 
 import { startServer } from '../web/serve.mjs';
 import { CHROMIUM_ARGS, findChromium } from '../web/tests/helpers.mjs';
+import { readOptions } from './bench-options.mjs';
 
-const options = { dist: 'web/dist', before: '', wasm: 'build/wasm', tries: 3, frames: 120, gc: 0, 'gc-minutes': 5 };
-for (let i = 2; i < process.argv.length; i += 2) {
-  const key = process.argv[i].replace(/^--/, '');
-  if (!(key in options) || process.argv[i + 1] === undefined) {
-    console.error(`view-bench: unknown or incomplete option ${process.argv[i]}`);
-    process.exit(2);
-  }
-  options[key] = typeof options[key] === 'number' ? Number(process.argv[i + 1]) : process.argv[i + 1];
-}
+const options = readOptions('view-bench', { dist: 'web/dist', before: '', wasm: 'build/wasm', tries: 3, frames: 120, gc: 0, 'gc-minutes': 5 });
 
 const builds = [{ name: 'now', dist: options.dist }];
 if (options.before) builds.unshift({ name: 'before', dist: options.before });
