@@ -173,29 +173,27 @@ struct FrameSnapshot::Drawn {
   bool perFrame = false;
 };
 
+namespace {
+
+// Whether p is exactly a T (of type t); the first one an object carries is the one kept.
+template <class T>
+bool KeepFirst(const T*& kept, const Component* p, const std::type_info& t) {
+  if (t != typeid(T)) return false;
+  if (!kept) kept = static_cast<const T*>(p);
+  return true;
+}
+
+}  // namespace
+
 FrameSnapshot::Drawn FrameSnapshot::PartsOf(const GameObject* o) {
   Drawn d;
   for (const auto& c : o->components()) {
     const Component* p = c.get();
     if ((p->steps() & (Component::kFrame | Component::kLateFrame)) && p->enabled()) d.perFrame = true;
     const std::type_info& t = typeid(*p);
-    if (t == typeid(Model)) {
-      if (!d.model) d.model = static_cast<const Model*>(p);
-    } else if (t == typeid(Widget)) {
-      if (!d.widget) d.widget = static_cast<const Widget*>(p);
-    } else if (t == typeid(Label)) {
-      if (!d.label) d.label = static_cast<const Label*>(p);
-    } else if (t == typeid(Image)) {
-      if (!d.image) d.image = static_cast<const Image*>(p);
-    } else if (t == typeid(Button)) {
-      if (!d.button) d.button = static_cast<const Button*>(p);
-    } else if (t == typeid(ShineEffect)) {
-      if (!d.shine) d.shine = static_cast<const ShineEffect*>(p);
-    } else if (t == typeid(DissolveEffect)) {
-      if (!d.dissolve) d.dissolve = static_cast<const DissolveEffect*>(p);
-    } else if (t == typeid(ListLayout)) {
-      if (!d.list) d.list = static_cast<const ListLayout*>(p);
-    }
+    KeepFirst(d.model, p, t) || KeepFirst(d.widget, p, t) || KeepFirst(d.label, p, t) ||
+        KeepFirst(d.image, p, t) || KeepFirst(d.button, p, t) || KeepFirst(d.shine, p, t) ||
+        KeepFirst(d.dissolve, p, t) || KeepFirst(d.list, p, t);
   }
   return d;
 }
