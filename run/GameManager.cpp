@@ -38,7 +38,9 @@ constexpr const char* kInterstitialPlacement = "inter_after_30seconds";
 }  // namespace
 
 int GameManager::WaveQuota(const std::vector<int>& perWave, int wave) const {
-  const int64_t quota = At(perWave, wave);
+  // A quota set from outside may be far above the ceiling: bounded first, the growth below stays
+  // well inside 64 bits for any wave count.
+  const int64_t quota = std::min(At(perWave, wave), kMaxQuota);
   const int64_t past = std::max(0, waveCountTemp - endlessGrowthAfter);
   const int64_t grown = quota + quota * endlessGrowthPercent * past / 100;
   return static_cast<int>(std::min<int64_t>(grown, kMaxQuota));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "run/SavedState.h"
 #include "run/tests/RunFixture.h"
 
 namespace th::test {
@@ -109,6 +110,19 @@ TEST_F(EnemySpawnerTest, PastTheGrowthStartEveryQuotaGrowsByThePercentPerWave) {
     EXPECT_EQ(gm().fighterSpawned, c.fighters);
     EXPECT_EQ(gm().bossSpawned, c.bosses);
   }
+}
+
+// A script may set a quota and the waves completed as high as their fields hold: the grown quota
+// is then the ceiling, never a count wrapped round past what 64 bits hold.
+TEST_F(EnemySpawnerTest, TheHighestQuotaAtTheHighestWaveGrowsOnlyToTheCeiling) {
+  configure = [](GameManager& g, EnemySpawner&, UpgradeManager&, CardManager&) {
+    g.fighterPerWave[0] = SavedState::kMaxCount;
+    g.endlessGrowthPercent = 100;
+    g.endlessGrowthAfter = GameManager::kWaveIndexLoop;
+  };
+  Load();
+  gm().waveCountTemp = SavedState::kMaxWave;
+  EXPECT_EQ(gm().WaveQuota(gm().fighterPerWave, 0), GameManager::kMaxQuota);
 }
 
 TEST_F(EnemySpawnerTest, TheBossWalksInAtGroundHeightAndShowsTheBossPanel) {
