@@ -287,7 +287,6 @@ EffectTargets EffectTargets::OfScene() {
 
 namespace UpgradeEffects {
 
-EffectHolder HolderOf(ItemEffect e) { return Row(e).holder; }
 ValueRange RangeOf(ItemEffect e) { return Row(e).range; }
 ValueRule RuleOf(ItemEffect e) { return Row(e).rule; }
 
