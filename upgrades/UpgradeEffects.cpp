@@ -109,7 +109,7 @@ void GunReach(const Context& c) {
   if (c.Purchase()) {
     if (!c.t.growth) return;
     GrowFieldOfView(c.t.growth->fov, c.t.camera, 0.2f, 0.35f);
-    GrowScale(c.t.growth->range, volume, c.Mod(PlayerShootRadius::kGrowthPerLevel), 0.35f);
+    GrowScale(c.t.growth->range, volume, PlayerShootRadius::kGrowthPerLevel * ReachFactor(c.kind), 0.35f);
     return;
   }
   if (!volume) return;
