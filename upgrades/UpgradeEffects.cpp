@@ -89,7 +89,18 @@ void CriticalChance(const Context& c) {
   c.t.gun->criticalChance = chance;
 }
 
-// The range volume grows 0.13 per level on each axis, then by the cards' factors; a purchase
+// The equipped cards' factor of the gun's reach: their other operations mean nothing for a volume.
+float ReachFactor(ItemEffect kind) {
+  float factor = 1;
+  if (CardManager* cards = CardManager::instance.get()) {
+    cards->ForEachModifier(kind, [&](const CardModifier& m) {
+      if (m.op == CardModifier::Op::Times) factor *= static_cast<float>(m.amount);
+    });
+  }
+  return factor;
+}
+
+// The range volume grows 0.13 per level on each axis, then by the cards' factor; a purchase
 // also widens the camera's view by 0.2. A card put on or taken off rescales the volume by the
 // change of the factor.
 void GunReach(const Context& c) {
@@ -98,28 +109,16 @@ void GunReach(const Context& c) {
   if (c.Purchase()) {
     if (!c.t.growth) return;
     GrowFieldOfView(c.t.growth->fov, c.t.camera, 0.2f, 0.35f);
-    GrowScale(c.t.growth->range, volume, c.Mod(PlayerShootRadius::kGrowthPerLevel), 0.35f);
+    GrowScale(c.t.growth->range, volume, PlayerShootRadius::kGrowthPerLevel * ReachFactor(c.kind), 0.35f);
     return;
   }
   if (!volume) return;
+  const float factor = ReachFactor(c.kind);
   if (c.moment == EffectMoment::SceneStart) {
     float grow = static_cast<float>(c.Level()) * PlayerShootRadius::kGrowthPerLevel;
-    volume->SetLocalScale(volume->localScale() + Vec3{grow, grow, grow});
-    range->cardFactor = 1;
-    if (CardManager* cards = CardManager::instance.get()) {
-      cards->ForEachModifier(c.kind, [&](const CardModifier& m) {
-        if (m.op != CardModifier::Op::Times) return;
-        volume->SetLocalScale(volume->localScale() * static_cast<float>(m.amount));
-        range->cardFactor *= static_cast<float>(m.amount);
-      });
-    }
+    volume->SetLocalScale((volume->localScale() + Vec3{grow, grow, grow}) * factor);
+    range->cardFactor = factor;
     return;
-  }
-  float factor = 1;
-  if (CardManager* cards = CardManager::instance.get()) {
-    cards->ForEachModifier(c.kind, [&](const CardModifier& m) {
-      if (m.op == CardModifier::Op::Times) factor *= static_cast<float>(m.amount);
-    });
   }
   if (!(range->cardFactor > 0) || factor == range->cardFactor) return;
   volume->SetLocalScale(volume->localScale() * (factor / range->cardFactor));
@@ -288,7 +287,6 @@ EffectTargets EffectTargets::OfScene() {
 
 namespace UpgradeEffects {
 
-EffectHolder HolderOf(ItemEffect e) { return Row(e).holder; }
 ValueRange RangeOf(ItemEffect e) { return Row(e).range; }
 ValueRule RuleOf(ItemEffect e) { return Row(e).rule; }
 

@@ -63,7 +63,6 @@ struct EffectTargets {
 
 namespace UpgradeEffects {
 
-EffectHolder HolderOf(ItemEffect e);
 ValueRange RangeOf(ItemEffect e);
 ValueRule RuleOf(ItemEffect e);
 

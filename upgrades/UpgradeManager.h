@@ -108,10 +108,6 @@ class UpgradeManager : public Component {
   double PriceInGame(int category, int i) const;
   double PriceHome(int category, int i) const;
 
-  // Current value of an item: value + increment × level, in double precision.
-  double AtkValue(int i) const { return atkValue[i] + atkValueInc[i] * atkLevels[i]; }
-  double DefValue(int i) const { return defValue[i] + defValueInc[i] * defLevels[i]; }
-  double UtilValue(int i) const { return utilValue[i] + utilValueInc[i] * utilLevels[i]; }
   // In-run price in coins: starts from the asset's price every run.
   double AtkPriceInGame(int i) const { return atkCost[i] + atkCostInc[i] * atkLevelsTemp[i]; }
   double DefPriceInGame(int i) const { return defCost[i] + defCostInc[i] * defLevelsTemp[i]; }

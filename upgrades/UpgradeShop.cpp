@@ -9,15 +9,6 @@
 #include "upgrades/UpgradeManager.h"
 
 namespace th {
-namespace {
-
-// The home screen's statistics show these values.
-bool OnTheStatistics(ItemEffect e) {
-  return e == ItemEffect::GunDamage || e == ItemEffect::Regeneration || e == ItemEffect::ThunderBonus ||
-         e == ItemEffect::FreeAtkChance;
-}
-
-}  // namespace
 
 void UpgradeShop::Attach(UpgradeManager* catalogue, GameManager* run) {
   um_ = catalogue;
@@ -81,7 +72,8 @@ void UpgradeShop::Give(int category, int i, Payment pay, const EffectTargets& ta
   t.catalogue = um_;
   t.growth = &growth_;
   UpgradeEffects::Apply(kind, t, pay == Payment::Thunder ? EffectMoment::WorkshopPurchase : EffectMoment::RunPurchase);
-  if (OnTheStatistics(kind) && UIManager::instance) UIManager::instance->GetPlayerEnemyStats();
+  // The home screen's statistics read the values they show from the catalogue.
+  if (UIManager::instance) UIManager::instance->GetPlayerEnemyStats();
 }
 
 // One more orb around the tower, and the count kept at once.

@@ -1,9 +1,5 @@
 #include "workshop/UpgradeWorkshopPanel.h"
 
-#include <algorithm>
-
-#include "combat/PlayerHealth.h"
-#include "combat/PlayerShoot.h"
 #include "platform/AdService.h"
 #include "platform/Engine.h"
 #include "platform/ParticleEffect.h"

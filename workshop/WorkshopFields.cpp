@@ -3,8 +3,6 @@
 // scripts press the offer's buttons instead (UpgradeWorkshopPanel.unlockAtkItemObject/0/1).
 #include "workshop/WorkshopFields.h"
 
-#include "combat/PlayerHealth.h"
-#include "combat/PlayerShoot.h"
 #include "platform/FieldRegistry.h"
 #include "platform/ParticleEffect.h"
 #include "run/GameManager.h"

@@ -10,14 +10,15 @@
 
 namespace th::testing {
 
-inline const UpgradeCatalogueData& ShippedItems() {
-  static const UpgradeCatalogueData items = LoadGameData(TH_SOURCE_DIR "/data").upgrades;
-  return items;
+// The shipped data, read once for every fixture.
+inline const GameData& Shipped() {
+  static const GameData data = LoadGameData(TH_SOURCE_DIR "/data");
+  return data;
 }
 
 // Category 0 attack, 1 defence, 2 utility.
 inline void TakeShippedKinds(std::vector<UpgradeData>& items, int category) {
-  const UpgradeCatalogueData& shipped = ShippedItems();
+  const UpgradeCatalogueData& shipped = Shipped().upgrades;
   const std::vector<UpgradeData>& from = category == 0 ? shipped.atk : category == 1 ? shipped.def : shipped.util;
   for (size_t i = 0; i < items.size() && i < from.size(); ++i) {
     items[i].effect = from[i].effect;
@@ -36,9 +37,8 @@ void TakeShippedKinds(Catalogue& u) {
 // The cards' modifiers as shipped (data/cards.json), for a card state built by hand.
 template <class Cards>
 void TakeShippedModifiers(Cards& cards) {
-  static const CardCatalogueData shipped = LoadGameData(TH_SOURCE_DIR "/data").cards;
   cards.cardModifiers.clear();
-  for (const CardData& c : shipped.cards) cards.cardModifiers.push_back(c.modifiers);
+  for (const CardData& c : Shipped().cards.cards) cards.cardModifiers.push_back(c.modifiers);
 }
 
 }  // namespace th::testing

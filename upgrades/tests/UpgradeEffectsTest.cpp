@@ -16,11 +16,13 @@
 #include "content/DataLoader.h"
 #include "content/GameScene.h"
 #include "platform/AutoRotate.h"
+#include "platform/Label.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/MemorySaveBackend.h"
 #include "run/GameManager.h"
 #include "run/SavedState.h"
+#include "screens/UIManager.h"
 #include "upgrades/UpgradeEffects.h"
 #include "upgrades/UpgradeManager.h"
 #include "upgrades/UpgradePanelUI.h"
@@ -225,6 +227,29 @@ TEST(UpgradeEffectsTest, ADamageOrFireRatePurchaseWithItsCardOnOrDuringABurstMak
     g.engine.loop.RunFixedSteps(60);  // past the burst
     EXPECT_FALSE(gun.rapidFireOn);
     EXPECT_FLOAT_EQ(gun.*k.field, k.afterBurst);
+  }
+}
+
+// The home screen's statistics follow a workshop purchase of each value they show.
+TEST(UpgradeEffectsTest, TheHomeStatisticsShowTheValueAWorkshopPurchaseLeaves) {
+  struct Case {
+    int category, item;
+    Ref<GameObject> UIManager::*label;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {0, 0, &UIManager::txtPlayerDamage, "12"},
+      {1, 1, &UIManager::txtPlayerRegen, "0.6/秒"},
+      {2, 2, &UIManager::txtPlayerThunder, "x0.275"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Game g;
+    g.Load();
+    BuyOne(g, Shop::Workshop, c.category, c.item);
+    GameObject* label = (UIManager::instance.get()->*c.label).get();
+    ASSERT_TRUE(label && label->GetComponent<Label>());
+    EXPECT_EQ(label->GetComponent<Label>()->text, c.shown);
   }
 }
 

@@ -300,7 +300,6 @@ TEST(UpgradePanelTest, EachPurchaseReachesTheLiveGunTowerAndRun) {
   rig.util[1].initvalue = 37.4;
   rig.util[1].valueIncrement = 0.5;
   rig.Load();
-  UpgradeManager& um = rig.um();
   GameManager& gm = rig.gm();
   PlayerShoot& gun = rig.gun();
   PlayerHealth& tower = rig.tower();
@@ -315,7 +314,7 @@ TEST(UpgradePanelTest, EachPurchaseReachesTheLiveGunTowerAndRun) {
   EXPECT_EQ(rig.Price(kAtk, 1), "MAX");
 
   for (int i : {0, 2, 3, 6, 7, 8, 9, 10}) rig.Buy(kAtk, i, true);
-  EXPECT_FLOAT_EQ(gun.damage, static_cast<float>(static_cast<int>(um.AtkValue(0))));
+  EXPECT_FLOAT_EQ(gun.damage, 2);
   EXPECT_EQ(gun.criticalChance, 2);
   EXPECT_FLOAT_EQ(gun.criticalFactor, 2);
   EXPECT_FLOAT_EQ(gun.multishotChance, 2);
