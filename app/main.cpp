@@ -225,12 +225,7 @@ int PlayScript(const PlayOptions& o, const Context& ctx) {
   th::ScriptRunner runner(std::move(host), std::cout);
   if (rebuild) {
     // The kept session's noted commands are script lines; they run as its script ran them.
-    auto command = [&runner](const std::string& line) {
-      std::optional<th::ScriptCommand> c = th::ParseScriptLine(line, 1);
-      if (!c) return;
-      runner.Check(*c);
-      runner.Execute(*c);
-    };
+    auto command = [&runner](const std::string& line) { runner.RunLine(line); };
     std::string problem;
     // The stopped session printed the game's debug lines once already.
     th::Log::Sink previousSink = th::Log::SetSink([](const std::string&) {});
