@@ -60,7 +60,8 @@ inline Engine* PlayedEngine() { return S().rebuild ? nullptr : S().engine.get();
 // storage's copy, which may lag behind it; `unsaved` when the storage had refused part of it.
 int StartGame(uint64_t seed, SessionRebuild* rebuild, const std::string* carried = nullptr, bool unsaved = false);
 // After the game reloaded its scene following a run: a fresh engine takes over, on the same progress.
-void StartAfresh();
+// 0, or 1 with the session's error (no game runs then).
+int StartAfresh();
 // Ends the game, with its journal and any rebuild under way (th_shutdown; every start begins so).
 void EndGame();
 

@@ -205,7 +205,7 @@ EMSCRIPTEN_KEEPALIVE int th_step(double realSeconds) {
   if (!th::PlayedEngine()) return 1;
   const double length = realSeconds > 0 ? realSeconds : 0;
   const int rc = th::Guarded([&] { s.engine->loop.Frame(s.journal ? s.journal->FrameLength(length) : length); });
-  if (rc == 0 && s.sceneLoads > 1) th::StartAfresh();
+  if (rc == 0 && s.sceneLoads > 1) return th::StartAfresh();
   return rc;
 }
 
@@ -219,7 +219,7 @@ EMSCRIPTEN_KEEPALIVE int th_advance(double seconds, double frameLength) {
     for (int64_t i = 0; i < frames; ++i) {
       S().engine->loop.Frame(length);
       // The game reloaded its scene after a run: the rest plays in the fresh engine.
-      if (S().sceneLoads > 1) th::StartAfresh();
+      if (S().sceneLoads > 1 && th::StartAfresh() != 0) throw std::runtime_error(S().error);
     }
   });
 }

@@ -146,12 +146,12 @@ int StartGame(uint64_t seed, th::SessionRebuild* rebuild, const std::string* car
 
 // The game reloaded its scene after a run: a fresh engine takes over (same storage, a seed drawn
 // from the last one), so that the next run's journal begins with a session of its own.
-void StartAfresh() {
+int StartAfresh() {
   th::SaveStore& save = S().engine->save;
   save.Flush();
   const std::string progress = save.Contents();
   const bool unsaved = save.HasUnsavedChanges();
-  StartGame(S().engine->random.NextU32(), nullptr, &progress, unsaved);
+  return StartGame(S().engine->random.NextU32(), nullptr, &progress, unsaved);
 }
 
 }  // namespace th
