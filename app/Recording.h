@@ -14,7 +14,6 @@ namespace th {
 class Engine;
 class FieldRegistry;
 class FileOutBuf;
-class FileOutBuf;
 class InputLog;
 
 class Recording {

@@ -5,7 +5,6 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/InputLog.h"
-#include "platform/SceneDigest.h"
 #include "run/GameManager.h"
 #include "screens/UIManager.h"
 
@@ -71,8 +70,6 @@ std::string RunJournal::Take() {
   overKept_ = gm && gm->isGameOver;
   return part;
 }
-
-std::string RunJournal::Digest() const { return SceneDigest::Of(engine_); }
 
 int RunJournal::Wave() const {
   const GameManager* gm = GameManager::instance.get();

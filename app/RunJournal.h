@@ -50,8 +50,6 @@ class RunJournal {
   Due AfterFrame(bool hidden);
   // The log written since the last Take, in whole lines, and from now on counted as kept.
   std::string Take();
-  // The digest of the state now (SceneDigest: what the kept log rebuilds to once taken).
-  std::string Digest() const;
   // The wave the player sees (for the offer to go on), 0 outside a run.
   int Wave() const;
 

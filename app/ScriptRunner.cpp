@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include <optional>
 #include <ostream>
 
 #include "platform/Button.h"
@@ -112,6 +113,13 @@ void ScriptRunner::Check(const ScriptCommand& c) const {
   } catch (const FieldError& e) {
     Fail(c, e.what());
   }
+}
+
+void ScriptRunner::RunLine(std::string_view line) {
+  const std::optional<ScriptCommand> c = ParseScriptLine(line, 1);
+  if (!c) return;
+  Check(*c);
+  Execute(*c);
 }
 
 void ScriptRunner::Execute(const ScriptCommand& c) {

@@ -58,6 +58,9 @@ class ScriptRunner {
   void Check(const ScriptCommand& c) const;
   // Runs one parsed command; throws ScriptError.
   void Execute(const ScriptCommand& c);
+  // Checks and runs one script line, as a command a kept log noted is run again when its session
+  // is rebuilt; a blank or comment line does nothing. Throws ScriptError.
+  void RunLine(std::string_view line);
   // The events reported so far count as printed: a rebuilt session's events were printed by the
   // session that was stopped, so `print-events` begins after them.
   void SkipEvents() {

@@ -22,6 +22,17 @@ std::string SessionRebuild::Check(const std::string& now) const {
   return "the rebuilt state has the digest " + now + ", not the recorded " + replay_.digest();
 }
 
+std::string SessionRebuild::PlayAndCheck(Engine& engine, WidgetInput& widgets,
+                                         const InputReplay::CommandRunner& command,
+                                         const std::function<std::string()>& now) {
+  try {
+    Play(engine, widgets, command);
+    return Check(now());
+  } catch (const InputLogError& e) {
+    return e.what();
+  }
+}
+
 bool SessionRebuild::Release(std::string& error) { return held_ ? held_->Release(error) : true; }
 
 }  // namespace th

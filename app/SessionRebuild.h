@@ -10,6 +10,7 @@
 // The rebuilt session is the same session, not a new start: nothing the log holds is undone or
 // played twice.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,11 @@ class SessionRebuild {
   // recording took its own: StateDigest natively, SceneDigest in the browser) is the recorded one
   // (or the log recorded none), else why not.
   std::string Check(const std::string& now) const;
+  // The whole log played at once and the state it comes to checked (`now` takes the digest as
+  // Check's is taken): empty when the session may go on, else why not (where it drifted, a noted
+  // command that failed, or the digest it came to).
+  std::string PlayAndCheck(Engine& engine, WidgetInput& widgets, const InputReplay::CommandRunner& command,
+                           const std::function<std::string()>& now);
   // The rebuild is right: the save goes to the storage beneath from now on. False, with error,
   // when its first write failed (the save store tries again at its next change).
   bool Release(std::string& error);

@@ -599,15 +599,11 @@ bool KeepSnapshot(const std::string& saveDir, int run, std::string& error) {
 bool GoOn(SessionRebuild& rebuild, Engine& engine, const FieldRegistry& fields, const std::string& path,
           std::ostream& err) {
   WidgetInput widgets;
-  std::string problem;
-  try {
-    rebuild.Play(engine, widgets, [](const std::string& command) {
-      throw std::runtime_error("the bot cannot run the noted command \"" + command + "\"");
-    });
-    problem = rebuild.Check(StateDigest::Of(fields, engine));
-  } catch (const InputLogError& e) {
-    problem = e.what();
-  }
+  const auto command = [](const std::string& line) {
+    throw std::runtime_error("the bot cannot run the noted command \"" + line + "\"");
+  };
+  const std::string problem =
+      rebuild.PlayAndCheck(engine, widgets, command, [&] { return StateDigest::Of(fields, engine); });
   if (!problem.empty()) {
     err << "sim: the kept session " << path << " cannot be gone on with: " << problem
         << "; the save is left as it was\n";

@@ -1,6 +1,13 @@
 #pragma once
 // The game the page plays in the WebAssembly build, shared by the bridge's exports
 // (app/wasm_bridge.cpp) and the tools' ones (app/wasm_tools.cpp).
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#else
+// Built natively only for the bridge's fuzz target and tests (fuzz/BridgeCallsInput.cpp), with
+// the data from the sources.
+#define EMSCRIPTEN_KEEPALIVE
+#endif
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -40,6 +47,12 @@ struct WasmSession {
 
 WasmSession& S();
 
+// The scene of the game the page plays, none before th_init.
+inline Scene* LoadedScene() { return S().engine ? S().engine->loop.scene() : nullptr; }
+// The engine the page plays on: none before th_init, nor while a kept run is rebuilt in it (the
+// rebuild alone advances it then).
+inline Engine* PlayedEngine() { return S().rebuild ? nullptr : S().engine.get(); }
+
 // Starts the page's game (app/wasm_session.cpp): a fresh engine over the browser's storage with
 // scene "Game" loaded and its session journaled, or, with `rebuild`, the engine a kept run is
 // rebuilt in (its seed, its save at the start held). 0, or 1 with the session's error.
@@ -47,7 +60,10 @@ WasmSession& S();
 // storage's copy, which may lag behind it; `unsaved` when the storage had refused part of it.
 int StartGame(uint64_t seed, SessionRebuild* rebuild, const std::string* carried = nullptr, bool unsaved = false);
 // After the game reloaded its scene following a run: a fresh engine takes over, on the same progress.
-void StartAfresh();
+// 0, or 1 with the session's error (no game runs then).
+int StartAfresh();
+// Ends the game, with its journal and any rebuild under way (th_shutdown; every start begins so).
+void EndGame();
 
 // Runs `fn`; an exception it throws is kept as the session's error and printed. 0 or 1.
 template <class Fn>

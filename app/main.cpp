@@ -225,23 +225,11 @@ int PlayScript(const PlayOptions& o, const Context& ctx) {
   th::ScriptRunner runner(std::move(host), std::cout);
   if (rebuild) {
     // The kept session's noted commands are script lines; they run as its script ran them.
-    auto command = [&runner](const std::string& line) {
-      std::optional<th::ScriptCommand> c = th::ParseScriptLine(line, 1);
-      if (!c) return;
-      runner.Check(*c);
-      runner.Execute(*c);
-    };
-    std::string problem;
+    auto command = [&runner](const std::string& line) { runner.RunLine(line); };
     // The stopped session printed the game's debug lines once already.
     th::Log::Sink previousSink = th::Log::SetSink([](const std::string&) {});
-    try {
-      rebuild->Play(engine, input, command);
-      problem = rebuild->Check(th::StateDigest::Of(fields, engine));
-    } catch (const th::InputLogError& e) {
-      problem = e.what();
-    } catch (const th::ScriptError& e) {
-      problem = e.what();
-    }
+    const std::string problem =
+        rebuild->PlayAndCheck(engine, input, command, [&] { return th::StateDigest::Of(fields, engine); });
     th::Log::SetSink(previousSink);
     if (!problem.empty()) {
       std::cerr << "play-script: the kept session " << o.resume << " cannot be gone on with: " << problem

@@ -70,15 +70,6 @@
 // page's own build leaves them out.
 //
 // The smoke check's probes stay: th_version, th_selftest, th_check_data.
-#ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
-#else
-// Built natively only for its fuzz target (fuzz/BridgeInput.cpp), with the data from the sources.
-#define EMSCRIPTEN_KEEPALIVE
-#endif
-#ifndef TH_BRIDGE_DATA_DIR
-#define TH_BRIDGE_DATA_DIR "/data"
-#endif
 
 #include <cstdio>
 #include <memory>
@@ -93,12 +84,10 @@
 #include "platform/FrameSnapshot.h"
 #include "app/WasmSession.h"
 #include "content/DataLoader.h"
-#include "content/GameScene.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/GameLoop.h"
 #include "platform/GameObject.h"
-#include "platform/MemorySaveBackend.h"
 #include "platform/PointerHandler.h"
 #include "platform/Routine.h"
 #include "platform/SaveFileFormat.h"
@@ -144,15 +133,27 @@ WasmSession& S() {
 
 namespace {
 
+using th::LoadedScene;
 using th::S;
-
-th::Scene* LoadedScene() { return S().engine ? S().engine->loop.scene() : nullptr; }
 
 // The last export, kept for the page to copy.
 std::string& ExportedSave() {
   static std::string text;
   return text;
 }
+// The scene and the screen point a pointer call names: nothing before th_init, or when either
+// coordinate is not a number (app/BridgeInput.h). Every call at a point checks this first.
+struct ScenePoint {
+  th::Scene& scene;
+  Vec2 p;
+};
+std::optional<ScenePoint> PointOnScene(double x, double y) {
+  th::Scene* scene = LoadedScene();
+  const std::optional<float> px = th::BridgeInput::Pixels(x), py = th::BridgeInput::Pixels(y);
+  if (!scene || !px || !py) return std::nullopt;
+  return ScenePoint{*scene, Vec2{*px, *py}};
+}
+
 // The bytes the page hands over: none for a null pointer or a length below 1.
 std::string_view Bytes(const char* bytes, int length) {
   return bytes && length > 0 ? std::string_view(bytes, static_cast<size_t>(length)) : std::string_view();
@@ -201,15 +202,15 @@ EMSCRIPTEN_KEEPALIVE const char* th_error() { return S().error.c_str(); }
 
 EMSCRIPTEN_KEEPALIVE int th_step(double realSeconds) {
   th::WasmSession& s = S();
-  if (!s.engine || s.rebuild) return 1;
+  if (!th::PlayedEngine()) return 1;
   const double length = realSeconds > 0 ? realSeconds : 0;
   const int rc = th::Guarded([&] { s.engine->loop.Frame(s.journal ? s.journal->FrameLength(length) : length); });
-  if (rc == 0 && s.sceneLoads > 1) th::StartAfresh();
+  if (rc == 0 && s.sceneLoads > 1) return th::StartAfresh();
   return rc;
 }
 
 EMSCRIPTEN_KEEPALIVE int th_advance(double seconds, double frameLength) {
-  if (!S().engine || S().rebuild) return 1;
+  if (!th::PlayedEngine()) return 1;
   return th::Guarded([&] {
     if (!(seconds >= 0 && seconds <= th::BridgeInput::kMaxAdvanceSeconds))
       throw std::invalid_argument("th_advance plays from 0 to 3600 seconds at once");
@@ -218,7 +219,7 @@ EMSCRIPTEN_KEEPALIVE int th_advance(double seconds, double frameLength) {
     for (int64_t i = 0; i < frames; ++i) {
       S().engine->loop.Frame(length);
       // The game reloaded its scene after a run: the rest plays in the fresh engine.
-      if (S().sceneLoads > 1) th::StartAfresh();
+      if (S().sceneLoads > 1 && th::StartAfresh() != 0) throw std::runtime_error(S().error);
     }
   });
 }
@@ -242,16 +243,16 @@ EMSCRIPTEN_KEEPALIVE void th_picture(double x, double y, double width, double he
 // Returns 1 when a widget took the event (or the press it belongs to began on one).
 EMSCRIPTEN_KEEPALIVE int th_pointer(int kind, double x, double y) {
   th::WasmSession& s = S();
-  th::Scene* scene = LoadedScene();
-  const std::optional<float> px = th::BridgeInput::Pixels(x), py = th::BridgeInput::Pixels(y);
-  if (!scene || !px || !py) return 0;
-  Vec2 p{*px, *py};
+  const std::optional<ScenePoint> at = PointOnScene(x, y);
+  if (!at) return 0;
+  th::Scene& scene = at->scene;
+  const Vec2 p = at->p;
   th::PointerInput& world = s.engine->pointer;
   int took = 0;
   th::Guarded([&] {
     switch (kind) {
       case 0:  // down
-        if (s.widgets.FingerDown(*scene, p)) {
+        if (s.widgets.FingerDown(scene, p)) {
           s.pointerOnWidget = true;
           took = 1;
         } else {
@@ -261,7 +262,7 @@ EMSCRIPTEN_KEEPALIVE int th_pointer(int kind, double x, double y) {
         break;
       case 1:  // move
         if (s.pointerOnWidget) {
-          s.widgets.FingerMove(*scene, p);
+          s.widgets.FingerMove(scene, p);
           took = 1;
         } else {
           world.MoveTo(p);
@@ -270,7 +271,7 @@ EMSCRIPTEN_KEEPALIVE int th_pointer(int kind, double x, double y) {
       case 2:  // up
       case 3:  // cancel: the finger left the page or the browser took the gesture
         if (s.pointerOnWidget) {
-          s.widgets.FingerUp(*scene, p, kind == 3);
+          s.widgets.FingerUp(scene, p, kind == 3);
           took = 1;
         } else if (s.pointerOnWorld) {
           world.Up(p);
@@ -286,10 +287,9 @@ EMSCRIPTEN_KEEPALIVE int th_pointer(int kind, double x, double y) {
 
 // Pointer events on one widget by id, whatever lies on top of it (tools and tests).
 EMSCRIPTEN_KEEPALIVE double th_widget_at(double x, double y) {
-  th::Scene* scene = LoadedScene();
-  const std::optional<float> px = th::BridgeInput::Pixels(x), py = th::BridgeInput::Pixels(y);
-  if (!scene || !px || !py) return 0;
-  GameObject* hit = th::WidgetInput::WidgetAt(*scene, Vec2{*px, *py});
+  const std::optional<ScenePoint> at = PointOnScene(x, y);
+  if (!at) return 0;
+  GameObject* hit = th::WidgetInput::WidgetAt(at->scene, at->p);
   return hit ? static_cast<double>(th::FrameSnapshot::IdOf(hit->id())) : 0;
 }
 
@@ -322,12 +322,11 @@ EMSCRIPTEN_KEEPALIVE int th_widget_pointer(int kind, double id) {
 // What a press at a screen point would reach, without pressing: the page shows hover and the
 // pointer cursor over it, and a key presses a widget only where a tap on it would land.
 EMSCRIPTEN_KEEPALIVE double th_control_at(double x, double y) {
-  th::Scene* scene = LoadedScene();
-  const std::optional<float> px = th::BridgeInput::Pixels(x), py = th::BridgeInput::Pixels(y);
-  if (!scene || !px || !py) return 0;
+  const std::optional<ScenePoint> at = PointOnScene(x, y);
+  if (!at) return 0;
   double id = 0;
   th::Guarded([&] {
-    GameObject* target = th::WidgetInput::ReactingAt(*scene, Vec2{*px, *py});
+    GameObject* target = th::WidgetInput::ReactingAt(at->scene, at->p);
     id = target ? static_cast<double>(th::FrameSnapshot::IdOf(target->id())) : 0;
   });
   return id;
@@ -337,17 +336,15 @@ EMSCRIPTEN_KEEPALIVE double th_control_at(double x, double y) {
 // (a click, or a buzz and a shake): 0 no button there; 1 a button that acts; 2 a button that
 // cannot be used now; plus 4 when the point is in a list, where the press may become a scroll.
 EMSCRIPTEN_KEEPALIVE int th_tap_target(double x, double y) {
-  th::Scene* scene = LoadedScene();
-  const std::optional<float> px = th::BridgeInput::Pixels(x), py = th::BridgeInput::Pixels(y);
-  if (!scene || !px || !py) return 0;
+  const std::optional<ScenePoint> at = PointOnScene(x, y);
+  if (!at) return 0;
   int answer = 0;
   th::Guarded([&] {
-    const Vec2 p{*px, *py};
-    GameObject* target = th::WidgetInput::ReactingAt(*scene, p);
+    GameObject* target = th::WidgetInput::ReactingAt(at->scene, at->p);
     const th::Button* button = target ? target->GetComponent<th::Button>() : nullptr;
     if (!button) return;
     answer = button->interactable && button->enabled() ? 1 : 2;
-    if (th::WidgetInput::ListAt(*scene, p)) answer |= 4;
+    if (th::WidgetInput::ListAt(at->scene, at->p)) answer |= 4;
   });
   return answer;
 }
@@ -368,12 +365,11 @@ EMSCRIPTEN_KEEPALIVE void th_drag(double dx) {
 // The mouse wheel over the widgets: a list under the point scrolls by dy reference pixels (its
 // content up when positive). Returns 1 when a list took it; else the page scrolls the view.
 EMSCRIPTEN_KEEPALIVE int th_wheel(double x, double y, double dy) {
-  th::Scene* scene = LoadedScene();
-  const std::optional<float> px = th::BridgeInput::Pixels(x), py = th::BridgeInput::Pixels(y),
-                             pd = th::BridgeInput::Pixels(dy);
-  if (!scene || !px || !py || !pd) return 0;
+  const std::optional<ScenePoint> at = PointOnScene(x, y);
+  const std::optional<float> pd = th::BridgeInput::Pixels(dy);
+  if (!at || !pd) return 0;
   bool took = false;
-  th::Guarded([&] { took = th::WidgetInput::WheelAt(*scene, Vec2{*px, *py}, *pd); });
+  th::Guarded([&] { took = th::WidgetInput::WheelAt(at->scene, at->p, *pd); });
   return took ? 1 : 0;
 }
 
@@ -431,14 +427,7 @@ EMSCRIPTEN_KEEPALIVE void th_flush() {
   if (S().engine) S().engine->save.Flush();
 }
 
-EMSCRIPTEN_KEEPALIVE void th_shutdown() {
-  th::WasmSession& s = S();
-  s.journal.reset();
-  s.rebuild.reset();
-  s.engine.reset();
-  s.saveBackend = nullptr;
-  s.pointerOnWidget = s.pointerOnWorld = false;
-}
+EMSCRIPTEN_KEEPALIVE void th_shutdown() { th::EndGame(); }
 
 EMSCRIPTEN_KEEPALIVE int th_save_state() {
   th::WasmSession& s = S();

@@ -2,11 +2,6 @@
 // each run, or rebuilt from a kept run), the journal that keeps a run so that it survives a reload,
 // and the rebuild that goes on with a kept run. Part of the bridge (app/wasm_bridge.cpp lists
 // every export); apart from the frame's code, and built for size, since none of it runs per frame.
-#ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
-#else
-#define EMSCRIPTEN_KEEPALIVE
-#endif
 #ifndef TH_BRIDGE_DATA_DIR
 #define TH_BRIDGE_DATA_DIR "/data"
 #endif
@@ -38,9 +33,8 @@
 namespace {
 
 using th::GameObject;
+using th::LoadedScene;
 using th::S;
-
-th::Scene* LoadedScene() { return S().engine ? S().engine->loop.scene() : nullptr; }
 
 // The simulated provider behaves as the data configures it, and the page's
 // overlay decides when each advertisement ends.
@@ -99,16 +93,13 @@ void ConsoleEvents(bool on) {
 // What the storage refused (`unsaved`) is written again at once.
 void MakeEngine(uint64_t seed, th::SessionRebuild* rebuild, const std::string* carried, bool unsaved) {
   th::WasmSession& s = S();
-  s.journal.reset();  // before its engine: the log notes nothing of an engine going away
-  s.engine.reset();
+  th::EndGame();
   ++s.games;
   // What the binary frame remembers of the last game's widgets and names must not stand for the
   // new game's objects, which may reuse their slots.
   s.snapshot = th::FrameSnapshot();
   s.error.clear();
-  s.pointerOnWidget = s.pointerOnWorld = false;
   s.widgets = th::WidgetInput();
-  s.saveBackend = nullptr;
   s.clientRequest = 0;
   s.sceneLoads = 0;
   th::GameData data = th::LoadGameData(TH_BRIDGE_DATA_DIR);
@@ -133,6 +124,15 @@ void MakeEngine(uint64_t seed, th::SessionRebuild* rebuild, const std::string* c
 
 namespace th {
 
+void EndGame() {
+  WasmSession& s = S();
+  s.journal.reset();  // before its engine: the log notes nothing of an engine going away
+  s.rebuild.reset();
+  s.engine.reset();
+  s.saveBackend = nullptr;
+  s.pointerOnWidget = s.pointerOnWorld = false;
+}
+
 int StartGame(uint64_t seed, th::SessionRebuild* rebuild, const std::string* carried, bool unsaved) {
   return th::Guarded([&] {
     MakeEngine(seed, rebuild, carried, unsaved);
@@ -146,12 +146,12 @@ int StartGame(uint64_t seed, th::SessionRebuild* rebuild, const std::string* car
 
 // The game reloaded its scene after a run: a fresh engine takes over (same storage, a seed drawn
 // from the last one), so that the next run's journal begins with a session of its own.
-void StartAfresh() {
+int StartAfresh() {
   th::SaveStore& save = S().engine->save;
   save.Flush();
   const std::string progress = save.Contents();
   const bool unsaved = save.HasUnsavedChanges();
-  StartGame(S().engine->random.NextU32(), nullptr, &progress, unsaved);
+  return StartGame(S().engine->random.NextU32(), nullptr, &progress, unsaved);
 }
 
 }  // namespace th
@@ -185,7 +185,7 @@ extern "C" {
 // shown; 2 the run ended: clear what is kept. `hidden` 1 when the page is going away.
 EMSCRIPTEN_KEEPALIVE int th_journal_due(int hidden) {
   th::WasmSession& s = S();
-  if (!s.journal || !s.engine || s.rebuild) return 0;
+  if (!s.journal || !th::PlayedEngine()) return 0;
   switch (s.journal->AfterFrame(hidden != 0)) {
     case th::RunJournal::Due::Keep: return 1;
     case th::RunJournal::Due::Ended: return 2;
@@ -214,7 +214,7 @@ EMSCRIPTEN_KEEPALIVE int th_games() { return static_cast<int>(S().games); }
 
 // Pauses the battle as the pause button would (the page went out of sight): 1 when it paused now.
 EMSCRIPTEN_KEEPALIVE int th_pause_battle() {
-  if (!S().engine || S().rebuild) return 0;
+  if (!th::PlayedEngine()) return 0;
   int paused = 0;
   th::Guarded([&] { paused = PauseBattle() ? 1 : 0; });
   return paused;
@@ -226,18 +226,22 @@ EMSCRIPTEN_KEEPALIVE int th_pause_battle() {
 // where it was, paused, its journal carried on; 1 it does not come to its digest (th_error says
 // how), nothing was written and no game runs: start one with th_init.
 // Room for `bytes` of text the page writes in place (and a NUL after them); the next call reads it.
+// Null, and nothing to write into, for more than 64 MiB (or a length that is no number of bytes).
 EMSCRIPTEN_KEEPALIVE char* th_buffer(double bytes) {
   std::string& inbox = S().inbox;
-  inbox.assign(bytes >= 0 && bytes <= 64.0 * 1024 * 1024 ? static_cast<size_t>(bytes) + 1 : 1, '\0');
+  if (!(bytes >= 0 && bytes <= 64.0 * 1024 * 1024)) {
+    inbox.clear();
+    return nullptr;
+  }
+  inbox.assign(static_cast<size_t>(bytes) + 1, '\0');
   return inbox.data();
 }
 
 EMSCRIPTEN_KEEPALIVE int th_resume_begin(const char* log) {
   th::WasmSession& s = S();
-  s.journal.reset();
-  s.engine.reset();
-  s.rebuild.reset();
+  th::EndGame();
   return th::Guarded([&] {
+    if (!log) throw std::invalid_argument("no kept run was handed over (longer than the core takes?)");
     auto rebuild = std::make_unique<th::SessionRebuild>(log);
     MakeEngine(0, rebuild.get(), nullptr, false);
     s.rebuild = std::move(rebuild);
@@ -277,10 +281,7 @@ EMSCRIPTEN_KEEPALIVE int th_resume_finish() {
     // Dropped unwritten: the progress in the storage stays as it was.
     const std::string why = s.error;
     ConsoleEvents(true);
-    s.rebuild.reset();
-    s.journal.reset();
-    s.engine.reset();
-    s.saveBackend = nullptr;
+    th::EndGame();
     s.error = why;
   }
   return rc;

@@ -12,7 +12,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
 
@@ -38,8 +37,8 @@ ScriptFields& Fields() {
   return f;
 }
 
-// A command a kept log noted, run as th_script ran it when it was recorded.
-void RunNotedCommand(const std::string& line) {
+// The fields of the game that runs now, registered anew for each game.
+const th::FieldRegistry& GameFields() {
   th::WasmSession& s = th::S();
   ScriptFields& f = Fields();
   if (!f.fields || f.game != s.games) {
@@ -47,12 +46,15 @@ void RunNotedCommand(const std::string& line) {
     f.game = s.games;
     th::RegisterGameFields(*f.fields, s.engine->loop);
   }
+  return *f.fields;
+}
+
+// A command a kept log noted, run as th_script ran it when it was recorded.
+void RunNotedCommand(const std::string& line) {
+  th::WasmSession& s = th::S();
   std::ostringstream out;
-  th::ScriptRunner runner(th::ScriptHost{s.engine->loop, s.engine->save, *f.fields, s.widgets, {}, {}}, out);
-  std::optional<th::ScriptCommand> c = th::ParseScriptLine(line, 1);
-  if (!c) return;
-  runner.Check(*c);
-  runner.Execute(*c);
+  th::ScriptRunner runner(th::ScriptHost{s.engine->loop, s.engine->save, GameFields(), s.widgets, {}, {}}, out);
+  runner.RunLine(line);
 }
 
 // The tools core rebuilds kept runs whose scripts changed the game by name.
@@ -67,12 +69,6 @@ EMSCRIPTEN_KEEPALIVE const char* th_script(const char* text) {
   s.text.clear();
   if (!s.engine) return s.text.c_str();
   th::Guarded([&] {
-    ScriptFields& f = Fields();
-    if (!f.fields || f.game != s.games) {
-      f.fields = std::make_unique<th::FieldRegistry>();
-      f.game = s.games;
-      th::RegisterGameFields(*f.fields, s.engine->loop);
-    }
     th::AdService& ads = s.engine->ads;
     auto answer = [&ads](th::ScriptCommand::AdAnswer a) {
       using A = th::ScriptCommand::AdAnswer;
@@ -83,7 +79,7 @@ EMSCRIPTEN_KEEPALIVE const char* th_script(const char* text) {
       }
     };
     std::ostringstream out, err;
-    th::ScriptRunner runner(th::ScriptHost{s.engine->loop, s.engine->save, *f.fields, s.widgets, answer, {}}, out);
+    th::ScriptRunner runner(th::ScriptHost{s.engine->loop, s.engine->save, GameFields(), s.widgets, answer, {}}, out);
     runner.Run(text, err);
     s.text = out.str() + err.str();
   });

@@ -214,7 +214,9 @@ std::string CheckBridgeCallsInput(std::string_view bytes) {
         if (query == 1) th_control_at(x, y);
         if (query == 2) {
           const int target = th_tap_target(x, y);
-          if (target < 0 || target > 6 || target == 4) return "th_tap_target answered " + std::to_string(target);
+          // No button (0), one that acts (1) or cannot be used now (2), +4 when in a list.
+          const bool known = target == 0 || target == 1 || target == 2 || target == 5 || target == 6;
+          if (!known) return "th_tap_target answered " + std::to_string(target);
         }
         if (query == 3 && th_sound_on() >> 1) return "th_sound_on answered neither 0 nor 1";
         break;

@@ -4,6 +4,7 @@
 // recorded; and a fresh engine takes over after a run, on the same progress.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "app/GameRegistry.h"
@@ -27,6 +28,7 @@ int th_pause_battle();
 int th_resume_begin(const char* log);
 double th_resume_step(double work);
 int th_resume_finish();
+char* th_buffer(double bytes);
 }
 
 namespace th {
@@ -111,6 +113,33 @@ TEST(BridgeResume, AJournalThatDoesNotComeToItsDigestIsRefusedAndLeavesNoGame) {
   EXPECT_EQ(S().engine, nullptr);
   EXPECT_EQ(g.Rebuild("thunderhold-input-log 1\nseed 1\nbegin\n0 0 frames 3 nonsense\n"), -1);
   EXPECT_EQ(th_init(11), 0) << "a game starts afresh after a refused journal";
+}
+
+// The page gives up a kept run whose rebuild stopped part way (th_resume_step answered -1) and
+// starts afresh with th_init: the fresh game is the one played, not the rebuild left behind.
+TEST(BridgeResume, AGameStartedAfterARebuildThatStoppedPartWayIsPlayed) {
+  QuietLog quiet;
+  // A noted command, which the page's core cannot run.
+  ASSERT_EQ(th_resume_begin("thunderhold-input-log 1\nseed 1\nbegin\n0 0 command set GameManager.coinAmount 5\n"), 0)
+      << S().error;
+  ASSERT_EQ(th_resume_step(1000), -1);
+  ASSERT_EQ(th_init(11), 0) << S().error;
+  EXPECT_EQ(th_advance(1, 1.0 / 30), 0) << S().error;
+  EXPECT_EQ(S().engine->loop.time().frameCount(), 30);
+  EXPECT_EQ(th_pause_battle(), 0) << "no battle on the home screen";
+  th_shutdown();
+}
+
+// The page writes a kept log into room the core makes: room it cannot make is no room at all,
+// never a shorter buffer the page would write past.
+TEST(BridgeResume, RoomForAKeptLogIsAllOrNothing) {
+  QuietLog quiet;
+  char* room = th_buffer(5);
+  ASSERT_NE(room, nullptr);
+  EXPECT_EQ(room[5], '\0');
+  for (double bytes : {1e12, -1.0, std::nan("")}) EXPECT_EQ(th_buffer(bytes), nullptr) << bytes;
+  EXPECT_EQ(th_resume_begin(nullptr), 1);
+  EXPECT_EQ(S().engine, nullptr);
 }
 
 TEST(BridgeResume, TheKeptRunIsClearedWhenTheGameOverIsRecordedAndAFreshEngineTakesOverAfterIt) {

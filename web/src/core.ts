@@ -178,6 +178,7 @@ export class Core {
   resumeBegin(log: string): string | null {
     const bytes = new TextEncoder().encode(log);
     const at = this.m.ccall('th_buffer', 'number', ['number'], [bytes.length]) as number;
+    if (at === 0) return 'the kept run is longer than the core takes';
     this.m.HEAPU8.set(bytes, at);
     this.m.HEAPU8[at + bytes.length] = 0;
     const rc = this.m.ccall('th_resume_begin', 'number', ['number'], [at]) as number;
