@@ -9,6 +9,8 @@
 // - In a Safari tab the player is told once how to keep the progress (add the game to the home
 //   screen, or export the save), and, while it is not kept safe, reminded of the export when the
 //   last one (or the first visit) is more than a week old.
+// A full or switched-off storage forgets these marks: the hint may show again, nothing worse.
+import { readKey as read, writeKey as write } from './pageStore';
 import './ui/keeping.css';
 
 export const KeepText = {
@@ -149,21 +151,5 @@ export class Keeper {
     const text = this.statusText();
     if (this.status.textContent !== text) this.status.textContent = text;
     this.status.classList.toggle('safe', this.safe() && !this.safariTab());
-  }
-}
-
-function read(key: string): string | null {
-  try {
-    return localStorage.getItem(key);
-  } catch {
-    return null;
-  }
-}
-
-function write(key: string, value: string): void {
-  try {
-    localStorage.setItem(key, value);
-  } catch {
-    // a full or switched-off storage: the hint may show again, nothing worse
   }
 }
