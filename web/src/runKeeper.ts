@@ -125,6 +125,7 @@ function setAside(text: string, why: string): void {
 export class RunKeeper {
   private id = '';
   private chunks: string[] = [];
+  private sums: number[] = []; // each piece's checksum, worked out once as it is cut
   private stored = 0; // pieces known to be in the storage
   private tail = '';
   private games = -1;
@@ -135,6 +136,7 @@ export class RunKeeper {
   adopt(kept: KeptRun): void {
     this.id = kept.id;
     this.chunks = kept.chunks.slice();
+    this.sums = this.chunks.map(checksum);
     this.stored = this.chunks.length;
     this.tail = kept.tail;
     this.games = this.core.games();
@@ -149,6 +151,7 @@ export class RunKeeper {
       this.games = games;
       this.id = '';
       this.chunks = [];
+      this.sums = [];
       this.stored = 0;
       this.tail = '';
     }
@@ -162,7 +165,9 @@ export class RunKeeper {
     if (!this.id) this.id = `${Date.now().toString(36)}${Math.random().toString(36).slice(2, 8)}`;
     this.tail += part.text;
     while (this.tail.length >= CHUNK) {
-      this.chunks.push(this.tail.slice(0, CHUNK));
+      const piece = this.tail.slice(0, CHUNK);
+      this.chunks.push(piece);
+      this.sums.push(checksum(piece));
       this.tail = this.tail.slice(CHUNK);
     }
     this.write(part.digest, part.wave);
@@ -171,7 +176,7 @@ export class RunKeeper {
   private write(digest: string, wave: number): void {
     const st = storage();
     if (!st || !this.saves.mayWrite()) return;
-    const head: Head = { v: VERSION, id: this.id, sums: this.chunks.map(checksum), tail: this.tail, digest, wave };
+    const head: Head = { v: VERSION, id: this.id, sums: this.sums, tail: this.tail, digest, wave };
     try {
       for (; this.stored < this.chunks.length; this.stored++) st.setItem(chunkKey(this.id, this.stored), this.chunks[this.stored]);
       st.setItem(HEAD_KEY, JSON.stringify(head));
@@ -190,6 +195,7 @@ export class RunKeeper {
     if (this.saves.mayWrite()) clearKept();
     this.id = '';
     this.chunks = [];
+    this.sums = [];
     this.stored = 0;
     this.tail = '';
   }
