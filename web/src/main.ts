@@ -29,7 +29,7 @@ import { Widgets } from './ui/Widgets';
 import { WorldLabels } from './ui/WorldLabels';
 import { setShading } from './view/kit';
 import { safeInsets, screenShape, type Shape } from './ui/ScreenShape';
-import { drawnHeight, drawScale } from './view/DrawScale';
+import { drawnHeight, drawScale, Role } from './view/DrawScale';
 import { battlePicture, PanelEdge } from './view/BattleFraming';
 import { pixelRatioParam, World } from './view/World';
 
@@ -227,8 +227,9 @@ async function main(): Promise<void> {
   const notePickups = (f: FrameView) => {
     pickups.length = 0;
     for (let i = 0; i < f.models; i++) {
-      const kind = PICKUP_KINDS.indexOf(f.kind(i) as 'kit' | 'mine');
-      if (kind < 0) continue;
+      const role = world.info(f, i).role;
+      if (role !== Role.Pickup && role !== Role.Mine) continue;
+      const kind = role === Role.Pickup ? 0 : 1;
       const at = i * MODEL_FLOATS;
       pickups.push(kind, f.floats[at + M.px], f.floats[at + M.py], f.floats[at + M.pz], f.floats[at + M.sx]);
     }
