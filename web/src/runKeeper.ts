@@ -15,6 +15,7 @@
 // put aside under ASIDE_KEY with a notice; the save is not touched by a failed rebuild.
 import type { Core } from './core';
 import type { SaveGuard } from './storage';
+import './ui/cover.css';
 import './ui/resume.css';
 
 const HEAD_KEY = 'thunderhold.run';
@@ -233,9 +234,9 @@ export async function startOrResume(core: Core, seed: number, host: HTMLElement)
 
 // Plays the kept log in the core in slices of about 100 ms, the bar showing how far it has come.
 async function rebuild(core: Core, log: string, host: HTMLElement): Promise<string | null> {
-  const cover = el('div', 'resume-cover on');
+  const cover = el('div', 'resume-cover cover on');
   cover.setAttribute('role', 'status');
-  cover.innerHTML = `<div class="resume-card"><div class="resume-title">${ResumeText.rebuilding}</div>
+  cover.innerHTML = `<div class="resume-card cover-card"><div class="resume-title cover-title">${ResumeText.rebuilding}</div>
     <div class="resume-bar"><div class="resume-fill"></div></div><div class="resume-share">0%</div></div>`;
   host.appendChild(cover);
   const fill = cover.querySelector<HTMLElement>('.resume-fill')!;
@@ -267,13 +268,13 @@ async function rebuild(core: Core, log: string, host: HTMLElement): Promise<stri
 
 // The offer: true to go on with the kept run, false to give it up.
 function ask(host: HTMLElement, wave: number): Promise<boolean> {
-  const cover = el('div', 'resume-cover on');
+  const cover = el('div', 'resume-cover cover on');
   // A modal dialog: named by its title, focus on its first answer.
   cover.setAttribute('role', 'dialog');
   cover.setAttribute('aria-modal', 'true');
   cover.setAttribute('aria-label', ResumeText.title);
-  cover.innerHTML = `<div class="resume-card">
-      <div class="resume-title">${ResumeText.title}</div>
+  cover.innerHTML = `<div class="resume-card cover-card">
+      <div class="resume-title cover-title">${ResumeText.title}</div>
       ${wave > 0 ? `<div class="resume-hint">${ResumeText.wave(wave)}</div>` : ''}
       <button class="resume-go" type="button">${ResumeText.goOn}</button>
       <button class="resume-drop" type="button">${ResumeText.giveUp}</button>

@@ -13,6 +13,7 @@
 //   screen's settings); an import must be a whole save and replaces the progress after asking.
 import type { Core } from './core';
 import { readKey } from './pageStore';
+import './ui/cover.css';
 import './ui/saves.css';
 
 const OWNER_KEY = 'thunderhold.owner'; // as app/BrowserSaveBackend.h names it
@@ -65,10 +66,10 @@ export class SaveGuard {
     this.notice = div('saves-notice');
     this.toast = div('saves-toast');
     gameArea.append(this.notice, this.toast);
-    this.away = div('saves-away');
+    this.away = div('saves-away cover');
     this.away.innerHTML = `
-      <div class="saves-away-card">
-        <div class="saves-away-title">${SaveText.elsewhere}</div>
+      <div class="saves-away-card cover-card">
+        <div class="saves-away-title cover-title">${SaveText.elsewhere}</div>
         <div class="saves-away-hint">${SaveText.elsewhereHint}</div>
         <button class="saves-take-over" type="button">${SaveText.takeOver}</button>
       </div>`;
