@@ -12,6 +12,7 @@
 // A full or switched-off storage forgets these marks: the hint may show again, nothing worse.
 import { readKey as read, writeKey as write } from './pageStore';
 import './ui/keeping.css';
+import { ownPointer } from './ui/ownPointer';
 
 export const KeepText = {
   safe: '存档已受保护，浏览器不会自行清除',
@@ -66,9 +67,7 @@ export class Keeper {
     this.note.innerHTML = '<div class="keep-note-text"></div><button type="button" class="keep-note-ok"></button>';
     this.note.querySelector('button')!.textContent = KeepText.gotIt;
     this.note.querySelector('button')!.addEventListener('click', () => this.note.classList.remove('on'));
-    for (const type of ['pointerdown', 'pointerup', 'pointermove', 'pointercancel', 'wheel']) {
-      this.note.addEventListener(type, (e) => e.stopPropagation());
-    }
+    ownPointer(this.note);
     gameArea.append(this.note);
     window.addEventListener('appinstalled', () => void this.ask());
   }

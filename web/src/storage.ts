@@ -15,6 +15,7 @@ import type { Core } from './core';
 import { readKey } from './pageStore';
 import './ui/cover.css';
 import './ui/saves.css';
+import { ownPointer } from './ui/ownPointer';
 
 const OWNER_KEY = 'thunderhold.owner'; // as app/BrowserSaveBackend.h names it
 const LOCK_NAME = 'thunderhold.game';
@@ -73,9 +74,7 @@ export class SaveGuard {
         <div class="saves-away-hint">${SaveText.elsewhereHint}</div>
         <button class="saves-take-over" type="button">${SaveText.takeOver}</button>
       </div>`;
-    for (const type of ['pointerdown', 'pointerup', 'pointermove', 'wheel']) {
-      this.away.addEventListener(type, (e) => e.stopPropagation());
-    }
+    ownPointer(this.away);
     this.away.querySelector('button')!.addEventListener('click', () => void this.takeOver());
     document.body.appendChild(this.away);
 
