@@ -239,6 +239,7 @@ async function main(): Promise<void> {
     const p = toCanvas(x, y);
     if (core.widgetAt(p.x, p.y) !== 0) return null;
     const g = game.getBoundingClientRect();
+    const u = ui.getBoundingClientRect();
     let best: { x: number; y: number } | null = null;
     let bestD = Infinity;
     for (let i = 0; i < pickups.length; i += 5) {
@@ -249,7 +250,6 @@ async function main(): Promise<void> {
       const e = world.project(px + 0.9 * scale * drawScale(kind), height, pz);
       const own = world.project(px, py, pz);
       if (!c || !e || !own) continue;
-      const u = ui.getBoundingClientRect();
       const cx = u.left + c.x * shape.scale;
       const cy = u.top + c.y * shape.scale;
       if (cx < g.left || cx > g.right || cy < g.top || cy > g.bottom) continue;
