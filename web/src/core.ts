@@ -154,7 +154,7 @@ export class Core {
     const text = this.m.ccall('th_journal_take', 'string', [], []) as string;
     return {
       text,
-      digest: this.m.ccall('th_journal_digest', 'string', [], []) as string,
+      digest: this.digest(),
       wave: this.m.ccall('th_journal_wave', 'number', [], []) as number,
     };
   }

@@ -9,7 +9,10 @@
 // - In a Safari tab the player is told once how to keep the progress (add the game to the home
 //   screen, or export the save), and, while it is not kept safe, reminded of the export when the
 //   last one (or the first visit) is more than a week old.
+// A full or switched-off storage forgets these marks: the hint may show again, nothing worse.
+import { readKey as read, writeKey as write } from './pageStore';
 import './ui/keeping.css';
+import { ownPointer } from './ui/ownPointer';
 
 export const KeepText = {
   safe: '存档已受保护，浏览器不会自行清除',
@@ -64,9 +67,7 @@ export class Keeper {
     this.note.innerHTML = '<div class="keep-note-text"></div><button type="button" class="keep-note-ok"></button>';
     this.note.querySelector('button')!.textContent = KeepText.gotIt;
     this.note.querySelector('button')!.addEventListener('click', () => this.note.classList.remove('on'));
-    for (const type of ['pointerdown', 'pointerup', 'pointermove', 'pointercancel', 'wheel']) {
-      this.note.addEventListener(type, (e) => e.stopPropagation());
-    }
+    ownPointer(this.note);
     gameArea.append(this.note);
     window.addEventListener('appinstalled', () => void this.ask());
   }
@@ -149,21 +150,5 @@ export class Keeper {
     const text = this.statusText();
     if (this.status.textContent !== text) this.status.textContent = text;
     this.status.classList.toggle('safe', this.safe() && !this.safariTab());
-  }
-}
-
-function read(key: string): string | null {
-  try {
-    return localStorage.getItem(key);
-  } catch {
-    return null;
-  }
-}
-
-function write(key: string, value: string): void {
-  try {
-    localStorage.setItem(key, value);
-  } catch {
-    // a full or switched-off storage: the hint may show again, nothing worse
   }
 }

@@ -29,7 +29,7 @@ import { Widgets } from './ui/Widgets';
 import { WorldLabels } from './ui/WorldLabels';
 import { setShading } from './view/kit';
 import { safeInsets, screenShape, type Shape } from './ui/ScreenShape';
-import { drawnHeight, drawScale } from './view/DrawScale';
+import { drawnHeight, drawScale, Role } from './view/DrawScale';
 import { battlePicture, PanelEdge } from './view/BattleFraming';
 import { pixelRatioParam, World } from './view/World';
 
@@ -227,8 +227,9 @@ async function main(): Promise<void> {
   const notePickups = (f: FrameView) => {
     pickups.length = 0;
     for (let i = 0; i < f.models; i++) {
-      const kind = PICKUP_KINDS.indexOf(f.kind(i) as 'kit' | 'mine');
-      if (kind < 0) continue;
+      const role = world.info(f, i).role;
+      if (role !== Role.Pickup && role !== Role.Mine) continue;
+      const kind = role === Role.Pickup ? 0 : 1;
       const at = i * MODEL_FLOATS;
       pickups.push(kind, f.floats[at + M.px], f.floats[at + M.py], f.floats[at + M.pz], f.floats[at + M.sx]);
     }
@@ -238,6 +239,7 @@ async function main(): Promise<void> {
     const p = toCanvas(x, y);
     if (core.widgetAt(p.x, p.y) !== 0) return null;
     const g = game.getBoundingClientRect();
+    const u = ui.getBoundingClientRect();
     let best: { x: number; y: number } | null = null;
     let bestD = Infinity;
     for (let i = 0; i < pickups.length; i += 5) {
@@ -248,7 +250,6 @@ async function main(): Promise<void> {
       const e = world.project(px + 0.9 * scale * drawScale(kind), height, pz);
       const own = world.project(px, py, pz);
       if (!c || !e || !own) continue;
-      const u = ui.getBoundingClientRect();
       const cx = u.left + c.x * shape.scale;
       const cy = u.top + c.y * shape.scale;
       if (cx < g.left || cx > g.right || cy < g.top || cy > g.bottom) continue;

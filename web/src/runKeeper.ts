@@ -15,6 +15,7 @@
 // put aside under ASIDE_KEY with a notice; the save is not touched by a failed rebuild.
 import type { Core } from './core';
 import type { SaveGuard } from './storage';
+import './ui/cover.css';
 import './ui/resume.css';
 
 const HEAD_KEY = 'thunderhold.run';
@@ -125,6 +126,7 @@ function setAside(text: string, why: string): void {
 export class RunKeeper {
   private id = '';
   private chunks: string[] = [];
+  private sums: number[] = []; // each piece's checksum, worked out once as it is cut
   private stored = 0; // pieces known to be in the storage
   private tail = '';
   private games = -1;
@@ -135,6 +137,7 @@ export class RunKeeper {
   adopt(kept: KeptRun): void {
     this.id = kept.id;
     this.chunks = kept.chunks.slice();
+    this.sums = this.chunks.map(checksum);
     this.stored = this.chunks.length;
     this.tail = kept.tail;
     this.games = this.core.games();
@@ -149,6 +152,7 @@ export class RunKeeper {
       this.games = games;
       this.id = '';
       this.chunks = [];
+      this.sums = [];
       this.stored = 0;
       this.tail = '';
     }
@@ -162,7 +166,9 @@ export class RunKeeper {
     if (!this.id) this.id = `${Date.now().toString(36)}${Math.random().toString(36).slice(2, 8)}`;
     this.tail += part.text;
     while (this.tail.length >= CHUNK) {
-      this.chunks.push(this.tail.slice(0, CHUNK));
+      const piece = this.tail.slice(0, CHUNK);
+      this.chunks.push(piece);
+      this.sums.push(checksum(piece));
       this.tail = this.tail.slice(CHUNK);
     }
     this.write(part.digest, part.wave);
@@ -171,7 +177,7 @@ export class RunKeeper {
   private write(digest: string, wave: number): void {
     const st = storage();
     if (!st || !this.saves.mayWrite()) return;
-    const head: Head = { v: VERSION, id: this.id, sums: this.chunks.map(checksum), tail: this.tail, digest, wave };
+    const head: Head = { v: VERSION, id: this.id, sums: this.sums, tail: this.tail, digest, wave };
     try {
       for (; this.stored < this.chunks.length; this.stored++) st.setItem(chunkKey(this.id, this.stored), this.chunks[this.stored]);
       st.setItem(HEAD_KEY, JSON.stringify(head));
@@ -190,6 +196,7 @@ export class RunKeeper {
     if (this.saves.mayWrite()) clearKept();
     this.id = '';
     this.chunks = [];
+    this.sums = [];
     this.stored = 0;
     this.tail = '';
   }
@@ -227,9 +234,9 @@ export async function startOrResume(core: Core, seed: number, host: HTMLElement)
 
 // Plays the kept log in the core in slices of about 100 ms, the bar showing how far it has come.
 async function rebuild(core: Core, log: string, host: HTMLElement): Promise<string | null> {
-  const cover = el('div', 'resume-cover on');
+  const cover = el('div', 'resume-cover cover on');
   cover.setAttribute('role', 'status');
-  cover.innerHTML = `<div class="resume-card"><div class="resume-title">${ResumeText.rebuilding}</div>
+  cover.innerHTML = `<div class="resume-card cover-card"><div class="resume-title cover-title">${ResumeText.rebuilding}</div>
     <div class="resume-bar"><div class="resume-fill"></div></div><div class="resume-share">0%</div></div>`;
   host.appendChild(cover);
   const fill = cover.querySelector<HTMLElement>('.resume-fill')!;
@@ -261,13 +268,13 @@ async function rebuild(core: Core, log: string, host: HTMLElement): Promise<stri
 
 // The offer: true to go on with the kept run, false to give it up.
 function ask(host: HTMLElement, wave: number): Promise<boolean> {
-  const cover = el('div', 'resume-cover on');
+  const cover = el('div', 'resume-cover cover on');
   // A modal dialog: named by its title, focus on its first answer.
   cover.setAttribute('role', 'dialog');
   cover.setAttribute('aria-modal', 'true');
   cover.setAttribute('aria-label', ResumeText.title);
-  cover.innerHTML = `<div class="resume-card">
-      <div class="resume-title">${ResumeText.title}</div>
+  cover.innerHTML = `<div class="resume-card cover-card">
+      <div class="resume-title cover-title">${ResumeText.title}</div>
       ${wave > 0 ? `<div class="resume-hint">${ResumeText.wave(wave)}</div>` : ''}
       <button class="resume-go" type="button">${ResumeText.goOn}</button>
       <button class="resume-drop" type="button">${ResumeText.giveUp}</button>

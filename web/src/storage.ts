@@ -12,7 +12,10 @@
 // - The save can be exported as a file and imported on another device (the buttons in the home
 //   screen's settings); an import must be a whole save and replaces the progress after asking.
 import type { Core } from './core';
+import { readKey } from './pageStore';
+import './ui/cover.css';
 import './ui/saves.css';
+import { ownPointer } from './ui/ownPointer';
 
 const OWNER_KEY = 'thunderhold.owner'; // as app/BrowserSaveBackend.h names it
 const LOCK_NAME = 'thunderhold.game';
@@ -64,16 +67,14 @@ export class SaveGuard {
     this.notice = div('saves-notice');
     this.toast = div('saves-toast');
     gameArea.append(this.notice, this.toast);
-    this.away = div('saves-away');
+    this.away = div('saves-away cover');
     this.away.innerHTML = `
-      <div class="saves-away-card">
-        <div class="saves-away-title">${SaveText.elsewhere}</div>
+      <div class="saves-away-card cover-card">
+        <div class="saves-away-title cover-title">${SaveText.elsewhere}</div>
         <div class="saves-away-hint">${SaveText.elsewhereHint}</div>
         <button class="saves-take-over" type="button">${SaveText.takeOver}</button>
       </div>`;
-    for (const type of ['pointerdown', 'pointerup', 'pointermove', 'wheel']) {
-      this.away.addEventListener(type, (e) => e.stopPropagation());
-    }
+    ownPointer(this.away);
     this.away.querySelector('button')!.addEventListener('click', () => void this.takeOver());
     document.body.appendChild(this.away);
 
@@ -83,7 +84,7 @@ export class SaveGuard {
     // the game, with or without Web Locks.
     window.addEventListener('storage', (e) => {
       if (e.key !== OWNER_KEY || !this.owned) return;
-      const holder = storedOwner();
+      const holder = readKey(OWNER_KEY);
       if (holder !== null && holder !== this.token) this.lose();
     });
     // A press on an export or import button: acted on inside the gesture, which a file chooser
@@ -109,7 +110,7 @@ export class SaveGuard {
   // web/src/runKeeper.ts, is written with the same care as the save).
   mayWrite(): boolean {
     if (!this.owned) return false;
-    const held = storedOwner();
+    const held = readKey(OWNER_KEY);
     return held === null || held === this.token;
   }
 
@@ -261,15 +262,6 @@ export class SaveGuard {
     } else {
       this.say(result === 1 ? SaveText.notASave : SaveText.importRefused);
     }
-  }
-}
-
-// The claim in the storage now; null when there is none or the storage cannot be read.
-function storedOwner(): string | null {
-  try {
-    return localStorage.getItem(OWNER_KEY);
-  } catch {
-    return null;
   }
 }
 

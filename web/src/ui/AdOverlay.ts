@@ -4,6 +4,7 @@
 // modal dialog: focus moves into it and back when it goes, Tab stays inside,
 // and Esc closes it as its ✕ does.
 import type { AdState } from '../snapshot';
+import { ownPointer } from './ownPointer';
 
 export class AdOverlay {
   private readonly el: HTMLDivElement;
@@ -39,9 +40,7 @@ export class AdOverlay {
     this.claim = this.el.querySelector('.ad-claim')!;
     this.close = this.el.querySelector('.ad-close')!;
     // The overlay's own buttons: the game behind it sees none of these events.
-    for (const type of ['pointerdown', 'pointerup', 'pointermove', 'wheel']) {
-      this.el.addEventListener(type, (e) => e.stopPropagation());
-    }
+    ownPointer(this.el);
     this.claim.addEventListener('click', () => this.answer(true));
     this.close.addEventListener('click', () => this.answer(false));
     this.el.addEventListener('keydown', (e) => this.key(e));

@@ -3,6 +3,7 @@
 // than tall and short, the page stops the game (a run in progress goes under its pause screen,
 // and the core is not stepped meanwhile) and asks for the phone upright, as portrait games do.
 // A desktop window keeps its layout at every shape: a mouse can reach a small column.
+import { ownPointer } from './ownPointer';
 
 // Shorter than this (CSS pixels) and wider than tall: a phone on its side, not a tablet.
 const SHORT = 540;
@@ -35,9 +36,7 @@ export class SidewaysPrompt {
       <div class="sideways-title" id="sideways-title">请把手机竖过来</div>
       <div class="sideways-hint">雷霆要塞要竖着守，战斗已为你暂停</div>`;
     // The game below takes no touch while the prompt stands.
-    for (const type of ['pointerdown', 'pointerup', 'pointermove', 'wheel', 'touchstart']) {
-      this.el.addEventListener(type, (e) => e.stopPropagation());
-    }
+    ownPointer(this.el);
     parent.appendChild(this.el);
   }
 

@@ -1,6 +1,8 @@
 // How the page draws the game for this player, kept by the page (none of it is a game rule):
 // motion turned down (following the system's wish until the player chooses) and the text size
 // (standard, large, extra large, on top of the browser's own default font size).
+import { readKey, writeKey } from '../pageStore';
+
 const MOTION_KEY = 'thunderhold.reduceMotion';
 const TEXT_KEY = 'thunderhold.textSize';
 
@@ -13,25 +15,19 @@ export const TEXT_SIZES = [
 const systemCalm = typeof matchMedia === 'function' ? matchMedia('(prefers-reduced-motion: reduce)') : null;
 const listeners = new Set<() => void>();
 
-function stored(key: string): string | null {
-  try {
-    return localStorage.getItem(key);
-  } catch {
-    return null;
-  }
+// The choices as read or made this visit: read from the storage once, so that a frame asking
+// for them costs no storage read; a storage that refuses keeps the choice for this visit only.
+const session = new Map<string, string | null>();
+
+function read(key: string): string | null {
+  if (!session.has(key)) session.set(key, readKey(key));
+  return session.get(key) ?? null;
 }
 
 function store(key: string, value: string): void {
-  try {
-    localStorage.setItem(key, value);
-  } catch {
-    // A storage that refuses keeps the choice for this visit only.
-  }
+  writeKey(key, value);
   session.set(key, value);
 }
-
-const session = new Map<string, string>();
-const read = (key: string) => session.get(key) ?? stored(key);
 
 // Motion turned down: the player's choice, else the system's.
 export function calm(): boolean {

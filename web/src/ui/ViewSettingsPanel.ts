@@ -3,6 +3,7 @@
 // for them between its toggles and its lower buttons; they are laid out in its reference
 // pixels, so they scale with it. The game behind sees none of their pointer events.
 import { calm, onViewSettings, setCalm, setTextSize, TEXT_SIZES, textSize } from './ViewSettings';
+import { ownPointer } from './ownPointer';
 
 const PANELS = new Set(['panelSettingsHome', 'panelSettingsIG']);
 
@@ -20,9 +21,7 @@ export function addViewSettings(dialog: HTMLElement): void {
     <div class="vs-sizes" role="group" aria-labelledby="vs-size-${dialog.dataset.id}">
       ${TEXT_SIZES.map((s, i) => `<button type="button" data-size="${i}">${s.label}</button>`).join('')}
     </div>`;
-  for (const type of ['pointerdown', 'pointerup', 'pointermove', 'pointercancel', 'wheel']) {
-    block.addEventListener(type, (e) => e.stopPropagation());
-  }
+  ownPointer(block);
   const motion = block.querySelector<HTMLButtonElement>('.vs-motion')!;
   motion.addEventListener('click', () => setCalm(!calm()));
   for (const b of block.querySelectorAll<HTMLButtonElement>('[data-size]')) {

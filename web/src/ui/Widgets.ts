@@ -14,7 +14,7 @@ export interface WidgetChanges {
   order: number[] | null;
 }
 import { cardIcon, spriteLook } from './sprites';
-import { textScale } from './ViewSettings';
+import { calm, textScale } from './ViewSettings';
 
 // Who else follows the tree (the keyboard and screen-reader side, Access.ts): told of every
 // widget a frame changed, of every text that changed, and when the frame's changes are in.
@@ -49,6 +49,8 @@ interface Node {
   scroll: string;
   bar: HTMLDivElement | null;
 }
+
+const NONE: readonly number[] = [];
 
 export class Widgets {
   private readonly nodes = new Map<number, Node>();
@@ -141,14 +143,13 @@ export class Widgets {
     }
   }
 
-  // The element of a widget, by id (tests look widgets up by name through the frame).
   // The drawn widget of that name (itself and every widget above it shown): its id, element, and
   // whether it is a button that cannot be pressed now.
   find(name: string): { id: number; el: HTMLElement; disabled: boolean } | null {
-    for (const [id, n] of this.nodes) {
-      if (n.el.dataset.name === name && n.el.getClientRects().length > 0) return { id, el: n.el, disabled: n.disabled };
-    }
-    return null;
+    const id = this.idNamed(name);
+    if (!id) return null;
+    const n = this.nodes.get(id)!;
+    return { id, el: n.el, disabled: n.disabled };
   }
 
   // Whether a widget of that name is drawn now (it and every widget above it shown), without
@@ -165,7 +166,7 @@ export class Widgets {
 
   // The id of the drawn widget of that name (0 when none is drawn).
   idNamed(name: string): number {
-    for (const id of this.byName.get(name) ?? []) {
+    for (const id of this.byName.get(name) ?? NONE) {
       let n = this.nodes.get(id);
       while (n?.shown && n.parent) n = this.nodes.get(n.parent);
       if (n?.shown && !n.parent) return id;
@@ -178,6 +179,7 @@ export class Widgets {
     return this.nodes.get(id)?.disabled ?? false;
   }
 
+  // The element of a widget, by id (tests look widgets up by name through the frame).
   element(id: number): HTMLElement | null {
     return this.nodes.get(id)?.el ?? null;
   }
@@ -458,7 +460,7 @@ export function fillSpans(el: HTMLElement, spans: Span[]): void {
 // The dissolve reveal: the widget burns in from the middle out.
 function dissolve(el: HTMLElement, seconds: number): void {
   // With motion turned down: a short fade.
-  if (document.documentElement.classList.contains('calm')) {
+  if (calm()) {
     el.animate([{ opacity: 0 }, { opacity: 1 }], { duration: 200 });
     return;
   }

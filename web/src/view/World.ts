@@ -214,7 +214,9 @@ export class World {
     this.renderer.render(this.scene, this.camera);
   }
 
-  private info(f: FrameView, i: number): KindInfo {
+  // What model i of the frame is to the drawing, by its name code (valid for the frame last given
+  // to update).
+  info(f: FrameView, i: number): KindInfo {
     const code = f.floats[i * MODEL_FLOATS + M.kind];
     let info = this.infos[code];
     if (!info) this.infos[code] = info = kindInfo(f.kind(i));
@@ -302,7 +304,7 @@ export class World {
     const at = i * MODEL_FLOATS;
     const materialCode = m[at + M.material];
     let v = this.views.get(id);
-    if (!v || v.info !== info || (materialShapesLook(info.kind) && v.materialCode !== materialCode)) {
+    if (!v || v.info !== info || (v.materialCode !== materialCode && materialShapesLook(info.kind))) {
       if (v) this.retire(v);
       v = this.viewFor(info, f.material(i));
       this.views.set(id, v);
