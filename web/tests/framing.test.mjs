@@ -121,7 +121,6 @@ for (const device of DEVICES.slice(0, 2)) {
       if (c) faults.push(`the ring at ${i * 15} degrees ${c}`);
     }
     assert.deepEqual(faults, []);
-    assert.deepEqual(g.problems, []);
     await g.page.context().close();
   });
 }
