@@ -7,7 +7,7 @@
 // so a busy machine sees the same game as an idle one. Any page error or console error on any page
 // a test opened fails that test (checked after each test, here).
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, afterEach } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -15,30 +15,13 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 import { startServer } from '../serve.mjs';
+import { CHROMIUM_ARGS, findChromium } from './chromium.mjs';
 import { savedValue } from './save-text.mjs';
 
-export { savedValue };
+export { CHROMIUM_ARGS, findChromium, savedValue };
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const artifacts = path.resolve(here, '../../artifacts/browser');
-
-export function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      const p = path.join(dir, name);
-      if (existsSync(p)) return p;
-    }
-  }
-  throw new Error('no chromium on PATH (install Debian\'s chromium, or set CHROMIUM)');
-}
-
-// Headless, software WebGL, and nothing that reaches for the network.
-export const CHROMIUM_ARGS = [
-  '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--disable-quic',
-  '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
-];
 
 // The built game served on a free port and a headless chromium (`args` adds to its flags):
 // { base, browser, close() }. The tools build of the core (with the script runner the tests
