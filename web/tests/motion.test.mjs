@@ -21,9 +21,7 @@ const ENEMY = /^enemy\.(melee|shooter|shotgun|specialMelee|sniper|boss)$/;
 // The player's own core (no tools), time held by the test.
 async function openRun(seed) {
   const context = await newContext(host.browser, { viewport: { width: 390, height: 844 } });
-  const g = new GamePage(await context.newPage());
-  await g.page.goto(`${host.base}?manual=1&seed=${seed}`);
-  await g.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
+  const g = await GamePage.open(context, host.base, `seed=${seed}`);
   await g.waitForWidget('btnStart');
   await g.waitForGone('panelCloud');
   await g.click('btnStart');

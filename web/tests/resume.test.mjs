@@ -22,13 +22,7 @@ const SAVE_KEY = 'thunderhold.save';
 const RUN_KEY = 'thunderhold.run';
 
 // The player's page (no tools core), time held by the test.
-async function openGame(seed) {
-  const context = await newContext(env.browser);
-  const g = new GamePage(await context.newPage());
-  await g.page.goto(`${env.base}?manual=1&seed=${seed}`);
-  await g.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
-  return g;
-}
+const openGame = async (seed) => GamePage.open(await newContext(env.browser), env.base, `seed=${seed}`);
 
 // Every shown label with its text and every shown widget's place in the tree: what the player
 // sees, less what a reload's pause changes (the speed label reads "0x" under the pause screen).
@@ -180,8 +174,7 @@ test('a purchase held down, the countdown, an advertisement showing: each comes 
   await g.playUntil((f) => shown(f, 'panelGameover'), { maxSeconds: 900, chunk: 1, what: 'the game-over panel' });
   const saved = await g.page.evaluate((k) => localStorage.getItem(k), SAVE_KEY);
   assert.equal(await g.page.evaluate((k) => localStorage.getItem(k), RUN_KEY), null, 'an ended run is not kept');
-  await g.page.reload();
-  await g.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
+  await g.reload();
   assert.equal(await g.page.locator('.resume-go').count(), 0, 'no offer for an ended run');
   await g.waitForWidget('panelHome', 15);
   assert.deepEqual(records(await g.page.evaluate((k) => localStorage.getItem(k), SAVE_KEY)), records(saved));
@@ -220,9 +213,7 @@ test('a kept run that does not rebuild is set aside with a notice and the save u
   // A run given up is gone: the next load goes straight to the home screen.
   await startRun(g, 0);
   await g.advance(10);
-  await g.page.reload();
-  await g.page.locator('.resume-drop').click();
-  await g.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
+  await g.reload('drop');
   await g.waitForWidget('panelHome', 15);
   assert.equal(await g.page.evaluate((k) => localStorage.getItem(k), RUN_KEY), null);
 });
