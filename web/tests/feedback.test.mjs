@@ -4,22 +4,14 @@
 // control) and kept as a screenshot in artifacts/browser/.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { artifacts, GamePage, launch, newContext, shown } from './helpers.mjs';
+import { artifacts, GamePage, newContext, shown, launchForFile } from './helpers.mjs';
 import { layoutFaults, probe } from './layout-probe.mjs';
 
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
-let host;
-
-before(async () => {
-  host = await launch();
-});
-
-after(async () => {
-  await host?.close();
-});
+const host = launchForFile();
 
 // A tap with a finger where the page draws the widget, then a frame for the core to see it.
 async function tap(g, name) {

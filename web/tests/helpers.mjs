@@ -9,7 +9,7 @@
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, afterEach } from 'node:test';
+import { after, afterEach, before } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { chromium } from 'playwright-core';
@@ -38,6 +38,19 @@ export async function launch({ args = [] } = {}) {
       s.server.close();
     },
   };
+}
+
+// launch() for the tests of one file: started before the first and closed after the last. The
+// object is filled in when the file's tests begin.
+export function launchForFile(options) {
+  const env = {};
+  before(async () => {
+    Object.assign(env, await launch(options));
+  });
+  after(async () => {
+    await env.close?.();
+  });
+  return env;
 }
 
 // A save made by the tools core under node, from a fresh game: the script lines run on its home

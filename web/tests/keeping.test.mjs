@@ -6,18 +6,12 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { crc32 } from 'node:zlib';
 
-import { artifacts, GamePage, launch, newContext, shown } from './helpers.mjs';
+import { artifacts, GamePage, newContext, shown, launchForFile } from './helpers.mjs';
 
-let env;
-before(async () => {
-  env = await launch();
-});
-after(async () => {
-  await env?.close();
-});
+const env = launchForFile();
 
 const SAVE_KEY = 'thunderhold.save';
 const OWNER_KEY = 'thunderhold.owner';

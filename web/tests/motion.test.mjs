@@ -4,17 +4,11 @@
 // it, one frame in six stood still at 60 Hz and frames took one step or two at 1.65×). A jump
 // (a spawn) is drawn where it lands.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { GamePage, launch, newContext } from './helpers.mjs';
+import { GamePage, newContext, launchForFile } from './helpers.mjs';
 
-let host;
-before(async () => {
-  host = await launch();
-});
-after(async () => {
-  await host?.close();
-});
+const host = launchForFile();
 
 const ENEMY = /^enemy\.(melee|shooter|shotgun|specialMelee|sniper|boss)$/;
 

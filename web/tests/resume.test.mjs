@@ -6,17 +6,11 @@
 // resume is checked against the state before: the digest of the whole game where nothing may have
 // changed, else everything the player sees.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { GamePage, launch, newContext, shown } from './helpers.mjs';
+import { GamePage, newContext, shown, launchForFile } from './helpers.mjs';
 
-let env;
-before(async () => {
-  env = await launch();
-});
-after(async () => {
-  await env?.close();
-});
+const env = launchForFile();
 
 const SAVE_KEY = 'thunderhold.save';
 const RUN_KEY = 'thunderhold.run';

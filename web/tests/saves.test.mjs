@@ -7,17 +7,11 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { GamePage, artifacts, launch, newContext, saveAfter, seedSave } from './helpers.mjs';
+import { GamePage, artifacts, newContext, saveAfter, seedSave, launchForFile } from './helpers.mjs';
 
-let env;
-before(async () => {
-  env = await launch();
-});
-after(async () => {
-  await env?.close();
-});
+const env = launchForFile();
 
 const SAVE_KEY = 'thunderhold.save';
 const TAB_ELSEWHERE = '游戏已在另一个标签页中打开';
