@@ -76,15 +76,18 @@ export async function saveAfter(lines) {
   return Array.from(core.HEAPU8.subarray(at, at + length), (b) => String.fromCharCode(b)).join('');
 }
 
+// Where the page's storage keeps the save.
+export const SAVE_KEY = 'thunderhold.save';
+
 // The first page the context loads starts from `save`; what the game saves after that is its own
 // (a reload, or a lost save, never brings the seeded one back).
 export async function seedSave(context, save) {
-  await context.addInitScript((text) => {
+  await context.addInitScript(([key, text]) => {
     if (!location.protocol.startsWith('http')) return;  // a new tab's blank page has no storage
     if (localStorage.getItem('test.seeded') !== null) return;
-    localStorage.setItem('thunderhold.save', text);
+    localStorage.setItem(key, text);
     localStorage.setItem('test.seeded', '1');
-  }, save);
+  }, [SAVE_KEY, save]);
 }
 
 // A browser context whose vibrations are recorded (headless chromium has no motor to drive).

@@ -9,11 +9,10 @@ import path from 'node:path';
 import { test } from 'node:test';
 import { crc32 } from 'node:zlib';
 
-import { artifacts, GamePage, newContext, shown, launchForFile } from './helpers.mjs';
+import { artifacts, GamePage, newContext, shown, launchForFile, SAVE_KEY } from './helpers.mjs';
 
 const env = launchForFile();
 
-const SAVE_KEY = 'thunderhold.save';
 const OWNER_KEY = 'thunderhold.owner';
 const IPHONE_SAFARI = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_5 like Mac OS X) AppleWebKit/605.1.15 '
   + '(KHTML, like Gecko) Version/17.5 Mobile/15E148 Safari/604.1';

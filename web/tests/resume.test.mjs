@@ -8,11 +8,10 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { GamePage, newContext, shown, launchForFile } from './helpers.mjs';
+import { GamePage, newContext, shown, launchForFile, SAVE_KEY } from './helpers.mjs';
 
 const env = launchForFile();
 
-const SAVE_KEY = 'thunderhold.save';
 const RUN_KEY = 'thunderhold.run';
 
 // The player's page (no tools core), time held by the test.
