@@ -10,7 +10,7 @@ import path from 'node:path';
 import { chromium } from '../web/node_modules/playwright-core/index.mjs';
 
 import { startServer } from '../web/serve.mjs';
-import { CHROMIUM_ARGS, findChromium } from '../web/tests/helpers.mjs';
+import { CHROMIUM_ARGS, findChromium } from '../web/tests/chromium.mjs';
 import { readOptions } from './bench-options.mjs';
 
 const options = readOptions('browser-bench', { wasm: 'build/wasm', dist: 'web/dist', tries: 3 });

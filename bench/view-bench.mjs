@@ -15,7 +15,7 @@ import path from 'node:path';
 import { chromium } from '../web/node_modules/playwright-core/index.mjs';
 
 import { startServer } from '../web/serve.mjs';
-import { CHROMIUM_ARGS, findChromium } from '../web/tests/helpers.mjs';
+import { CHROMIUM_ARGS, findChromium } from '../web/tests/chromium.mjs';
 import { readOptions } from './bench-options.mjs';
 
 const options = readOptions('view-bench', { dist: 'web/dist', before: '', wasm: 'build/wasm', tries: 3, frames: 120, gc: 0, 'gc-minutes': 5 });

@@ -24,23 +24,32 @@ const freePort = () => new Promise((done, fail) => {
   }).on('error', fail);
 });
 
-// The few WebDriver commands the smoke play needs.
+// The few WebDriver commands the smoke play needs. The driver runs in a process group of its own
+// with the MiniBrowser it starts, and close() (or this process's exit, however the test ends)
+// ends the whole group, as does a signal that stops this process: a failed smoke leaves no browser
+// behind to hold the display. A command the driver leaves unanswered (a browser that never came up)
+// fails after two minutes instead of holding the test.
 class WebDriver {
   static async start() {
     const port = await freePort();
-    const proc = spawn(DRIVER, [`--port=${port}`, '--host=127.0.0.1'], { stdio: ['ignore', 'ignore', 'pipe'] });
+    const proc = spawn(DRIVER, [`--port=${port}`, '--host=127.0.0.1'], { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
     const d = new WebDriver(`http://127.0.0.1:${port}`, proc);
-    for (let i = 0; i < 200; i++) {
-      const ready = await d.send('GET', '/status').then((r) => r.ready, () => false);
-      if (ready) break;
-      await new Promise((done) => setTimeout(done, 50));
+    try {
+      for (let i = 0; i < 200; i++) {
+        const ready = await d.send('GET', '/status').then((r) => r.ready, () => false);
+        if (ready) break;
+        await new Promise((done) => setTimeout(done, 50));
+      }
+      const s = await d.send('POST', '/session', { capabilities: { alwaysMatch: {
+        browserName: 'MiniBrowser',
+        'webkitgtk:browserOptions': { binary: BROWSER, args: ['--automation'] },
+      } } });
+      d.session = `/session/${s.sessionId}`;
+      await d.send('POST', `${d.session}/window/rect`, { width: 400, height: 880 });
+    } catch (e) {
+      await d.close();
+      throw new Error(`${e.message}\n${d.said}`);
     }
-    const s = await d.send('POST', '/session', { capabilities: { alwaysMatch: {
-      browserName: 'MiniBrowser',
-      'webkitgtk:browserOptions': { binary: BROWSER, args: ['--automation'] },
-    } } });
-    d.session = `/session/${s.sessionId}`;
-    await d.send('POST', `${d.session}/window/rect`, { width: 400, height: 880 });
     return d;
   }
 
@@ -48,11 +57,30 @@ class WebDriver {
     this.url = url;
     this.proc = proc;
     this.session = '';
+    // The end of what the driver wrote to its error stream, to tell why it failed.
+    this.said = '';
+    proc.stderr.on('data', (chunk) => {
+      this.said = (this.said + chunk).slice(-4000);
+    });
+    this.end = () => {
+      try {
+        process.kill(-proc.pid, 'SIGKILL');
+      } catch {
+        // the group has ended already
+      }
+    };
+    this.stopped = (signal) => {
+      this.end();
+      process.kill(process.pid, signal);
+    };
+    process.on('exit', this.end);
+    process.once('SIGINT', this.stopped);
+    process.once('SIGTERM', this.stopped);
   }
 
   async send(method, path, body) {
     const r = await fetch(this.url + path, { method, headers: { 'content-type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body) });
+      body: body === undefined ? undefined : JSON.stringify(body), signal: AbortSignal.timeout(120000) });
     const out = await r.json();
     if (!r.ok) throw new Error(`WebDriver ${method} ${path}: ${out.value?.error}: ${out.value?.message}`);
     return out.value;
@@ -83,7 +111,10 @@ class WebDriver {
 
   async close() {
     if (this.session) await this.send('DELETE', this.session).catch(() => undefined);
-    this.proc.kill();
+    this.end();
+    process.off('exit', this.end);
+    process.off('SIGINT', this.stopped);
+    process.off('SIGTERM', this.stopped);
   }
 }
 

@@ -3,7 +3,7 @@
 // the drawn height of the first wave's enemies, on the home screen and in a run,
 // with a screenshot of each.
 //   node scripts/measure-layout.mjs [--dir dist] [--tag after] [--out ../artifacts/browser]
-import { existsSync, mkdirSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
@@ -11,6 +11,7 @@ import { parseArgs } from 'node:util';
 import { chromium } from 'playwright-core';
 
 import { startServer } from '../serve.mjs';
+import { CHROMIUM_ARGS, findChromium } from '../tests/chromium.mjs';
 import { figures, probe } from '../tests/layout-probe.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -24,23 +25,9 @@ const { values } = parseArgs({
   },
 });
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      if (existsSync(path.join(dir, name))) return path.join(dir, name);
-    }
-  }
-  throw new Error('no chromium on PATH');
-}
-
 mkdirSync(values.out, { recursive: true });
 const { server, port } = await startServer({ port: 0, host: '127.0.0.1', dir: values.dir });
-const browser = await chromium.launch({
-  executablePath: findChromium(),
-  args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
-});
+const browser = await chromium.launch({ executablePath: findChromium(), args: CHROMIUM_ARGS });
 try {
   const context = await browser.newContext({
     viewport: { width: Number(values.width), height: Number(values.height) },

@@ -2,7 +2,7 @@
 // screen, the first wave, a crowded wave (a hundred enemies more, staged with the tools core), the
 // game over and the model gallery, at 390×844 (touch, device pixel ratio 3).
 //   node scripts/screenshots.mjs [--dir dist] [--tag now] [--out ../artifacts/shots]
-import { existsSync, mkdirSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
@@ -10,7 +10,7 @@ import { parseArgs } from 'node:util';
 import { chromium } from 'playwright-core';
 
 import { startServer } from '../serve.mjs';
-import { CHROMIUM_ARGS, findChromium } from '../tests/helpers.mjs';
+import { CHROMIUM_ARGS, findChromium } from '../tests/chromium.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const { values } = parseArgs({

@@ -7,23 +7,17 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import { chromium } from 'playwright-core';
 
-import { artifacts, CHROMIUM_ARGS, findChromium, GamePage, launch, newContext, shown } from './helpers.mjs';
+import { artifacts, CHROMIUM_ARGS, findChromium, GamePage, newContext, shown, launchForFile } from './helpers.mjs';
 import { layoutFaults, probe } from './layout-probe.mjs';
 
 const axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const TAGS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'];
 
-let env;
-before(async () => {
-  env = await launch();
-});
-after(async () => {
-  await env?.close();
-});
+const env = launchForFile();
 
 async function axeViolations(g) {
   if (!(await g.page.evaluate(() => 'axe' in window))) await g.page.addScriptTag({ path: axePath });

@@ -2,19 +2,11 @@
 // one at a time, each closed with its own button, never one over the other.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { artifacts, GamePage, launch, newContext, saveAfter, seedSave } from './helpers.mjs';
+import { artifacts, GamePage, newContext, saveAfter, seedSave, launchForFile } from './helpers.mjs';
 
-let host;
-
-before(async () => {
-  host = await launch();
-});
-
-after(async () => {
-  await host?.close();
-});
+const host = launchForFile();
 
 const shownPopups = (f) => f.widgets.filter((w) => w.n === 'newSkillPopup' && w.on === 1);
 const popupText = (game) => game.page.locator('[data-name="newSkillPopup"] >> visible=true').innerText();

@@ -5,17 +5,11 @@
 // artifacts/browser/).
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { GamePage, artifacts, launch, newContext, saveAfter, seedSave } from './helpers.mjs';
+import { GamePage, artifacts, newContext, saveAfter, seedSave, launchForFile } from './helpers.mjs';
 
-let site;
-before(async () => {
-  site = await launch();
-});
-after(async () => {
-  await site?.close();
-});
+const site = launchForFile();
 
 async function home(seed) {
   const context = await newContext(site.browser);

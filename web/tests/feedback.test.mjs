@@ -4,22 +4,14 @@
 // control) and kept as a screenshot in artifacts/browser/.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { artifacts, GamePage, launch, newContext, shown } from './helpers.mjs';
+import { artifacts, GamePage, newContext, shown, launchForFile } from './helpers.mjs';
 import { layoutFaults, probe } from './layout-probe.mjs';
 
 const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
-let host;
-
-before(async () => {
-  host = await launch();
-});
-
-after(async () => {
-  await host?.close();
-});
+const host = launchForFile();
 
 // A tap with a finger where the page draws the widget, then a frame for the core to see it.
 async function tap(g, name) {
@@ -84,7 +76,6 @@ test('the pause button stops the battle under a pause screen; its button plays o
   await tap(g, 'btnCloseSettings');
   f = await g.frame();
   assert.ok(!shown(f, 'panelPause') && f.speed === 1.65, 'closing the settings did not play on');
-  assert.deepEqual(g.problems, []);
   await context.close();
 });
 
@@ -101,7 +92,6 @@ test('a run that goes further than the map\'s best says so on the game-over pane
   await g.waitForWidget('btnNext', 5);
   assert.equal(await textIn(g, 'newBestWave'), '新纪录！最佳波次：2');
   await judge(g, 'new-best');
-  assert.deepEqual(g.problems, []);
   await context.close();
 });
 
@@ -132,7 +122,6 @@ test('hits and falls sound by kind, pick-ups fly to their counters, and the soun
   await g.advance(20);
   const after = (await g.sounds()).slice(mark);
   assert.deepEqual(after.filter((c) => /^(hit|death|critical|fire)_/.test(c)), [], 'the battle sounds with the sound off');
-  assert.deepEqual(g.problems, []);
   await context.close();
 });
 
@@ -151,7 +140,6 @@ test('a heavy hit on the tower shakes the view, unless the system asks for less 
     await g.script('call PlayerHealth.TakeDamage 12\n');
     await g.advance(0.5);
     assert.equal(await shakes(), reducedMotion === 'reduce' ? 0 : 1, reducedMotion);
-    assert.deepEqual(g.problems, []);
     await context.close();
   }
 });
@@ -178,7 +166,6 @@ test('a phone turned on its side stops the battle and asks to be held upright; a
   await judge(g, 'upright-again');
   await tap(g, 'btnResume');
   assert.equal((await g.frame()).speed, 1.65);
-  assert.deepEqual(g.problems, []);
   await context.close();
 
   // The same shape of window on a desktop, with a mouse: the game plays on in its column.
@@ -189,7 +176,6 @@ test('a phone turned on its side stops the battle and asks to be held upright; a
   f = await d.advance(2);
   assert.equal(await d.page.locator('.sideways').isVisible(), false);
   assert.ok(!shown(f, 'panelPause') && f.speed > 0, 'a desktop window was paused');
-  assert.deepEqual(d.problems, []);
   await desk.close();
 });
 
@@ -217,7 +203,6 @@ for (const device of [
     const m = await probe(g.page);
     await g.page.screenshot({ path: path.join(artifacts, `feedback-${name}-notices.png`) });
     assert.deepEqual(layoutFaults(m), [], name);
-    assert.deepEqual(g.problems, []);
     await context.close();
   });
 }
@@ -255,7 +240,6 @@ test('the in-run panel lowers to a strip by its handle and rises again by the ha
   await g.advance(0.5);
   assert.ok(Math.abs((await top()) - raised) < 1, 'a tab raised the panel');
   await judge(g, 'panel-raised');
-  assert.deepEqual(g.problems, []);
   await context.close();
 });
 
@@ -281,6 +265,5 @@ test('an unlock before the first run leaves one tutorial hint at most, and its a
   await g.advance(1);
   assert.ok(await hints() <= 1, 'two tutorial hints at once');
   assert.deepEqual(layoutFaults(await probe(g.page)), [], 'home after the unlock');
-  assert.deepEqual(g.problems, []);
   await context.close();
 });

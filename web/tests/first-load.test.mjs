@@ -1,20 +1,12 @@
 // The page as a first visitor gets it: the lean core (no script runner), compressed files with
 // hashed names kept by the browser, and a game that starts and plays on the binary frame.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
 import { firstLoad } from '../serve.mjs';
-import { GamePage, launch, newContext } from './helpers.mjs';
+import { GamePage, newContext, launchForFile } from './helpers.mjs';
 
-let host;
-
-before(async () => {
-  host = await launch();
-});
-
-after(async () => {
-  await host?.close();
-});
+const host = launchForFile();
 
 test('a first visit downloads the page and the lean core compressed, and a second visit only the page', async () => {
   const context = await newContext(host.browser);

@@ -10,9 +10,9 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { artifacts, GamePage, launch, newContext } from './helpers.mjs';
+import { artifacts, GamePage, newContext, launchForFile } from './helpers.mjs';
 import { figures, probe } from './layout-probe.mjs';
 
 const spawnPoints = JSON.parse(readFileSync(
@@ -26,13 +26,7 @@ const DEVICES = [
   { name: '1280x800', viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 },
 ];
 
-let host;
-before(async () => {
-  host = await launch();
-});
-after(async () => {
-  await host?.close();
-});
+const host = launchForFile();
 
 const yaw = (q) => Math.atan2(2 * (q[3] * q[1] + q[0] * q[2]), 1 - 2 * (q[1] * q[1] + q[2] * q[2])) * 180 / Math.PI;
 const turnOf = (a, b) => Math.abs(((yaw(b) - yaw(a) + 540) % 360) - 180);
@@ -121,7 +115,6 @@ for (const device of DEVICES.slice(0, 2)) {
       if (c) faults.push(`the ring at ${i * 15} degrees ${c}`);
     }
     assert.deepEqual(faults, []);
-    assert.deepEqual(g.problems, []);
     await g.page.context().close();
   });
 }

@@ -2,19 +2,11 @@
 // game-over panel shows the doubled thunder and gems before the home screen comes back.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { artifacts, GamePage, launch, newContext, shown } from './helpers.mjs';
+import { artifacts, GamePage, newContext, shown, launchForFile } from './helpers.mjs';
 
-let host;
-
-before(async () => {
-  host = await launch();
-});
-
-after(async () => {
-  await host?.close();
-});
+const host = launchForFile();
 
 test('the doubled reward is on the game-over panel before the scene reloads', async () => {
   // The tools core: the run's haul must be a known amount of thunder and gems, given mid-run.

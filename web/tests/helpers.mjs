@@ -7,38 +7,21 @@
 // so a busy machine sees the same game as an idle one. Any page error or console error on any page
 // a test opened fails that test (checked after each test, here).
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, afterEach } from 'node:test';
+import { after, afterEach, before } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { chromium } from 'playwright-core';
 
 import { startServer } from '../serve.mjs';
+import { CHROMIUM_ARGS, findChromium } from './chromium.mjs';
 import { savedValue } from './save-text.mjs';
 
-export { savedValue };
+export { CHROMIUM_ARGS, findChromium, savedValue };
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const artifacts = path.resolve(here, '../../artifacts/browser');
-
-export function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      const p = path.join(dir, name);
-      if (existsSync(p)) return p;
-    }
-  }
-  throw new Error('no chromium on PATH (install Debian\'s chromium, or set CHROMIUM)');
-}
-
-// Headless, software WebGL, and nothing that reaches for the network.
-export const CHROMIUM_ARGS = [
-  '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--disable-quic',
-  '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
-];
 
 // The built game served on a free port and a headless chromium (`args` adds to its flags):
 // { base, browser, close() }. The tools build of the core (with the script runner the tests
@@ -55,6 +38,19 @@ export async function launch({ args = [] } = {}) {
       s.server.close();
     },
   };
+}
+
+// launch() for the tests of one file: started before the first and closed after the last. The
+// object is filled in when the file's tests begin.
+export function launchForFile(options) {
+  const env = {};
+  before(async () => {
+    Object.assign(env, await launch(options));
+  });
+  after(async () => {
+    await env.close?.();
+  });
+  return env;
 }
 
 // A save made by the tools core under node, from a fresh game: the script lines run on its home
@@ -80,15 +76,18 @@ export async function saveAfter(lines) {
   return Array.from(core.HEAPU8.subarray(at, at + length), (b) => String.fromCharCode(b)).join('');
 }
 
+// Where the page's storage keeps the save.
+export const SAVE_KEY = 'thunderhold.save';
+
 // The first page the context loads starts from `save`; what the game saves after that is its own
 // (a reload, or a lost save, never brings the seeded one back).
 export async function seedSave(context, save) {
-  await context.addInitScript((text) => {
+  await context.addInitScript(([key, text]) => {
     if (!location.protocol.startsWith('http')) return;  // a new tab's blank page has no storage
     if (localStorage.getItem('test.seeded') !== null) return;
-    localStorage.setItem('thunderhold.save', text);
+    localStorage.setItem(key, text);
     localStorage.setItem('test.seeded', '1');
-  }, save);
+  }, [SAVE_KEY, save]);
 }
 
 // A browser context whose vibrations are recorded (headless chromium has no motor to drive).

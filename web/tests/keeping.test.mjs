@@ -6,20 +6,13 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { crc32 } from 'node:zlib';
 
-import { artifacts, GamePage, launch, newContext, shown } from './helpers.mjs';
+import { artifacts, GamePage, newContext, shown, launchForFile, SAVE_KEY } from './helpers.mjs';
 
-let env;
-before(async () => {
-  env = await launch();
-});
-after(async () => {
-  await env?.close();
-});
+const env = launchForFile();
 
-const SAVE_KEY = 'thunderhold.save';
 const OWNER_KEY = 'thunderhold.owner';
 const IPHONE_SAFARI = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_5 like Mac OS X) AppleWebKit/605.1.15 '
   + '(KHTML, like Gecko) Version/17.5 Mobile/15E148 Safari/604.1';
@@ -76,7 +69,6 @@ test('tabs opened at once without Web Locks: exactly one keeps the game, however
   await other.page.locator('.saves-take-over').click();
   await owner.page.locator('.saves-away.on').waitFor();
   assert.equal(await away(other), 0);
-  assert.deepEqual(tabs.flatMap((t) => t.problems), []);
   await context.close();
 });
 
@@ -111,7 +103,6 @@ test('a save whose keys hold bytes of 0x80 and more goes out as a file and comes
   assert.equal(await b.textOf('txtGemAmountHome'), '180.00');
   const kept = Buffer.from(await b.page.evaluate((k) => localStorage.getItem(k), SAVE_KEY), 'latin1');
   assert.ok(kept.includes(Buffer.from([0xe9, 0x94, 0xae, 0xff, 0x20, 0x37])), 'imported with the key as it was');
-  assert.deepEqual([...a.problems, ...b.problems], []);
   await second.close();
 });
 
@@ -208,7 +199,6 @@ test('persistent storage is asked for once the first run ends, and the settings 
     assert.ok(line.clear, `${c.persist}: the line sits below the popup's buttons`);
     assert.equal(await note(g), null, `${c.persist}: no hint outside Safari`);
     assert.equal(await asked(g), c.asks, `${c.persist}: asked once only`);
-    assert.deepEqual(g.problems, []);
     await context.close();
   }
 });
@@ -262,7 +252,6 @@ test('in a Safari tab the player is told once how to keep the progress, and remi
   await Promise.all([g.page.waitForEvent('download'), g.click('btnExportSave')]);
   const since = await g.page.evaluate(() => Date.now() - Number(localStorage.getItem('thunderhold.keep.exported')));
   assert.ok(since >= 0 && since < DAY, 'the export was noted');
-  assert.deepEqual(g.problems, []);
   await context.close();
 });
 
@@ -275,7 +264,6 @@ test('a pixel ratio from the address is held within bounds; one that is no numbe
     const cssWidth = await g.page.evaluate(() => document.getElementById('view').getBoundingClientRect().width);
     assert.equal(width, Math.floor(cssWidth * ratio), `?pr=${pr}`);
   }
-  assert.deepEqual(g.problems, []);
   await context.close();
 });
 

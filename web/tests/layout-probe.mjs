@@ -145,16 +145,12 @@ function probePage() {
   const cy1 = Math.min(vh, canvas.bottom);
   const usedShare = (Math.max(0, cx1 - cx0) * Math.max(0, cy1 - cy0)) / (vw * vh);
 
-  // Drawn height of every ordinary enemy and of the boss: each one's model box
-  // projected through the page's camera.
-  const enemies = [];
+  // The screen rows a view's body spans (its model box projected through the page's camera), as
+  // { top, bottom }; both infinite when nothing of it is drawn.
   const world = th.world;
   const cam = world.camera;
-  for (const v of world.views.values()) {
-    const m = /^enemy\.(melee|shooter|shotgun|specialMelee|sniper|boss|tank)$/.exec(v.kind);
-    if (!m || v.dead) continue;
-    let top = Infinity;
-    let bottom = -Infinity;
+  const span = (v) => {
+    const s = { top: Infinity, bottom: -Infinity };
     // A model drawn flat keeps its place beside its tree: put the tree there to measure it.
     if (v.flat) {
       v.root.position.copy(v.position);
@@ -172,10 +168,18 @@ function probePage() {
         p.set(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z);
         p.applyMatrix4(o.matrixWorld).project(cam);
         const y = canvas.top + ((1 - p.y) / 2) * canvas.height;
-        top = Math.min(top, y);
-        bottom = Math.max(bottom, y);
+        s.top = Math.min(s.top, y);
+        s.bottom = Math.max(s.bottom, y);
       }
     });
+    return s;
+  };
+  // Drawn height of every ordinary enemy and of the boss.
+  const enemies = [];
+  for (const v of world.views.values()) {
+    const m = /^enemy\.(melee|shooter|shotgun|specialMelee|sniper|boss|tank)$/.exec(v.kind);
+    if (!m || v.dead) continue;
+    const { top, bottom } = span(v);
     if (Number.isFinite(top)) {
       enemies.push({ kind: m[1], px: bottom - top, y: (top + bottom) / 2, from: Math.hypot(v.position.x, v.position.z) });
     }
@@ -185,25 +189,9 @@ function probePage() {
   let towerBottom = -Infinity;
   for (const v of world.views.values()) {
     if (!/^(tower|tower\.part\d|gun|gunner|gun\.weapon)$/.test(v.kind)) continue;
-    if (v.flat) {
-      v.root.position.copy(v.position);
-      v.root.quaternion.copy(v.quaternion);
-      v.root.scale.copy(v.scale);
-    }
-    v.root.updateMatrixWorld(true);
-    v.root.traverse((o) => {
-      if (!o.isMesh || !o.geometry || (o.material && o.material.transparent)) return;
-      if (!o.geometry.boundingBox) o.geometry.computeBoundingBox();
-      const b = o.geometry.boundingBox;
-      for (let i = 0; i < 8; i++) {
-        const p = b.min.clone();
-        p.set(i & 1 ? b.max.x : b.min.x, i & 2 ? b.max.y : b.min.y, i & 4 ? b.max.z : b.min.z);
-        p.applyMatrix4(o.matrixWorld).project(cam);
-        const y = canvas.top + ((1 - p.y) / 2) * canvas.height;
-        towerTop = Math.min(towerTop, y);
-        towerBottom = Math.max(towerBottom, y);
-      }
-    });
+    const { top, bottom } = span(v);
+    towerTop = Math.min(towerTop, top);
+    towerBottom = Math.max(towerBottom, bottom);
   }
   const towerPx = Number.isFinite(towerTop) ? towerBottom - towerTop : null;
   return { vw, vh, usedShare, canvas: box(canvas), controls, texts, pictures, enemies, towerPx };

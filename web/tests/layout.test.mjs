@@ -11,7 +11,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 
-import { artifacts, GamePage, launch, newContext } from './helpers.mjs';
+import { artifacts, GamePage, newContext, launchForFile } from './helpers.mjs';
 import { figures, layoutFaults, probe } from './layout-probe.mjs';
 
 // Where enemies come from: the ring the battle's view must hold.
@@ -24,15 +24,7 @@ const DEVICES = [
   { name: '820x1180', viewport: { width: 820, height: 1180 }, deviceScaleFactor: 1 },
 ];
 
-let host;
-
-before(async () => {
-  host = await launch();
-});
-
-after(async () => {
-  await host?.close();
-});
+const host = launchForFile();
 
 const boxOf = (page, name) => page.evaluate((n) => {
   const w = window.thunderhold.widget(n);

@@ -4,26 +4,18 @@
 // it, one frame in six stood still at 60 Hz and frames took one step or two at 1.65×). A jump
 // (a spawn) is drawn where it lands.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { GamePage, launch, newContext } from './helpers.mjs';
+import { GamePage, newContext, launchForFile } from './helpers.mjs';
 
-let host;
-before(async () => {
-  host = await launch();
-});
-after(async () => {
-  await host?.close();
-});
+const host = launchForFile();
 
 const ENEMY = /^enemy\.(melee|shooter|shotgun|specialMelee|sniper|boss)$/;
 
 // The player's own core (no tools), time held by the test.
 async function openRun(seed) {
   const context = await newContext(host.browser, { viewport: { width: 390, height: 844 } });
-  const g = new GamePage(await context.newPage());
-  await g.page.goto(`${host.base}?manual=1&seed=${seed}`);
-  await g.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
+  const g = await GamePage.open(context, host.base, `seed=${seed}`);
   await g.waitForWidget('btnStart');
   await g.waitForGone('panelCloud');
   await g.click('btnStart');
@@ -84,7 +76,6 @@ for (const speedKey of [null, '4']) {
     }
     console.log(`# speed ${speed}: ${rows.join('; ')}`);
     if (speedKey) assert.equal(speed, 5.25);
-    assert.deepEqual(g.problems, []);
     await g.page.context().close();
   });
 }
@@ -113,6 +104,5 @@ test('a new enemy is drawn where it appears, not eased in from anywhere', async 
     }
   }
   assert.ok(checked >= 1, 'enemies appeared');
-  assert.deepEqual(g.problems, []);
   await g.page.context().close();
 });

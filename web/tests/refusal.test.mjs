@@ -3,19 +3,11 @@
 // Each case starts from the home screen of a fresh game: a workshop item the thunder does not
 // reach, the map arrow at the first map's end, and the start button of a map still locked.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { GamePage, launch, newContext, shown } from './helpers.mjs';
+import { GamePage, newContext, shown, launchForFile } from './helpers.mjs';
 
-let host;
-
-before(async () => {
-  host = await launch();
-});
-
-after(async () => {
-  await host?.close();
-});
+const host = launchForFile();
 
 // A fresh game at 390×844 with touch, on its home screen. Every element the page shakes is noted
 // (by its widget's name) as the shake starts, so the test never races the animation's own time.

@@ -6,29 +6,16 @@
 // resume is checked against the state before: the digest of the whole game where nothing may have
 // changed, else everything the player sees.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { GamePage, launch, newContext, shown } from './helpers.mjs';
+import { GamePage, newContext, shown, launchForFile, SAVE_KEY } from './helpers.mjs';
 
-let env;
-before(async () => {
-  env = await launch();
-});
-after(async () => {
-  await env?.close();
-});
+const env = launchForFile();
 
-const SAVE_KEY = 'thunderhold.save';
 const RUN_KEY = 'thunderhold.run';
 
 // The player's page (no tools core), time held by the test.
-async function openGame(seed) {
-  const context = await newContext(env.browser);
-  const g = new GamePage(await context.newPage());
-  await g.page.goto(`${env.base}?manual=1&seed=${seed}`);
-  await g.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
-  return g;
-}
+const openGame = async (seed) => GamePage.open(await newContext(env.browser), env.base, `seed=${seed}`);
 
 // Every shown label with its text and every shown widget's place in the tree: what the player
 // sees, less what a reload's pause changes (the speed label reads "0x" under the pause screen).
@@ -129,7 +116,6 @@ test('reloads at random moments of a run come back to the same game, paused', as
     assert.equal(after.frame.speed, 0, 'paused');
     await playOn(g); // and on it goes
   }
-  assert.deepEqual(g.problems, []);
 });
 
 test('a purchase held down, the countdown, an advertisement showing: each comes back as it was; an ended run does not', async () => {
@@ -181,12 +167,10 @@ test('a purchase held down, the countdown, an advertisement showing: each comes 
   await g.playUntil((f) => shown(f, 'panelGameover'), { maxSeconds: 900, chunk: 1, what: 'the game-over panel' });
   const saved = await g.page.evaluate((k) => localStorage.getItem(k), SAVE_KEY);
   assert.equal(await g.page.evaluate((k) => localStorage.getItem(k), RUN_KEY), null, 'an ended run is not kept');
-  await g.page.reload();
-  await g.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
+  await g.reload();
   assert.equal(await g.page.locator('.resume-go').count(), 0, 'no offer for an ended run');
   await g.waitForWidget('panelHome', 15);
   assert.deepEqual(records(await g.page.evaluate((k) => localStorage.getItem(k), SAVE_KEY)), records(saved));
-  assert.deepEqual(g.problems, []);
 });
 
 test('a kept run that does not rebuild is set aside with a notice and the save untouched; giving one up clears it', async () => {
@@ -222,12 +206,9 @@ test('a kept run that does not rebuild is set aside with a notice and the save u
   // A run given up is gone: the next load goes straight to the home screen.
   await startRun(g, 0);
   await g.advance(10);
-  await g.page.reload();
-  await g.page.locator('.resume-drop').click();
-  await g.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 30000 });
+  await g.reload('drop');
   await g.waitForWidget('panelHome', 15);
   assert.equal(await g.page.evaluate((k) => localStorage.getItem(k), RUN_KEY), null);
-  assert.deepEqual(g.problems, []);
 });
 
 test('out of sight the battle pauses, and it stays paused when the page comes back', async () => {
@@ -244,5 +225,4 @@ test('out of sight the battle pauses, and it stays paused when the page comes ba
   const f = await g.advance(1);
   assert.equal(f.speed, 0, 'paused');
   assert.ok(shown(f, 'panelPause'), 'the pause screen shows');
-  assert.deepEqual(g.problems, []);
 });

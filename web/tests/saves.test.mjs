@@ -7,19 +7,12 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { GamePage, artifacts, launch, newContext, saveAfter, seedSave } from './helpers.mjs';
+import { GamePage, artifacts, newContext, saveAfter, seedSave, launchForFile, SAVE_KEY } from './helpers.mjs';
 
-let env;
-before(async () => {
-  env = await launch();
-});
-after(async () => {
-  await env?.close();
-});
+const env = launchForFile();
 
-const SAVE_KEY = 'thunderhold.save';
 const TAB_ELSEWHERE = '游戏已在另一个标签页中打开';
 const STORAGE_FULL = '存储空间已满，最新进度暂时无法保存。'
   + '请清理浏览器存储空间，游戏会继续尝试保存。';

@@ -4,19 +4,11 @@
 // rules a touch's pointerdown is no activation (Chromium counts it all the same, so the touch case
 // is one for WebKit), and a key pressed before any tap is one.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import { GamePage, launch, newContext } from './helpers.mjs';
+import { GamePage, newContext, launchForFile } from './helpers.mjs';
 
-let host;
-
-before(async () => {
-  host = await launch({ args: ['--autoplay-policy=user-gesture-required'] });
-});
-
-after(async () => {
-  await host?.close();
-});
+const host = launchForFile({ args: ['--autoplay-policy=user-gesture-required'] });
 
 async function home() {
   const g = await GamePage.open(await newContext(host.browser), host.base, 'seed=4');
