@@ -583,8 +583,10 @@ void BuildScreens(Scene& scene, const GameData& data, const TemplateLibrary& tem
   ui.panelSettingsIG = BuildSettings(s, canvas, "panelSettingsIG", ui.btnSoundToggle, ui.btnHapticToggle,
                                      ui.btnCloseSettings, &ui.btnEndBattle);
   BuildNotices(s, canvas);
-  BuildPause(s, canvas);
   BuildLastChance(s, canvas);
+  // Over the last-chance countdown: a battle paused while the tower is down (the page hidden, a
+  // run taken up again after a reload) waits there with the resume button in reach.
+  BuildPause(s, canvas);
   BuildGameover(s, canvas);
 }
 

@@ -441,7 +441,7 @@ void UIManager::OnFinishAds2XReward(bool Success) {
 
 Routine UIManager::LeaveAfterDoubling() {
   co_await WaitForSecondsRealtime(kDoubledRewardShownSeconds);
-  if (!leaving_) BtnNext();
+  BtnNext();  // nothing more when the player pressed it meanwhile
 }
 
 void UIManager::BtnNext() {
