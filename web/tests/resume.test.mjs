@@ -146,6 +146,9 @@ test('a purchase held down, the countdown, an advertisement showing: each comes 
   after = await snapshot(g);
   assert.ok(shown(after.frame, 'panelLastChance'), 'the countdown is back');
   assert.deepEqual(seen(after.frame), seen(before.frame), 'the countdown');
+  // It comes back paused, the pause screen over the countdown: the countdown runs on once resumed.
+  assert.ok(shown(after.frame, 'panelPause'), 'the pause screen over the countdown');
+  await playOn(g);
 
   // The revive's advertisement on screen (the provider has one nine times in ten: a refusal is
   // followed by another press while the countdown runs): it is on screen again.
