@@ -68,7 +68,18 @@ std::string RunJournal::Take() {
   keptAt_ = engine_.loop.time().realTime();
   const GameManager* gm = GameManager::instance.get();
   overKept_ = gm && gm->isGameOver;
+  takenFrame_ = engine_.loop.time().frameCount();
   return part;
+}
+
+size_t RunJournal::SnapshotDue(bool hidden) {
+  if (!kept_ || taken_ != out_.text.size() || takenFrame_ != engine_.loop.time().frameCount()) return 0;
+  if (taken_ == snapshotKept_) return 0;
+  const double now = engine_.loop.time().realTime();
+  if (snapshotKept_ != 0 && !hidden && now - snapshotAt_ < kSnapshotEvery) return 0;
+  snapshotAt_ = now;
+  snapshotKept_ = taken_;
+  return taken_;
 }
 
 int RunJournal::Wave() const {

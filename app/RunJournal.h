@@ -53,6 +53,14 @@ class RunJournal {
   // The wave the player sees (for the offer to go on), 0 outside a run.
   int Wave() const;
 
+  // Real seconds between two snapshots of the whole core that the page keeps beside the journal,
+  // so that a long run comes back from the last one and replays only the log after it.
+  static constexpr double kSnapshotEvery = 120;
+  // Right after a Take (nothing played since): the bytes of log kept so far when a snapshot of
+  // the core should be taken now (the first of the run, `kSnapshotEvery` after the last one, or the
+  // page going out of sight with something new kept), and from then on counted as taken; else 0.
+  size_t SnapshotDue(bool hidden);
+
  private:
   Engine& engine_;
   InputLog::StringSink out_;
@@ -63,6 +71,9 @@ class RunJournal {
   int64_t inputsKept_ = 0;
   double keptAt_ = 0;  // real time of the last Take
   bool overKept_ = false;
+  int64_t takenFrame_ = -1;  // the frame count at the last Take
+  double snapshotAt_ = 0;    // real time of the last snapshot
+  size_t snapshotKept_ = 0;  // bytes of log kept at the last snapshot (0: none yet)
 };
 
 }  // namespace th

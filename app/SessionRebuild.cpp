@@ -1,5 +1,7 @@
 #include "app/SessionRebuild.h"
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 
 namespace th {
@@ -10,6 +12,14 @@ std::unique_ptr<SaveBackend> SessionRebuild::Save(std::unique_ptr<SaveBackend> b
   auto held = std::make_unique<HeldSaveBackend>(std::move(beneath), replay_.SaveFile());
   held_ = held.get();
   return held;
+}
+
+void SessionRebuild::StartAt(size_t offset) {
+  const size_t begin = log_.find("\nbegin\n");
+  if (begin == std::string::npos || offset < begin + 7 || offset > replay_.bodyLength() || log_[offset - 1] != '\n')
+    throw InputLogError(0, "the snapshot stands at " + std::to_string(offset) + ", which is no event of the kept log");
+  const auto line = 1 + std::count(log_.begin(), log_.begin() + static_cast<std::ptrdiff_t>(offset), '\n');
+  at_ = replay_.AtLine(static_cast<int>(line));
 }
 
 bool SessionRebuild::Play(Engine& engine, WidgetInput& widgets, const InputReplay::CommandRunner& command,

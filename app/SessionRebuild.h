@@ -37,11 +37,18 @@ class SessionRebuild {
   // Release. Asked once, before the engine is made.
   std::unique_ptr<SaveBackend> Save(std::unique_ptr<SaveBackend> beneath);
 
+  // The engine already stands where the log's first `offset` bytes bring it (a snapshot of the
+  // session taken there was put back): only the events after them are played. `offset` must be
+  // the start of an event line; throws InputLogError otherwise.
+  void StartAt(size_t offset);
+
   // Plays on for about `work` frames and fixed steps; true once the whole log is played. Throws
   // InputLogError where the rebuild drifts from the log.
   bool Play(Engine& engine, WidgetInput& widgets, const InputReplay::CommandRunner& command,
             int64_t work = INT64_MAX);
   double progress() const { return replay_.Progress(at_); }
+  // Every event of the log was played (a rebuild that stopped part way is not).
+  bool played() const { return at_.event >= replay_.eventCount(); }
 
   // After the whole log: empty when the digest of the rebuilt state (`now`, taken the way the
   // recording took its own: StateDigest natively, SceneDigest in the browser) is the recorded one

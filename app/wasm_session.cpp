@@ -8,6 +8,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/heap.h>
+#endif
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -267,6 +272,7 @@ EMSCRIPTEN_KEEPALIVE int th_resume_finish() {
   th::WasmSession& s = S();
   if (!s.rebuild || !s.engine) return 1;
   const int rc = th::Guarded([&] {
+    if (!s.rebuild->played()) throw std::runtime_error("the kept run was not played to its end");
     const std::string problem = s.rebuild->Check(th::SceneDigest::Of(*s.engine));
     if (!problem.empty()) throw std::runtime_error(problem);
     std::string error;
@@ -287,5 +293,60 @@ EMSCRIPTEN_KEEPALIVE int th_resume_finish() {
   return rc;
 }
 
+// A snapshot of the whole core, which the page keeps beside the journal (web/src/runSnapshot.ts)
+// so that a long run comes back from it and replays only the log after it. Taken between exports
+// (the C++ stack is empty then): the linear memory up to the allocator's top, which holds
+// everything that changes (the heap, the statics, the journal itself). After a journal take,
+// th_snapshot_due(hidden) is the bytes of log kept so far when one should be taken now (0 not
+// now); th_memory_used() the bytes to copy.
+EMSCRIPTEN_KEEPALIVE double th_snapshot_due(int hidden) {
+  th::WasmSession& s = S();
+  if (!s.journal || !th::PlayedEngine()) return 0;
+  return static_cast<double>(s.journal->SnapshotDue(hidden != 0));
+}
+
+EMSCRIPTEN_KEEPALIVE double th_memory_used() { return static_cast<double>(reinterpret_cast<uintptr_t>(sbrk(0))); }
+
+// Makes the memory at least `bytes` long, for a snapshot to be copied in: 1, or 0 when it cannot grow.
+EMSCRIPTEN_KEEPALIVE int th_memory_room(double bytes) {
+#ifdef __EMSCRIPTEN__
+  if (!(bytes >= 0 && bytes <= 2147483648.0)) return 0;
+  const size_t want = static_cast<size_t>(bytes);
+  return want <= emscripten_get_heap_size() || emscripten_resize_heap(want) ? 1 : 0;
+#else
+  return bytes >= 0 && bytes <= 64.0 * 1024 * 1024 ? 1 : 0;
+#endif
+}
+
+// The page has put a snapshot back into the memory, standing at `offset` bytes of the kept `log`
+// (ending "end DIGEST", handed over through th_buffer): the rest of the log is rebuilt on it with
+// th_resume_step and th_resume_finish, as a whole rebuild is, every write held until the digest is
+// right. 0, or 1 with th_error(): the page then puts the memory it had before back and rebuilds
+// from the whole log instead.
+EMSCRIPTEN_KEEPALIVE int th_resume_from_snapshot(const char* log, double offset) {
+  th::WasmSession& s = S();
+  return th::Guarded([&] {
+    if (!log) throw std::invalid_argument("no kept run was handed over (longer than the core takes?)");
+    if (!s.engine || !s.journal || s.rebuild) throw std::runtime_error("the snapshot holds no run being played");
+    if (!(offset >= 0 && offset <= 1e12)) throw std::invalid_argument("the snapshot stands nowhere in the kept log");
+    auto rebuild = std::make_unique<th::SessionRebuild>(log);
+    rebuild->StartAt(static_cast<size_t>(offset));
+    // The journal is carried on by the rebuild (th_resume_finish) from the kept log itself.
+    s.journal.reset();
+    // This page's storage, held: the snapshot's backend answered to the page that took it.
+    s.engine->save.WrapBackend([&](std::unique_ptr<th::SaveBackend> old) {
+      old.reset();
+      return rebuild->Save(BrowserSave());
+    });
+    // A new game for the page: its first frame is read whole, and nothing of the frame the page
+    // before was handed stands for this one.
+    ++s.games;
+    s.snapshot = th::FrameSnapshot();
+    s.error.clear();
+    s.clientRequest = 0;
+    ConsoleEvents(false);
+    s.rebuild = std::move(rebuild);
+  });
+}
 
 }  // extern "C"

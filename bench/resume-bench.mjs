@@ -1,9 +1,10 @@
 // How long a long run takes to come back after a reload, in headless chromium at 4x CPU
 // throttling (a mid-range phone): a run of RESUME_MINUTES (30) real minutes at 5.25x is played on
 // the page, paused and reloaded, and the page rebuilds it from the kept journal. Prints the kept
-// journal's size, the rebuild's time and whether it came back to the same digest; and, beside it,
-// what a snapshot of the whole core (its memory) would cost instead: its size raw and compressed,
-// and the time to copy and compress it at the same throttling.
+// journal's size; the snapshot of the core the page takes when it is hidden (its size raw and
+// compressed, the pause its copy makes, the longest task while it is written); then, with RESUME_TAIL
+// (115) seconds played after that snapshot (nearly the most there can be), the rebuild's time from
+// the snapshot and its tail, and from the whole journal, and whether each came back to the same digest.
 //
 //   node bench/resume-bench.mjs            (after make web and make wasm)
 //
@@ -14,6 +15,8 @@ import { GamePage, launch, newContext, saveAfter, seedSave } from '../web/tests/
 
 const minutes = Number(process.env.RESUME_MINUTES ?? 30);
 const throttle = Number(process.env.RESUME_THROTTLE ?? 4);
+// Real seconds played after the last snapshot (they are taken every 120 s): the longest tail.
+const tail = Number(process.env.RESUME_TAIL ?? 115);
 
 const env = await launch();
 try {
@@ -36,23 +39,47 @@ try {
   }
   console.log(`played ${minutes} min at 5.25x in ${((Date.now() - t0) / 1000).toFixed(0)} s: ` +
     `${await g.textOf('txtWaveCount')}, health ${await g.textOf('txtHealthAmount')}`);
-  await g.click('btnPause');
-  const before = await g.page.evaluate(() => window.thunderhold.digest());
-
-  // The snapshot instead: the core's whole memory, copied and compressed.
+  // The page goes out of sight at the phone's speed: the battle pauses and a snapshot of the core
+  // is taken. The pause the copy makes is timed by the page, and the longest task while it is
+  // compressed and written by a long-task observer.
   const cdp = await context.newCDPSession(g.page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: throttle });
   const snap = await g.page.evaluate(async () => {
-    const heap = window.thunderhold.coreMemory();
+    const th = window.thunderhold;
+    const before = th.snapshotWritten();
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    const h0 = performance.now();
+    document.dispatchEvent(new Event('visibilitychange'));
+    const hiding = performance.now() - h0;
+    delete document.visibilityState;
+    // The tasks after the hiding's own: the compression and the write.
+    let longest = 0;
     const t = performance.now();
-    const copy = heap.slice();
-    const copied = performance.now() - t;
-    const packed = await new Response(new Blob([copy]).stream().pipeThrough(new CompressionStream('gzip'))).arrayBuffer();
-    const compressed = performance.now() - t;
-    const back = await new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'))).arrayBuffer();
-    const restored = performance.now() - t - compressed;
-    return { bytes: heap.length, packed: packed.byteLength, copied, compressed, restored: restored + 0 * back.byteLength };
+    const watch = new PerformanceObserver((l) => {
+      for (const e of l.getEntries()) if (e.startTime >= t) longest = Math.max(longest, e.duration);
+    });
+    watch.observe({ entryTypes: ['longtask'] });
+    while (th.snapshotWritten() === before && performance.now() - t < 60000) await new Promise((r) => setTimeout(r, 5));
+    const written = performance.now() - t;
+    watch.disconnect();
+    const db = await new Promise((r) => { const q = indexedDB.open('thunderhold'); q.onsuccess = () => r(q.result); });
+    const rec = await new Promise((r) => { const q = db.transaction('snapshots').objectStore('snapshots').get('run'); q.onsuccess = () => r(q.result); });
+    db.close();
+    return { pause: th.snapshotPauseMs(), hiding, written, longest, bytes: rec.length, packed: rec.bytes.size, at: th.snapshotWritten() };
   });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  console.log(`snapshot on hiding: ${(snap.bytes / 1048576).toFixed(1)} MiB of core memory, ${(snap.packed / 1048576).toFixed(2)} MiB gzip; ` +
+    `the page held ${snap.pause.toFixed(0)} ms for the copy (the whole hiding, pause screen drawn: ${snap.hiding.toFixed(0)} ms), written ${snap.written.toFixed(0)} ms later, longest task meanwhile ` +
+    `${snap.longest.toFixed(0)} ms, at ${throttle}x`);
+  // The worst case: the page goes away just before the next snapshot is due, with the longest
+  // tail of journal after the last one.
+  if ((await g.advance(0)).speed === 0) await g.click('btnPause');
+  for (let played = 0; played < tail; played += 5) {
+    const f = await g.advance(5, 1 / 60);
+    if (f.ad) await g.closeAd();
+  }
+  await g.click('btnPause');
+  const before = await g.page.evaluate(() => window.thunderhold.digest());
   const kept = await g.page.evaluate(() => {
     let n = 0;
     for (let i = 0; i < localStorage.length; i++) {
@@ -61,26 +88,38 @@ try {
     }
     return n;
   });
-  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  console.log(`kept journal: ${(kept / 1000).toFixed(1)} k characters in the storage; ${tail} s of play after the snapshot`);
 
-  // The reload, the offer taken, the rebuild timed by the page at the phone's speed.
-  await g.page.reload();
-  await g.page.locator('.resume-go').waitFor({ timeout: 30000 });
-  const cdp2 = await context.newCDPSession(g.page);
-  await cdp2.send('Emulation.setCPUThrottlingRate', { rate: throttle });
-  const clicked = Date.now();
-  await g.page.locator('.resume-go').click();
-  await g.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 600000 });
-  const wall = Date.now() - clicked;
-  const ms = await g.page.evaluate(() => window.thunderhold.resumeMs());
-  await cdp2.send('Emulation.setCPUThrottlingRate', { rate: 1 });
-  const after = await g.page.evaluate(() => window.thunderhold.digest());
-  console.log(`kept journal: ${(kept / 1000).toFixed(1)} k characters in the storage`);
-  console.log(`rebuild at ${throttle}x throttling: ${ms.toFixed(0)} ms (offer taken to game back: ${wall} ms); ` +
-    `digest ${after === before ? 'the same' : `DIFFERENT (${before} before, ${after} after)`}`);
-  console.log(`snapshot instead: ${(snap.bytes / 1048576).toFixed(1)} MiB of core memory, ${(snap.packed / 1048576).toFixed(2)} MiB ` +
-    `gzip; copy ${snap.copied.toFixed(0)} ms, copy and compress ${snap.compressed.toFixed(0)} ms, ` +
-    `decompress ${snap.restored.toFixed(0)} ms at ${throttle}x`);
+  // The reload, the offer taken, the rebuild timed by the page at the phone's speed: from the
+  // snapshot and its tail, then (the snapshot removed) from the whole journal.
+  const resume = async (label) => {
+    await g.page.reload();
+    await g.page.locator('.resume-go').waitFor({ timeout: 30000 });
+    const c = await context.newCDPSession(g.page);
+    await c.send('Emulation.setCPUThrottlingRate', { rate: throttle });
+    const clicked = Date.now();
+    await g.page.locator('.resume-go').click();
+    await g.page.waitForFunction(() => !!window.thunderhold, null, { timeout: 600000 });
+    const wall = Date.now() - clicked;
+    const ms = await g.page.evaluate(() => window.thunderhold.resumeMs());
+    const from = await g.page.evaluate(() => window.thunderhold.resumedFrom());
+    await c.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    const after = await g.page.evaluate(() => window.thunderhold.digest());
+    console.log(`rebuild ${label} at ${throttle}x throttling: ${ms.toFixed(0)} ms from the ${from} (offer taken to game back: ${wall} ms); ` +
+      `digest ${after === before ? 'the same' : `DIFFERENT (${before} before, ${after} after)`}`);
+  };
+  await resume('from the snapshot');
+  const left = await g.page.evaluate(async () => {
+    const db = await new Promise((r) => { const q = indexedDB.open('thunderhold'); q.onsuccess = () => r(q.result); });
+    const tx = db.transaction('snapshots', 'readwrite');
+    const written = window.thunderhold.snapshotWritten();
+    tx.objectStore('snapshots').delete('run');
+    await new Promise((r) => { tx.oncomplete = r; });
+    db.close();
+    return written;
+  });
+  if (left) console.log(`(the resumed page wrote a snapshot at ${left} before it was removed)`);
+  await resume('without it');
   if (g.problems.length) console.log(`page problems: ${g.problems.join('; ')}`);
 } finally {
   await env.close();

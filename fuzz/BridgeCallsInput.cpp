@@ -1,6 +1,8 @@
 // Arbitrary bytes as a page's calls into the browser bridge: th_init, then up to 48 calls of
 // th_step, th_advance, th_pointer, th_widget_pointer, th_widget_at, th_control_at, th_tap_target,
-// th_sound_on, th_drag, th_scroll, th_wheel, th_ad_finish, th_frame, th_events, th_flush and the
+// th_sound_on, th_drag, th_scroll, th_wheel, th_ad_finish, th_frame, th_events, th_flush, the run
+// brought back from where its journal stands (th_journal_take, th_snapshot_due,
+// th_resume_from_snapshot at the journal's end or any offset, th_resume_step, th_resume_finish) and the
 // save calls (a whole save of the game's keys with any values imported and read as the scene
 // loads again, any text checked as a save), with any numbers (NaN, infinity, values beyond a
 // float, raw bit patterns). The bridge takes every one without crashing or undefined behaviour,
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <string>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -51,6 +54,15 @@ int th_save_export_length();
 int th_save_check(const char* bytes, int length);
 int th_save_import(const char* bytes, int length);
 int th_client_request();
+int th_games();
+const char* th_journal_take();
+const char* th_journal_digest();
+double th_snapshot_due(int hidden);
+double th_memory_used();
+int th_memory_room(double bytes);
+int th_resume_from_snapshot(const char* log, double offset);
+double th_resume_step(double work);
+int th_resume_finish();
 }
 
 namespace th {
@@ -130,8 +142,10 @@ std::string CheckBridgeCallsInput(std::string_view bytes) {
   Reader in(bytes);
   if (th_init(static_cast<double>(in.Byte() % 4)) != 0) return "th_init failed on the shipped data";
   double played = 0;
+  std::string kept;  // the journal of the game in the bridge, as taken so far
+  int keptGame = th_games();
   for (int call = 0; call < 48 && !in.Done(); ++call) {
-    switch (in.Byte() % 16) {
+    switch (in.Byte() % 17) {
       case 0: {
         double seconds = in.Number();
         th_step(seconds);
@@ -219,6 +233,29 @@ std::string CheckBridgeCallsInput(std::string_view bytes) {
           if (!known) return "th_tap_target answered " + std::to_string(target);
         }
         if (query == 3 && th_sound_on() >> 1) return "th_sound_on answered neither 0 nor 1";
+        break;
+      }
+      case 16: {  // the run brought back from the core as it stands (a snapshot put back) at the
+                  // end of the journal just taken, or at any other offset, and the rest rebuilt
+        if (th_games() != keptGame) kept.clear();
+        keptGame = th_games();
+        th_snapshot_due(in.Byte() & 1);
+        th_memory_room(in.Number());
+        th_memory_used();
+        kept += th_journal_take();
+        if (kept.empty()) break;
+        const std::string log = kept + "end " + th_journal_digest() + "\n";
+        const bool exact = in.Byte() & 1;
+        if (th_resume_from_snapshot(log.c_str(), exact ? static_cast<double>(kept.size()) : in.Number()) != 0) {
+          if (exact) return std::string("the run could not be brought back where its journal stands: ") + S().error;
+          break;
+        }
+        const bool done = th_resume_step(in.Number()) == 1 || th_resume_step(1e9) == 1;
+        if (th_resume_finish() != 0) {
+          if (exact && done) return std::string("the run brought back where it stood missed its digest: ") + S().error;
+          th_init(0);
+        }
+        keptGame = th_games();
         break;
       }
     }

@@ -282,6 +282,12 @@ bool InputReplay::PlaySome(Engine& engine, WidgetInput& widgets, const CommandRu
   return at.event >= events_.size();
 }
 
+InputReplay::Position InputReplay::AtLine(int line) const {
+  Position at;
+  while (at.event < events_.size() && events_[at.event].line < line) ++at.event;
+  return at;
+}
+
 double InputReplay::Progress(const Position& at) const {
   if (work_ == 0) return 1;
   int64_t done = at.framesDone;

@@ -76,6 +76,8 @@ class InputReplay {
   // on; true once every event has been played. Throws InputLogError as Play does.
   bool PlaySome(Engine& engine, WidgetInput& widgets, const CommandRunner& command, Position& at,
                 int64_t work) const;
+  // Where a replay stands once every event before log line `line` (counted from 1) is played.
+  Position AtLine(int line) const;
   // The share of the log's work played at `at`, 0 to 1.
   double Progress(const Position& at) const;
   // Bytes of the log before its end line (the whole log when it has none): what a recording that

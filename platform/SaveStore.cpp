@@ -154,6 +154,11 @@ void SaveStore::EndFrame() {
   if (dirty_) Write();
 }
 
+void SaveStore::WrapBackend(
+    const std::function<std::unique_ptr<SaveBackend>(std::unique_ptr<SaveBackend>)>& wrap) {
+  backend_ = wrap(std::move(backend_));
+}
+
 void SaveStore::Flush() {
   if (dirty_) Write();
 }

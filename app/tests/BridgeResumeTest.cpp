@@ -1,5 +1,6 @@
 // The browser bridge's kept run, built natively: a run journaled as the page keeps it comes back
-// from its journal to the very state it was in; a journal that does not come to its digest is
+// from its journal to the very state it was in, and from where a snapshot of the core stood with
+// only the rest of its journal; a journal that does not come to its digest is
 // refused and leaves no game; the journal says to clear the kept run the moment the game over is
 // recorded; and a fresh engine takes over after a run, on the same progress.
 #include <gtest/gtest.h>
@@ -29,6 +30,9 @@ int th_resume_begin(const char* log);
 double th_resume_step(double work);
 int th_resume_finish();
 char* th_buffer(double bytes);
+double th_snapshot_due(int hidden);
+void th_ad_finish(int watched);
+int th_resume_from_snapshot(const char* log, double offset);
 }
 
 namespace th {
@@ -59,6 +63,15 @@ struct BridgeGame {
   // Rebuilds the kept run in slices, as the page does; 0 when it goes on.
   int Rebuild(const std::string& log) {
     if (th_resume_begin(log.c_str()) != 0) return -1;
+    double done = 0;
+    for (int slices = 0; done < 1 && done >= 0 && slices < 100000; ++slices) done = th_resume_step(500);
+    return done < 0 ? -1 : th_resume_finish();
+  }
+
+  // Goes on with the kept log from the core as it stands `offset` bytes into it (a snapshot put
+  // back), in slices; 0 when it goes on.
+  int RebuildFrom(const std::string& log, size_t offset) {
+    if (th_resume_from_snapshot(log.c_str(), static_cast<double>(offset)) != 0) return -1;
     double done = 0;
     for (int slices = 0; done < 1 && done >= 0 && slices < 100000; ++slices) done = th_resume_step(500);
     return done < 0 ? -1 : th_resume_finish();
@@ -99,6 +112,118 @@ TEST(BridgeResume, AKeptRunComesBackToTheStateItWasInAndGoesOnPaused) {
   const std::string later = th_journal_digest();
   ASSERT_EQ(g.Rebuild(g.KeptLog()), 0) << S().error;
   EXPECT_EQ(th_journal_digest(), later);
+}
+
+// A snapshot is due right after a take: the first of a run at once, then every couple of minutes
+// of real time, or when the page goes out of sight with something new kept; never with frames
+// played since the take (the memory would stand past the kept log), never outside a run.
+TEST(BridgeResume, ASnapshotIsDueAtTheRunsStartThenEveryCoupleOfMinutesAndOnHiding) {
+  BridgeGame g;
+  th_advance(2, 1.0 / 30);
+  g.Keep();
+  EXPECT_EQ(th_snapshot_due(1), 0) << "none on the home screen";
+  g.Press(&UIManager::btnStart);
+  th_advance(0.5, 1.0 / 30);
+  g.Keep(true);
+  EXPECT_EQ(th_snapshot_due(0), static_cast<double>(g.kept.size())) << "the run's first at once";
+  EXPECT_EQ(th_snapshot_due(1), 0) << "nothing new since";
+  th_advance(1, 1.0 / 30);
+  g.Keep(true);
+  th_advance(1.0 / 30, 1.0 / 30);
+  EXPECT_EQ(th_snapshot_due(1), 0) << "a frame played since the take";
+  g.Keep(true);
+  EXPECT_EQ(th_snapshot_due(0), 0) << "not yet due";
+  EXPECT_EQ(th_snapshot_due(1), static_cast<double>(g.kept.size())) << "the page hidden";
+  const double hiddenAt = S().engine->loop.time().realTime();
+  double due = 0;
+  for (double seconds = 0; due == 0 && seconds < 300; seconds += 1) {
+    // An advertisement between waves holds the game's clocks until it is closed, as the page does.
+    if (S().engine->ads.FullScreenShowing()) th_ad_finish(1);
+    th_advance(1, 1.0 / 30);
+    g.Keep(true);
+    due = th_snapshot_due(0);
+  }
+  EXPECT_EQ(due, static_cast<double>(g.kept.size()));
+  // Real seconds of play (an advertisement's stand-still is none), played a second at a time here.
+  const double apart = S().engine->loop.time().realTime() - hiddenAt;
+  EXPECT_GE(apart, 120);
+  EXPECT_LT(apart, 121) << "the next one two minutes on";
+}
+
+// The core brought back where a snapshot stood replays only the kept log after it, to the digest
+// the whole log comes to; the rebuilt run goes on, paused and journaled.
+TEST(BridgeResume, ARunBroughtBackWhereASnapshotStoodReplaysTheRestToTheSameState) {
+  BridgeGame g;
+  th_advance(2, 1.0 / 30);
+  g.Press(&UIManager::btnStart);
+  g.Press(&UIManager::btnTimeUp);
+  for (int i = 0; i < 10; ++i) {
+    th_advance(0.5, 1.0 / 30);
+    g.Keep();
+  }
+  // The snapshot is taken here, the battle paused (so that a rebuild of the log as it stands now
+  // makes this very state again, below: a rebuild pauses the battle).
+  th_pause_battle();
+  g.Keep(true);
+  const std::string atSnapshot = g.KeptLog();
+  const size_t offset = g.kept.size();
+  g.Press(&UIManager::btnPause);
+  for (int i = 0; i < 20; ++i) {
+    th_advance(0.5, i % 2 ? 1.0 / 60 : 1.0 / 30);
+    if (i == 7) g.Press(&UIManager::btnTimeUp);
+    g.Keep();
+  }
+  th_pause_battle();
+  g.Keep(true);
+  const std::string before = th_journal_digest();
+  // The state the snapshot held, made again by a whole rebuild of the log as it stood then.
+  ASSERT_EQ(g.Rebuild(atSnapshot), 0) << S().error;
+  const int games = th_games();
+  ASSERT_EQ(g.RebuildFrom(g.KeptLog(), offset), 0) << S().error;
+  EXPECT_EQ(th_journal_digest(), before);
+  EXPECT_GT(th_games(), games) << "a new game for the page, read whole";
+  EXPECT_TRUE(UIManager::instance.get()->paused);
+  // Journaled on from the whole log: stopped and rebuilt again, it comes back again.
+  g.Press(&UIManager::btnPause);
+  th_advance(3, 1.0 / 30);
+  g.Keep();
+  th_pause_battle();
+  g.Keep(true);
+  const std::string later = th_journal_digest();
+  ASSERT_EQ(g.Rebuild(g.KeptLog()), 0) << S().error;
+  EXPECT_EQ(th_journal_digest(), later);
+}
+
+// A snapshot said to stand where no event of the kept log begins is refused before anything is
+// changed: the game plays on as it was (the page then puts its memory back and replays the whole
+// log). One that stands at an event the state is not at drifts and leaves no game.
+TEST(BridgeResume, ASnapshotStandingNowhereInTheLogIsRefusedAndOneAtAnotherPointDrifts) {
+  BridgeGame g;
+  th_advance(2, 1.0 / 30);
+  g.Press(&UIManager::btnStart);
+  th_advance(3, 1.0 / 30);
+  g.Keep(true);
+  th_advance(3, 1.0 / 30);
+  g.Keep(true);
+  const std::string log = g.KeptLog();
+  const size_t header = log.find("begin\n") + 6;
+  const size_t body = g.kept.size();
+  const double nowhere[] = {0, 1, static_cast<double>(header - 1), static_cast<double>(header + 1),
+                            static_cast<double>(body + 1), static_cast<double>(log.size()), -1, std::nan(""), 1e300};
+  for (double offset : nowhere) {
+    EXPECT_EQ(th_resume_from_snapshot(log.c_str(), offset), 1) << offset;
+    ASSERT_NE(S().engine, nullptr) << offset;
+    EXPECT_NE(th::PlayedEngine(), nullptr) << "the game plays on at " << offset;
+  }
+  EXPECT_EQ(th_resume_from_snapshot(nullptr, static_cast<double>(body)), 1);
+  EXPECT_EQ(g.digest, th_journal_digest()) << "nothing changed";
+  // The first event of the log: the state is far past it, the rest does not play on it, and the
+  // rebuild gives up without a game played (even though the state is the recorded one).
+  EXPECT_NE(g.RebuildFrom(log, header), 0);
+  EXPECT_EQ(th::PlayedEngine(), nullptr);
+  EXPECT_EQ(th_resume_finish(), 1);
+  EXPECT_EQ(S().engine, nullptr);
+  EXPECT_EQ(th_init(11), 0);
 }
 
 TEST(BridgeResume, AJournalThatDoesNotComeToItsDigestIsRefusedAndLeavesNoGame) {

@@ -176,13 +176,47 @@ export class Core {
   }
   // Starts rebuilding a kept run from its log; null, or why it cannot.
   resumeBegin(log: string): string | null {
-    const bytes = new TextEncoder().encode(log);
-    const at = this.m.ccall('th_buffer', 'number', ['number'], [bytes.length]) as number;
+    const at = this.handOver(log);
     if (at === 0) return 'the kept run is longer than the core takes';
-    this.m.HEAPU8.set(bytes, at);
-    this.m.HEAPU8[at + bytes.length] = 0;
     const rc = this.m.ccall('th_resume_begin', 'number', ['number'], [at]) as number;
     return rc === 0 ? null : this.error();
+  }
+  // After a journal take: the bytes of log kept when a snapshot of the core should be taken now, else 0.
+  snapshotDue(hidden: boolean): number {
+    return this.m.ccall('th_snapshot_due', 'number', ['number'], [hidden ? 1 : 0]) as number;
+  }
+  // A copy of the core's memory up to the allocator's top: taken between calls, it is the whole
+  // game as it stands (web/src/runSnapshot.ts).
+  copyMemory(): Uint8Array<ArrayBuffer> {
+    const used = this.m.ccall('th_memory_used', 'number', [], []) as number;
+    return this.m.HEAPU8.slice(0, used);
+  }
+  // Puts a copy from copyMemory() back (the rest of the memory above it cleared); false when the
+  // memory cannot be made that long.
+  putMemory(bytes: Uint8Array, clearTo = 0): boolean {
+    const end = Math.max(bytes.length, clearTo);
+    if ((this.m.ccall('th_memory_room', 'number', ['number'], [end]) as number) !== 1) return false;
+    const heap = this.m.HEAPU8;
+    heap.set(bytes, 0);
+    if (end > bytes.length) heap.fill(0, bytes.length, end);
+    return true;
+  }
+  // After putMemory with a snapshot that stands `offset` bytes into the kept `log`: the rest of
+  // the log is rebuilt with resumeStep and resumeFinish. Null, or why not.
+  resumeFromSnapshot(log: string, offset: number): string | null {
+    const at = this.handOver(log);
+    if (at === 0) return 'the kept run is longer than the core takes';
+    const rc = this.m.ccall('th_resume_from_snapshot', 'number', ['number', 'number'], [at, offset]) as number;
+    return rc === 0 ? null : this.error();
+  }
+  // Text written into the core's room for it (th_buffer); its address, 0 when it does not fit.
+  private handOver(text: string): number {
+    const bytes = new TextEncoder().encode(text);
+    const at = this.m.ccall('th_buffer', 'number', ['number'], [bytes.length]) as number;
+    if (at === 0) return 0;
+    this.m.HEAPU8.set(bytes, at);
+    this.m.HEAPU8[at + bytes.length] = 0;
+    return at;
   }
   // Plays about `work` frames and steps of it: the share done (1 when all is played), -1 on failure.
   resumeStep(work: number): number {

@@ -14,6 +14,7 @@ import { Input } from './input';
 import { browserEnvironment, Keeper } from './keeping';
 import { Music } from './music';
 import { RunKeeper, startOrResume } from './runKeeper';
+import { SnapshotTaker } from './runSnapshot';
 import { SaveGuard } from './storage';
 import { Access } from './ui/Access';
 import { AdOverlay } from './ui/AdOverlay';
@@ -69,9 +70,12 @@ async function main(): Promise<void> {
   const saves = new SaveGuard(core, game);
   await saves.claim();
   // A run that was in progress when the page went away is offered first, and rebuilt paused.
-  const start = await startOrResume(core, seed, document.body);
+  // The core's build, whose snapshots alone may be put back into it (its file name carries its hash).
+  const build = tools ? toolsUrl('thunderhold_tools.wasm') : wasmUrl;
+  const start = await startOrResume(core, seed, document.body, build);
   const failure = start.error;
-  const runKeeper = new RunKeeper(core, saves);
+  const snapshots = new SnapshotTaker(core, saves, build);
+  const runKeeper = new RunKeeper(core, saves, snapshots);
   if (start.kept) runKeeper.adopt(start.kept);
   if (failure) {
     boot.textContent = `游戏无法启动：${failure}`;
@@ -466,6 +470,11 @@ async function main(): Promise<void> {
       // The digest of the game's state now, and how long the last rebuild of a kept run took.
       digest: () => core.digest(),
       resumeMs: () => (window as unknown as { thunderholdResumeMs?: number }).thunderholdResumeMs ?? null,
+      // What the last rebuild came back from ('snapshot' or 'journal'), the journal offset of the
+      // last snapshot written (0 before one) and how long its copy held the page.
+      resumedFrom: () => (window as unknown as { thunderholdResumedFrom?: string }).thunderholdResumedFrom ?? null,
+      snapshotWritten: () => snapshots.written,
+      snapshotPauseMs: () => snapshots.pauseMs,
       coreMemory: () => core.memory(),
       // The first shown widget of a name (its frame entry), and the element drawn for a widget id.
       widget: (name: string) => core.describe().widgets.find((w) => w.n === name && w.on === 1) ?? null,

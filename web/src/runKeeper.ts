@@ -11,9 +11,14 @@
 // wait for the same claim as the save's (one tab has the game). The run is cleared the moment its
 // game over is recorded, so a run that ended is never offered again.
 //
+// Beside the journal the page keeps a snapshot of the whole core now and then (web/src/runSnapshot.ts):
+// a run comes back from it and replays only the journal after it, and from the whole journal when
+// the snapshot does not fit.
+//
 // A kept run that does not rebuild to its digest (another build of the game, a damaged storage) is
 // put aside under ASIDE_KEY with a notice; the save is not touched by a failed rebuild.
 import type { Core } from './core';
+import { clearSnapshot, readSnapshot, type SnapshotTaker, unpack } from './runSnapshot';
 import type { SaveGuard } from './storage';
 import './ui/cover.css';
 import './ui/resume.css';
@@ -131,7 +136,8 @@ export class RunKeeper {
   private tail = '';
   private games = -1;
 
-  constructor(private readonly core: Core, private readonly saves: SaveGuard) {}
+  constructor(private readonly core: Core, private readonly saves: SaveGuard,
+    private readonly snapshots: SnapshotTaker | null = null) {}
 
   // A rebuilt run goes on: its journal is the one already kept.
   adopt(kept: KeptRun): void {
@@ -171,16 +177,18 @@ export class RunKeeper {
       this.sums.push(checksum(piece));
       this.tail = this.tail.slice(CHUNK);
     }
-    this.write(part.digest, part.wave);
+    // A snapshot only where the journal it stands in is kept.
+    if (this.write(part.digest, part.wave)) this.snapshots?.afterTake(this.id, part.digest, hidden);
   }
 
-  private write(digest: string, wave: number): void {
+  private write(digest: string, wave: number): boolean {
     const st = storage();
-    if (!st || !this.saves.mayWrite()) return;
+    if (!st || !this.saves.mayWrite()) return false;
     const head: Head = { v: VERSION, id: this.id, sums: this.sums, tail: this.tail, digest, wave };
     try {
       for (; this.stored < this.chunks.length; this.stored++) st.setItem(chunkKey(this.id, this.stored), this.chunks[this.stored]);
       st.setItem(HEAD_KEY, JSON.stringify(head));
+      return true;
     } catch {
       // Refused (full): no older kept run may stay behind; every piece is written again next time.
       this.stored = 0;
@@ -189,11 +197,13 @@ export class RunKeeper {
       } catch {
         // nothing more can be done
       }
+      return false;
     }
   }
 
   private clear(): void {
     if (this.saves.mayWrite()) clearKept();
+    this.snapshots?.clear();
     this.id = '';
     this.chunks = [];
     this.sums = [];
@@ -204,25 +214,29 @@ export class RunKeeper {
 
 // Starts the game: when a run was kept, first offers to go on with it and rebuilds it. Resolves
 // with the problem that stops the game (null when it runs) and the run that was gone on with.
-export async function startOrResume(core: Core, seed: number, host: HTMLElement):
+// `build` names the core, for the snapshots of it (web/src/runSnapshot.ts).
+export async function startOrResume(core: Core, seed: number, host: HTMLElement, build = ''):
   Promise<{ error: string | null; kept: KeptRun | null }> {
   const kept = readKept();
   if (kept === null) {
     clearKept();
+    void clearSnapshot();
     return { error: core.init(seed), kept: null };
   }
   if ('damaged' in kept) {
     setAside(kept.damaged, 'the kept run is damaged');
     clearKept();
+    void clearSnapshot();
     notice(host, ResumeText.setAside);
     return { error: core.init(seed), kept: null };
   }
   if (!(await ask(host, kept.wave))) {
     clearKept();
+    void clearSnapshot();
     return { error: core.init(seed), kept: null };
   }
   const log = `${kept.chunks.join('')}${kept.tail}end ${kept.digest}\n`;
-  const problem = await rebuild(core, log, host);
+  const problem = await rebuild(core, log, host, build ? () => fromSnapshot(core, log, build, kept.id) : null);
   if (problem) {
     setAside(log, problem);
     clearKept();
@@ -232,8 +246,39 @@ export async function startOrResume(core: Core, seed: number, host: HTMLElement)
   return { error: null, kept };
 }
 
-// Plays the kept log in the core in slices of about 100 ms, the bar showing how far it has come.
-async function rebuild(core: Core, log: string, host: HTMLElement): Promise<string | null> {
+// The core brought back from the kept run's snapshot, when there is one that fits: the rebuild
+// then plays only the log after it (a function that begins that, for rebuild()). Null when there
+// is none; the memory is as it was then.
+async function fromSnapshot(core: Core, log: string, build: string, run: string):
+  Promise<{ begin: () => string | null; undo: () => void } | null> {
+  const snap = await readSnapshot(build, run);
+  const memory = snap && await unpack(snap);
+  if (!snap || !memory) return null;
+  // The core as it loaded, to go back to when the snapshot turns out not to fit.
+  const pristine = core.copyMemory();
+  const undo = () => {
+    core.putMemory(pristine, memory.length);
+  };
+  return {
+    undo,
+    begin: () => {
+      if (!core.putMemory(memory)) return 'the memory cannot hold the snapshot';
+      try {
+        if (core.digest() !== snap.digest) return 'the snapshot does not come to the digest it was taken at';
+        return core.resumeFromSnapshot(log, snap.at);
+      } catch (e) {
+        return `the snapshot fails in the core (${String(e)})`;
+      }
+    },
+  };
+}
+
+// Plays the kept log in the core in slices of about 100 ms, the bar showing how far it has come:
+// from the snapshot when one fits, else (or when the one put back does not come to the digest)
+// from the start.
+async function rebuild(core: Core, log: string, host: HTMLElement,
+  findSnapshot: (() => Promise<{ begin: () => string | null; undo: () => void } | null>) | null):
+  Promise<string | null> {
   const cover = el('div', 'resume-cover cover on');
   cover.setAttribute('role', 'status');
   cover.innerHTML = `<div class="resume-card cover-card"><div class="resume-title cover-title">${ResumeText.rebuilding}</div>
@@ -242,25 +287,44 @@ async function rebuild(core: Core, log: string, host: HTMLElement): Promise<stri
   const fill = cover.querySelector<HTMLElement>('.resume-fill')!;
   const share = cover.querySelector<HTMLElement>('.resume-share')!;
   const started = performance.now();
-  try {
-    const begun = core.resumeBegin(log);
-    if (begun) return begun;
-    let work = 2000;
-    for (;;) {
-      const t0 = performance.now();
-      const done = core.resumeStep(work);
-      const spent = performance.now() - t0;
-      if (done < 0) return core.error() || 'the kept run does not fit this version of the game';
-      fill.style.width = `${Math.round(done * 100)}%`;
-      share.textContent = `${Math.floor(done * 100)}%`;
-      if (done >= 1) break;
-      work = Math.max(200, Math.min(1e6, Math.round(work * 100 / Math.max(1, spent))));
-      await new Promise((r) => setTimeout(r, 0));
+  const play = async (begin: () => string | null): Promise<string | null> => {
+    try {
+      const begun = begin();
+      if (begun) return begun;
+      let work = 2000;
+      for (;;) {
+        const t0 = performance.now();
+        const done = core.resumeStep(work);
+        const spent = performance.now() - t0;
+        if (done < 0) return core.error() || 'the kept run does not fit this version of the game';
+        fill.style.width = `${Math.round(done * 100)}%`;
+        share.textContent = `${Math.floor(done * 100)}%`;
+        if (done >= 1) break;
+        work = Math.max(200, Math.min(1e6, Math.round(work * 100 / Math.max(1, spent))));
+        await new Promise((r) => setTimeout(r, 0));
+      }
+      return core.resumeFinish();
+    } catch (e) {
+      return `the core failed while rebuilding (${String(e)})`;
     }
-    const finished = core.resumeFinish();
-    console.info(`thunderhold: the kept run was rebuilt in ${Math.round(performance.now() - started)} ms`);
-    (window as unknown as { thunderholdResumeMs?: number }).thunderholdResumeMs = performance.now() - started;
-    return finished;
+  };
+  const w = window as unknown as { thunderholdResumeMs?: number; thunderholdResumedFrom?: string };
+  try {
+    const snapshot = findSnapshot ? await findSnapshot().catch(() => null) : null;
+    let problem: string | null = 'no snapshot';
+    if (snapshot) {
+      problem = await play(snapshot.begin);
+      if (problem) {
+        console.warn(`thunderhold: the run's snapshot does not fit (${problem}); the whole journal is replayed`);
+        snapshot.undo();
+      }
+    }
+    w.thunderholdResumedFrom = problem ? 'journal' : 'snapshot';
+    if (problem) problem = await play(() => core.resumeBegin(log));
+    console.info(`thunderhold: the kept run was rebuilt in ${Math.round(performance.now() - started)} ms`
+      + ` from the ${w.thunderholdResumedFrom}`);
+    w.thunderholdResumeMs = performance.now() - started;
+    return problem;
   } finally {
     cover.remove();
   }
