@@ -162,10 +162,6 @@ export class Core {
   digest(): string {
     return this.m.ccall('th_journal_digest', 'string', [], []) as string;
   }
-  // The core's whole memory, as it stands (the resume benchmark weighs a snapshot of it).
-  memory(): Uint8Array {
-    return this.m.HEAPU8;
-  }
   // Counts the games started: a new one's first frame is read whole.
   games(): number {
     return this.m.ccall('th_games', 'number', [], []) as number;

@@ -475,7 +475,6 @@ async function main(): Promise<void> {
       resumedFrom: () => (window as unknown as { thunderholdResumedFrom?: string }).thunderholdResumedFrom ?? null,
       snapshotWritten: () => snapshots.written,
       snapshotPauseMs: () => snapshots.pauseMs,
-      coreMemory: () => core.memory(),
       // The first shown widget of a name (its frame entry), and the element drawn for a widget id.
       widget: (name: string) => core.describe().widgets.find((w) => w.n === name && w.on === 1) ?? null,
       element: (id: number) => widgets.element(id),

@@ -309,6 +309,7 @@ async function rebuild(core: Core, log: string, host: HTMLElement,
     }
   };
   const w = window as unknown as { thunderholdResumeMs?: number; thunderholdResumedFrom?: string };
+  w.thunderholdResumedFrom = undefined;
   try {
     const snapshot = findSnapshot ? await findSnapshot().catch(() => null) : null;
     let problem: string | null = 'no snapshot';

@@ -229,3 +229,121 @@ test('out of sight the battle pauses, and it stays paused when the page comes ba
   assert.equal(f.speed, 0, 'paused');
   assert.ok(shown(f, 'panelPause'), 'the pause screen shows');
 });
+
+// The snapshot of the core the page keeps beside the journal (web/src/runSnapshot.ts): its record
+// read or changed in the page's IndexedDB.
+function snapshotRecord(g, change = null) {
+  return g.page.evaluate(async (how) => {
+    const db = await new Promise((r, j) => {
+      const q = indexedDB.open('thunderhold');
+      q.onsuccess = () => r(q.result);
+      q.onerror = j;
+    });
+    const rec = await new Promise((r) => {
+      const q = db.transaction('snapshots').objectStore('snapshots').get('run');
+      q.onsuccess = () => r(q.result);
+    });
+    if (rec && how) {
+      if (how === 'damaged') {
+        // Bytes in the middle of the packed memory turned over.
+        const bytes = new Uint8Array(await rec.bytes.arrayBuffer());
+        for (let i = bytes.length >> 1; i < (bytes.length >> 1) + 64; i++) bytes[i] ^= 0x5a;
+        rec.bytes = new Blob([bytes]);
+      }
+      if (how === 'another build') rec.build = 'another-core.wasm';
+      if (how === 'another state') rec.digest = '0123456789abcdef';
+      if (how === 'nowhere in the journal') rec.at = 1;
+      if (how === 'cut short') rec.length += 4096;
+      const tx = db.transaction('snapshots', 'readwrite');
+      tx.objectStore('snapshots').put(rec, 'run');
+      await new Promise((r) => {
+        tx.oncomplete = r;
+      });
+    }
+    db.close();
+    return rec ? { at: rec.at, run: rec.run, length: rec.length } : null;
+  }, change);
+}
+
+// The page going out of sight (the moment a phone may discard the tab): it pauses and keeps a
+// snapshot; resolves once the snapshot is written.
+async function hideAndKeep(g) {
+  const before = await g.page.evaluate(() => window.thunderhold.snapshotWritten());
+  await g.page.evaluate(() => {
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    delete document.visibilityState;
+  });
+  await g.page.waitForFunction((b) => window.thunderhold.snapshotWritten() !== b, before, { timeout: 30000 });
+}
+
+// The page's last snapshot write as it goes away is left unfinished (as it mostly is on a reload):
+// the reload finds the snapshot the test made or changed.
+const noWriteOnLeaving = (g) => g.page.evaluate(() => {
+  Worker.prototype.postMessage = () => undefined;
+});
+
+const keptBytes = (g) => g.page.evaluate((k) => {
+  const head = JSON.parse(localStorage.getItem(k));
+  let n = new TextEncoder().encode(head.tail).length;
+  for (let i = 0; i < head.sums.length; i++) n += new TextEncoder().encode(localStorage.getItem(`${k}.${head.id}.${i}`)).length;
+  return n;
+}, RUN_KEY);
+
+test('a run comes back from its snapshot and the journal after it; a snapshot that does not fit gives way to the whole journal', async () => {
+  const g = await openGame(13);
+  await startRun(g, 2);
+  await g.advance(8);
+  await hideAndKeep(g);
+  const snap = await snapshotRecord(g);
+  await playOn(g);
+  // A tail after the snapshot, with a purchase in it.
+  for (let t = 0; t < 20; t++) {
+    const f = await g.advance(1);
+    if (f.ad) await g.closeAd();
+    const buy = f.widgets.find((w) => w.n === 'btnBuy' && w.on === 1 && w.btn?.ia === 1);
+    if (buy && t % 5 === 0) await clickWidget(g, buy.id);
+  }
+  await g.click('btnPause');
+  assert.ok(snap.at < await keptBytes(g), `the snapshot stands ${snap.at} bytes into the journal, before its end`);
+  let before = await snapshot(g);
+  await noWriteOnLeaving(g);
+  await reloadAndGoOn(g);
+  assert.equal(await g.page.evaluate(() => window.thunderhold.resumedFrom()), 'snapshot');
+  let after = await snapshot(g);
+  assert.equal(after.digest, before.digest, 'from the snapshot and its tail: the same game');
+  assert.deepEqual(seen(after.frame), seen(before.frame));
+  assert.equal(after.frame.speed, 0, 'paused');
+
+  // Each snapshot that does not fit: the whole journal comes back to the same game. The snapshot
+  // is taken (the page hidden) after a little more play, then changed. The first three are passed
+  // over as they are read; the last two are put into the core, found wrong there and taken out
+  // again (the page says why), the core back as it loaded for the whole journal.
+  const warnings = [];
+  g.page.on('console', (m) => {
+    if (m.type() === 'warning') warnings.push(m.text());
+  });
+  const spoils = [
+    ['damaged', null], ['another build', null], ['cut short', null],
+    ['another state', /does not come to the digest it was taken at/],
+    ['nowhere in the journal', /no event of the kept log/],
+  ];
+  for (const [spoil, why] of spoils) {
+    warnings.length = 0;
+    await playOn(g);
+    const f = await g.advance(3);
+    if (f.ad) await g.closeAd();
+    await hideAndKeep(g);
+    before = await snapshot(g);
+    assert.ok(await snapshotRecord(g, spoil), `a snapshot to spoil (${spoil})`);
+    await noWriteOnLeaving(g);
+    await reloadAndGoOn(g);
+    assert.equal(await g.page.evaluate(() => window.thunderhold.resumedFrom()), 'journal', spoil);
+    const said = warnings.filter((w) => w.includes('snapshot does not fit'));
+    if (why) assert.match(said.join('\n'), why, spoil);
+    else assert.deepEqual(said, [], `${spoil}: passed over before the core is touched`);
+    after = await snapshot(g);
+    assert.equal(after.digest, before.digest, `${spoil}: the same game from the whole journal`);
+    assert.deepEqual(seen(after.frame), seen(before.frame), spoil);
+  }
+});
