@@ -72,6 +72,11 @@ std::string RunJournal::Take() {
   return part;
 }
 
+bool RunJournal::SnapshotWanted() const {
+  return kept_ && RunInProgress() &&
+         (snapshotKept_ == 0 || engine_.loop.time().realTime() - snapshotAt_ >= kSnapshotEvery);
+}
+
 size_t RunJournal::SnapshotDue(bool hidden) {
   if (!kept_ || taken_ != out_.text.size() || takenFrame_ != engine_.loop.time().frameCount()) return 0;
   if (taken_ == snapshotKept_) return 0;

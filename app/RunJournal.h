@@ -60,6 +60,9 @@ class RunJournal {
   // the core should be taken now (the first of the run, `kSnapshotEvery` after the last one, or the
   // page going out of sight with something new kept), and from then on counted as taken; else 0.
   size_t SnapshotDue(bool hidden);
+  // A snapshot would be due at the next take (the run's first, or `kSnapshotEvery` on): the page
+  // then takes one at an idle moment, away from its frames.
+  bool SnapshotWanted() const;
 
  private:
   Engine& engine_;

@@ -298,11 +298,17 @@ EMSCRIPTEN_KEEPALIVE int th_resume_finish() {
 // (the C++ stack is empty then): the linear memory up to the allocator's top, which holds
 // everything that changes (the heap, the statics, the journal itself). After a journal take,
 // th_snapshot_due(hidden) is the bytes of log kept so far when one should be taken now (0 not
-// now); th_memory_used() the bytes to copy.
+// now); th_snapshot_wanted() 1 when one would be due at the next take (the page keeps the journal
+// at an idle moment then, and takes it); th_memory_used() the bytes to copy.
 EMSCRIPTEN_KEEPALIVE double th_snapshot_due(int hidden) {
   th::WasmSession& s = S();
   if (!s.journal || !th::PlayedEngine()) return 0;
   return static_cast<double>(s.journal->SnapshotDue(hidden != 0));
+}
+
+EMSCRIPTEN_KEEPALIVE int th_snapshot_wanted() {
+  th::WasmSession& s = S();
+  return s.journal && th::PlayedEngine() && s.journal->SnapshotWanted() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE double th_memory_used() { return static_cast<double>(reinterpret_cast<uintptr_t>(sbrk(0))); }

@@ -47,6 +47,7 @@ try {
   const snap = await g.page.evaluate(async () => {
     const th = window.thunderhold;
     const before = th.snapshotWritten();
+    const idlePause = th.snapshotPauseMs();
     Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
     const h0 = performance.now();
     document.dispatchEvent(new Event('visibilitychange'));
@@ -65,9 +66,10 @@ try {
     const db = await new Promise((r) => { const q = indexedDB.open('thunderhold'); q.onsuccess = () => r(q.result); });
     const rec = await new Promise((r) => { const q = db.transaction('snapshots').objectStore('snapshots').get('run'); q.onsuccess = () => r(q.result); });
     db.close();
-    return { pause: th.snapshotPauseMs(), hiding, written, longest, bytes: rec.length, packed: rec.bytes.size, at: th.snapshotWritten() };
+    return { idle: before, idlePause, pause: th.snapshotPauseMs(), hiding, written, longest, bytes: rec.length, packed: rec.bytes.size, at: th.snapshotWritten() };
   });
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  console.log(`snapshots at idle moments while it played: the last ${snap.idle ? `at ${snap.idle} bytes of journal, its copy ${snap.idlePause.toFixed(0)} ms unthrottled` : 'none'}`);
   console.log(`snapshot on hiding: ${(snap.bytes / 1048576).toFixed(1)} MiB of core memory, ${(snap.packed / 1048576).toFixed(2)} MiB gzip; ` +
     `the page held ${snap.pause.toFixed(0)} ms for the copy (the whole hiding, pause screen drawn: ${snap.hiding.toFixed(0)} ms), written ${snap.written.toFixed(0)} ms later, longest task meanwhile ` +
     `${snap.longest.toFixed(0)} ms, at ${throttle}x`);

@@ -1,7 +1,7 @@
 // Arbitrary bytes as a page's calls into the browser bridge: th_init, then up to 48 calls of
 // th_step, th_advance, th_pointer, th_widget_pointer, th_widget_at, th_control_at, th_tap_target,
 // th_sound_on, th_drag, th_scroll, th_wheel, th_ad_finish, th_frame, th_events, th_flush, the run
-// brought back from where its journal stands (th_journal_take, th_snapshot_due,
+// brought back from where its journal stands (th_journal_take, th_snapshot_wanted, th_snapshot_due,
 // th_resume_from_snapshot at the journal's end or any offset, th_resume_step, th_resume_finish) and the
 // save calls (a whole save of the game's keys with any values imported and read as the scene
 // loads again, any text checked as a save), with any numbers (NaN, infinity, values beyond a
@@ -58,6 +58,7 @@ int th_games();
 const char* th_journal_take();
 const char* th_journal_digest();
 double th_snapshot_due(int hidden);
+int th_snapshot_wanted();
 double th_memory_used();
 int th_memory_room(double bytes);
 int th_resume_from_snapshot(const char* log, double offset);
@@ -239,6 +240,7 @@ std::string CheckBridgeCallsInput(std::string_view bytes) {
                   // end of the journal just taken, or at any other offset, and the rest rebuilt
         if (th_games() != keptGame) kept.clear();
         keptGame = th_games();
+        if (th_snapshot_wanted() >> 1) return "th_snapshot_wanted answered neither 0 nor 1";
         th_snapshot_due(in.Byte() & 1);
         th_memory_room(in.Number());
         th_memory_used();

@@ -31,6 +31,7 @@ double th_resume_step(double work);
 int th_resume_finish();
 char* th_buffer(double bytes);
 double th_snapshot_due(int hidden);
+int th_snapshot_wanted();
 void th_ad_finish(int watched);
 int th_resume_from_snapshot(const char* log, double offset);
 }
@@ -121,11 +122,14 @@ TEST(BridgeResume, ASnapshotIsDueAtTheRunsStartThenEveryCoupleOfMinutesAndOnHidi
   BridgeGame g;
   th_advance(2, 1.0 / 30);
   g.Keep();
+  EXPECT_EQ(th_snapshot_wanted(), 0);
   EXPECT_EQ(th_snapshot_due(1), 0) << "none on the home screen";
   g.Press(&UIManager::btnStart);
   th_advance(0.5, 1.0 / 30);
   g.Keep(true);
+  EXPECT_EQ(th_snapshot_wanted(), 1);
   EXPECT_EQ(th_snapshot_due(0), static_cast<double>(g.kept.size())) << "the run's first at once";
+  EXPECT_EQ(th_snapshot_wanted(), 0);
   EXPECT_EQ(th_snapshot_due(1), 0) << "nothing new since";
   th_advance(1, 1.0 / 30);
   g.Keep(true);
@@ -141,7 +145,9 @@ TEST(BridgeResume, ASnapshotIsDueAtTheRunsStartThenEveryCoupleOfMinutesAndOnHidi
     if (S().engine->ads.FullScreenShowing()) th_ad_finish(1);
     th_advance(1, 1.0 / 30);
     g.Keep(true);
+    const int wanted = th_snapshot_wanted();
     due = th_snapshot_due(0);
+    EXPECT_EQ(wanted, due != 0 ? 1 : 0) << "wanted exactly when due";
   }
   EXPECT_EQ(due, static_cast<double>(g.kept.size()));
   // Real seconds of play (an advertisement's stand-still is none), played a second at a time here.

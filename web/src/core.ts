@@ -181,6 +181,10 @@ export class Core {
   snapshotDue(hidden: boolean): number {
     return this.m.ccall('th_snapshot_due', 'number', ['number'], [hidden ? 1 : 0]) as number;
   }
+  // A snapshot would be due at the next take: the page takes one at an idle moment.
+  snapshotWanted(): boolean {
+    return (this.m.ccall('th_snapshot_wanted', 'number', [], []) as number) === 1;
+  }
   // A copy of the core's memory up to the allocator's top: taken between calls, it is the whole
   // game as it stands (web/src/runSnapshot.ts).
   copyMemory(): Uint8Array<ArrayBuffer> {

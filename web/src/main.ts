@@ -471,10 +471,12 @@ async function main(): Promise<void> {
       digest: () => core.digest(),
       resumeMs: () => (window as unknown as { thunderholdResumeMs?: number }).thunderholdResumeMs ?? null,
       // What the last rebuild came back from ('snapshot' or 'journal'), the journal offset of the
-      // last snapshot written (0 before one) and how long its copy held the page.
+      // last snapshot written (0 before one), how long its copy held the page, and whether none is
+      // on its way.
       resumedFrom: () => (window as unknown as { thunderholdResumedFrom?: string }).thunderholdResumedFrom ?? null,
       snapshotWritten: () => snapshots.written,
       snapshotPauseMs: () => snapshots.pauseMs,
+      snapshotSettled: () => snapshots.settled,
       // The first shown widget of a name (its frame entry), and the element drawn for a widget id.
       widget: (name: string) => core.describe().widgets.find((w) => w.n === name && w.on === 1) ?? null,
       element: (id: number) => widgets.element(id),

@@ -177,8 +177,13 @@ export class RunKeeper {
       this.sums.push(checksum(piece));
       this.tail = this.tail.slice(CHUNK);
     }
-    // A snapshot only where the journal it stands in is kept.
-    if (this.write(part.digest, part.wave)) this.snapshots?.afterTake(this.id, part.digest, hidden);
+    // A snapshot only where the journal it stands in is kept: as the page goes out of sight at once,
+    // else at the next idle moment, when the journal is kept again first.
+    if (!this.write(part.digest, part.wave) || !this.snapshots) return;
+    if (hidden) this.snapshots.afterTake(this.id, part.digest);
+    else if (this.snapshots.wanted()) this.snapshots.atIdle(() => {
+      if (this.saves.owned) this.afterFrame(true);
+    });
   }
 
   private write(digest: string, wave: number): boolean {

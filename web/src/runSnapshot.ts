@@ -10,9 +10,9 @@
 // run and the point of its journal it stands at (the bytes of log kept then, and the digest of the
 // state there).
 //
-// When: right after a journal take (nothing played since), the first of a run at once, then every
-// couple of minutes of play, and when the page goes out of sight (a phone discards a hidden tab).
-// The page's pause is the copy alone; compressing (CompressionStream, where the browser has it) and
+// When: right after a journal take (nothing played since), when the page goes out of sight (a phone
+// discards a hidden tab), and at an idle moment between frames (requestIdleCallback) once one is
+// wanted: at the start of a run, then every couple of minutes of play. The page's pause is the copy alone; compressing (CompressionStream, where the browser has it) and
 // writing go on in a worker (web/src/snapshotWorker.ts) while the game plays, or in the page where
 // there are no workers.
 //
@@ -157,6 +157,7 @@ function writeAway(job: SnapshotJob): Promise<boolean> {
 // Takes the snapshots of the run being played, after its journal takes.
 export class SnapshotTaker {
   private busy = false;
+  private idle = false; // an idle moment asked for
   // The last write's outcome, for the tests: the journal offset it stood at, 0 before any.
   written = 0;
   // Milliseconds the last snapshot held the page (the copy).
@@ -164,11 +165,33 @@ export class SnapshotTaker {
 
   constructor(private readonly core: Core, private readonly saves: SaveGuard, private readonly build: string) {}
 
-  // Right after a journal take of run `run` whose end state has `digest`.
-  afterTake(run: string, digest: string, hidden: boolean): void {
+  // No snapshot is on its way (none being written, no idle moment asked for).
+  get settled(): boolean {
+    return !this.busy && !this.idle;
+  }
+
+  // A snapshot is wanted and none is on its way.
+  wanted(): boolean {
+    return !this.busy && !this.idle && this.core.snapshotWanted();
+  }
+
+  // Runs `work` (which keeps the journal and so calls afterTake) at an idle moment of the page.
+  atIdle(work: () => void): void {
+    this.idle = true;
+    const run = () => {
+      this.idle = false;
+      work();
+    };
+    if (typeof requestIdleCallback === 'function') requestIdleCallback(run, { timeout: 2000 });
+    else setTimeout(run, 0);
+  }
+
+  // Right after a journal take of run `run` whose end state has `digest`, kept as the page goes out
+  // of sight or at an idle moment: whatever is new since the last snapshot is taken.
+  afterTake(run: string, digest: string): void {
     if (this.busy || !run) return;
     const t0 = performance.now();
-    const at = this.core.snapshotDue(hidden);
+    const at = this.core.snapshotDue(true);
     if (!at) return;
     const raw = this.core.copyMemory();
     this.pauseMs = performance.now() - t0;

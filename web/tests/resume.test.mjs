@@ -266,15 +266,18 @@ function snapshotRecord(g, change = null) {
 }
 
 // The page going out of sight (the moment a phone may discard the tab): it pauses and keeps a
-// snapshot; resolves once the snapshot is written.
+// snapshot; resolves once the snapshot is written and no other is on its way (one the page took at
+// an idle moment before).
 async function hideAndKeep(g) {
+  await g.page.waitForFunction(() => window.thunderhold.snapshotSettled(), null, { timeout: 30000 });
   const before = await g.page.evaluate(() => window.thunderhold.snapshotWritten());
   await g.page.evaluate(() => {
     Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
     document.dispatchEvent(new Event('visibilitychange'));
     delete document.visibilityState;
   });
-  await g.page.waitForFunction((b) => window.thunderhold.snapshotWritten() !== b, before, { timeout: 30000 });
+  await g.page.waitForFunction((b) => window.thunderhold.snapshotWritten() !== b && window.thunderhold.snapshotSettled(),
+    before, { timeout: 30000 });
 }
 
 // The page's last snapshot write as it goes away is left unfinished (as it mostly is on a reload):
