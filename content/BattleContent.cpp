@@ -184,7 +184,8 @@ GameObject* BuildTower(Scene& s, const GameData& d, const TemplateLibrary& t, Sc
   tower->SetLocalPosition(tv.position);
 
   GameObject* base = s.CreateObject("towerBase", tower);
-  // The tower's parts show the levels bought; it sits on the foot, which never moves.
+  // The tower's pieces and its gun show the levels bought; the look sits on the foot, which never
+  // moves (so that being placed every frame changes nothing of how it is drawn).
   auto* look = base->AddComponent<TowerLook>();
   look->models.push_back(AddModel(base, "tower"));
   gm.towerBase = base;
@@ -205,7 +206,6 @@ GameObject* BuildTower(Scene& s, const GameData& d, const TemplateLibrary& t, Sc
   m.tower = player->AddComponent<PlayerHealth>();
   gm.player = player;
   BuildGun(s, player, d.scene.gun, t, gm, *m.gun);
-  look->models.push_back(gm.mainGun->GetComponent<Model>());
   look->models.push_back(m.gun->weaponParent->GetComponent<Model>());
 
   // The gun's range: registers every enemy that walks into it.

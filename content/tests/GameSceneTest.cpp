@@ -235,11 +235,11 @@ TEST_F(GameSceneTest, TheTowersModelsShowTheBandsOfTheLevelsBought) {
   buy(ItemEffect::DefensePercent, 3);
   buy(ItemEffect::AbsDefense, 3);
   const auto shown = TowerVariants(engine, snapshot);
-  for (const char* kind : {"tower", "tower.part0", "tower.part1", "tower.part2", "tower.part3", "gun", "gun.weapon"}) {
+  for (const char* kind : {"tower", "tower.part0", "tower.part1", "tower.part2", "tower.part3", "gun.weapon"}) {
     ASSERT_EQ(shown.count(kind), 1u) << kind;
     EXPECT_EQ(shown.at(kind), nlohmann::json::parse("[1,0,2,1]")) << kind << ": damage, rate, reach, armour";
   }
-  EXPECT_EQ(shown.size(), 7u) << "only the tower's own models";
+  EXPECT_EQ(shown.size(), 6u) << "only the tower's own models";
   // The levels are the game's own: the bands leave every value as it was.
   EXPECT_EQ(um.LevelOf(ItemEffect::GunDamage), 5);
 }

@@ -20,11 +20,12 @@ import type { Span } from '../snapshot';
 import { Batcher } from './batcher';
 import type { Rect } from './BattleFraming';
 import { Bursts } from './Bursts';
-import { grownPlace, type KindInfo, kindInfo, Role } from './DrawScale';
+import { grownPlace, type KindInfo, kindInfo, lookInfo, Role } from './DrawScale';
 import { setPosition, setRotation, toView } from './coords';
 import { materialShapesLook } from './models';
 import { ModelView } from './ModelView';
 import { drawnStep, Motion, TRANSFORM } from './Motion';
+import { packVariant } from './variant';
 
 
 export interface WorldLabel {
@@ -73,6 +74,7 @@ export class World {
   private slotBody = new Int32Array(4096);
   private partOf = new Int32Array(1024);   // by model index: the body drawing it, or -1
   private holds = new Uint8Array(1024);    // by body's model index: 1 its hat, 2 its weapon is on it
+  private looks = new Float64Array(1024);  // by model index: its variant numbers packed, 0 for most
   // The parts drawn by their bodies this frame: their ids and kinds (for kindOf).
   private partIds = new Float64Array(1024);
   private readonly partKinds: KindInfo[] = [];
@@ -193,7 +195,11 @@ export class World {
     this.labelCount = 0;
     this.batcher.begin();
     this.belong(f);
+    // The few models that show a look of their own (the tower's parts for the levels bought).
+    const looks = f.variants;
+    for (const e of looks) if (e[0] < f.models) this.looks[e[0]] = packVariant(e, 1);
     for (let i = 0; i < f.models; i++) if (this.partOf[i] < 0) this.place(f, i, gameDt);
+    for (const e of looks) if (e[0] < f.models) this.looks[e[0]] = 0;
     this.views.forEach(this.dropUnseen);
     this.batcher.end();
     this.labels.length = this.labelCount;
@@ -232,6 +238,7 @@ export class World {
       this.partOf = new Int32Array(n * 2);
       this.holds = new Uint8Array(n * 2);
       this.partIds = new Float64Array(n * 2);
+      this.looks = new Float64Array(n * 2);
     }
     this.parts = 0;
     const m = f.floats;
@@ -299,7 +306,8 @@ export class World {
 
   private place(f: FrameView, i: number, gameDt: number): void {
     const id = f.ids[i];
-    const info = this.info(f, i);
+    // A new look is a new view: its parts are built once, when the look changes.
+    const info = lookInfo(this.info(f, i), this.looks[i]);
     const m = f.floats;
     const at = i * MODEL_FLOATS;
     const materialCode = m[at + M.material];
@@ -392,6 +400,16 @@ export class World {
     // A hat or weapon drawn as a joint of its enemy's body.
     for (let i = 0; i < this.parts; i++) if (this.partIds[i] === id) return this.partKinds[i].kind;
     return '';
+  }
+
+  // The look drawn for an object id: its variant numbers packed (view/variant.ts) and how many
+  // meshes its model has; null when it is not drawn as a model of its own.
+  lookOf(id: number): { kind: string; variant: number; meshes: number } | null {
+    const v = this.views.get(id);
+    if (!v) return null;
+    let meshes = 0;
+    v.built.pose.traverse((o) => { if ((o as { isMesh?: boolean }).isMesh) meshes++; });
+    return { kind: v.info.kind, variant: v.info.variant, meshes };
   }
 
   stats(): { models: number; drawCalls: number; triangles: number; particles: number; quality: number } {
