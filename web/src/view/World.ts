@@ -412,11 +412,12 @@ export class World {
     return { kind: v.info.kind, variant: v.info.variant, meshes };
   }
 
-  stats(): { models: number; drawCalls: number; triangles: number; particles: number; quality: number } {
+  // `batches`: the draw calls of the models alone (the bursts and textured surfaces apart).
+  stats(): { models: number; drawCalls: number; batches: number; triangles: number; particles: number; quality: number } {
     const r = this.renderer.info.render;
     return {
-      models: this.views.size, drawCalls: r.calls, triangles: r.triangles, particles: this.bursts.active(),
-      quality: this.quality,
+      models: this.views.size, drawCalls: r.calls, batches: this.batcher.drawCalls(), triangles: r.triangles,
+      particles: this.bursts.active(), quality: this.quality,
     };
   }
 }
