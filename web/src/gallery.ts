@@ -1,8 +1,9 @@
 // Every model kind from its four sides (front, right, back, left), each with its
 // name: the page for checking that each kind reads at a glance and that every side
 // of it is finished (index.html?gallery). Drawn with the battle's own light.
-import { Color, DirectionalLight, HemisphereLight, Object3D, OrthographicCamera, Scene, Vector3, WebGLRenderer } from 'three';
+import { Color, Object3D, OrthographicCamera, Scene, Vector3, WebGLRenderer } from 'three';
 
+import { addBattleLights } from './view/light';
 import { buildModel, TOP_BAND } from './view/models';
 import { packVariant } from './view/variant';
 
@@ -49,10 +50,7 @@ export function showGallery(root: HTMLElement): void {
   renderer.setPixelRatio(Math.min(window.devicePixelRatio || 1, 2));
   const scene = new Scene();
   scene.background = new Color('#5d8bb5');
-  scene.add(new HemisphereLight('#e3f2fd', '#6d5a44', 1.6));
-  const sun = new DirectionalLight('#fff4e0', 2.2);
-  sun.position.set(-30, 60, 25);
-  scene.add(sun);
+  addBattleLights(scene);
   // Seen a little from above, without perspective, so every cell is drawn at one size.
   const camera = new OrthographicCamera(-1, 1, 1, -1, 0.1, 2000);
   // Each kind in a cell of its own: its four sides side by side, its name under them.

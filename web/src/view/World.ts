@@ -3,10 +3,8 @@
 // bright, high-contrast light that reads on a phone at a glance.
 import {
   Color,
-  DirectionalLight,
   Fog,
   Frustum,
-  HemisphereLight,
   Matrix4,
   MeshBasicMaterial,
   PerspectiveCamera,
@@ -22,6 +20,7 @@ import type { Rect } from './BattleFraming';
 import { Bursts } from './Bursts';
 import { grownPlace, type KindInfo, kindInfo, lookInfo, Role } from './DrawScale';
 import { setPosition, setRotation, toView } from './coords';
+import { addBattleLights } from './light';
 import { materialShapesLook } from './models';
 import { ModelView } from './ModelView';
 import { drawnStep, Motion, TRANSFORM } from './Motion';
@@ -114,10 +113,7 @@ export class World {
     this.renderer.setPixelRatio(pixelRatio);
     this.scene.background = new Color('#8ec5f0');
     this.scene.fog = new Fog('#8ec5f0', 200, 330);
-    this.scene.add(new HemisphereLight('#e3f2fd', '#6d5a44', 1.6));
-    const sun = new DirectionalLight('#fff4e0', 2.2);
-    sun.position.set(-30, 60, 25);
-    this.scene.add(sun);
+    addBattleLights(this.scene);
     this.batcher = new Batcher(this.scene);
     this.bursts = new Bursts(this.scene);
   }

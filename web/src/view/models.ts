@@ -15,6 +15,7 @@ import {
 } from 'three';
 
 import { joint, part, type Look } from './kit';
+import { groundTone } from './light';
 import { variantNumber } from './variant';
 
 export interface Built {
@@ -88,7 +89,7 @@ function figure(pose: Group, b: Built, look: EnemyLook): void {
 }
 
 function shadow(pose: Group, size: number): void {
-  part(pose, 'blob', { color: '#000000', opacity: 0.28 }, [0, 0.02, 0], [size, 1, size]);
+  part(pose, 'blob', { color: '#000000', opacity: 0.34 }, [0, 0.02, 0], [size, 1, size]);
 }
 
 const enemyBody: Record<string, Builder> = {
@@ -582,16 +583,19 @@ function rng(seed: number): () => number {
 
 const MAP_GROUND = ['#c8a96a', '#b9d3e0', '#6b3b2e', '#4a5568'];
 
-// Each map's own light: sky and haze behind the field, and a second ground tone for its patches.
+// Each map's own light: sky and haze behind the field, a second ground tone for its patches, and
+// how much of the battle's light its field takes (view/light.ts: less on the dark fields, so that
+// the figures on them stand out).
 export interface MapPalette {
   sky: string;
   patch: string;
+  groundLight: number;
 }
 const MAP_PALETTES: MapPalette[] = [
-  { sky: '#f3c98b', patch: '#b8955a' },  // desert outpost: a warm, dusty afternoon
-  { sky: '#cfe8f7', patch: '#e8f1f6' },  // frozen canyon: a pale winter sky
-  { sky: '#5a2a22', patch: '#3e2723' },  // lava fortress: smoke lit from below
-  { sky: '#39415a', patch: '#5a6677' },  // thunder peak: storm clouds
+  { sky: '#f3c98b', patch: '#b8955a', groundLight: 0.82 },  // desert outpost: a warm, dusty afternoon
+  { sky: '#cfe8f7', patch: '#e8f1f6', groundLight: 0.86 },  // frozen canyon: a pale winter sky
+  { sky: '#5a2a22', patch: '#3e2723', groundLight: 0.58 },  // lava fortress: smoke lit from below
+  { sky: '#39415a', patch: '#5a6677', groundLight: 0.62 },  // thunder peak: storm clouds
 ];
 export function mapPalette(kind: string): MapPalette | null {
   const m = kind.match(/^map\.(\d+)$/);
@@ -600,7 +604,9 @@ export function mapPalette(kind: string): MapPalette | null {
 
 function mapBuilder(index: number): Builder {
   return (p, _b, material) => {
-    const ground = /^#[0-9a-f]{6}$/i.test(material) ? material : MAP_GROUND[index] ?? '#8d8d8d';
+    const palette = MAP_PALETTES[index];
+    const light = palette?.groundLight ?? 0.84;
+    const ground = groundTone(/^#[0-9a-f]{6}$/i.test(material) ? material : MAP_GROUND[index] ?? '#8d8d8d', light);
     part(p, 'disc', ground, [0, -0.5, 0], [700, 1, 700]);
     // The tower's yard.
     part(p, 'disc', { color: '#ffffff', opacity: 0.1 }, [0, 0.02, 0], [16, 0.01, 16]);
@@ -613,9 +619,9 @@ function mapBuilder(index: number): Builder {
       }
     };
     // Patches of the second tone break the ground up, near the tower too.
-    const palette = MAP_PALETTES[index];
     if (palette) {
-      place(28, 10, 60, (x, z, s) => part(p, 'disc', palette.patch, [x, -0.47, z], [7 * s, 1, 4.5 * s]));
+      const patch = groundTone(palette.patch, light);
+      place(28, 10, 60, (x, z, s) => part(p, 'disc', patch, [x, -0.47, z], [7 * s, 1, 4.5 * s]));
     }
     // Low scenery between the yard and the far ring: seen in every battle, never taller than a
     // soldier's knee, so nothing hides an enemy.
