@@ -71,6 +71,7 @@
 //
 // The smoke check's probes stay: th_version, th_selftest, th_check_data.
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -203,7 +204,9 @@ EMSCRIPTEN_KEEPALIVE const char* th_error() { return S().error.c_str(); }
 EMSCRIPTEN_KEEPALIVE int th_step(double realSeconds) {
   th::WasmSession& s = S();
   if (!th::PlayedEngine()) return 1;
-  const double length = realSeconds > 0 ? realSeconds : 0;
+  // The loop plays no frame longer than its longest; the journal notes the frame as it is played,
+  // so that a kept run always rebuilds (its replay refuses lengths no frame can have).
+  const double length = realSeconds > 0 ? std::min(realSeconds, th::GameLoop::kMaxFrame) : 0;
   const int rc = th::Guarded([&] { s.engine->loop.Frame(s.journal ? s.journal->FrameLength(length) : length); });
   if (rc == 0 && s.sceneLoads > 1) return th::StartAfresh();
   return rc;
