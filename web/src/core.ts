@@ -181,6 +181,14 @@ export class Core {
   snapshotDue(hidden: boolean): number {
     return this.m.ccall('th_snapshot_due', 'number', ['number'], [hidden ? 1 : 0]) as number;
   }
+  // The core's stack pointer, and putting it back: a call that failed part way (a snapshot that
+  // did not fit, trapping) leaves it where that call stood.
+  stackPointer(): number {
+    return (this.m as unknown as { stackSave(): number }).stackSave();
+  }
+  setStackPointer(at: number): void {
+    (this.m as unknown as { stackRestore(at: number): void }).stackRestore(at);
+  }
   // A snapshot would be due at the next take: the page takes one at an idle moment.
   snapshotWanted(): boolean {
     return (this.m.ccall('th_snapshot_wanted', 'number', [], []) as number) === 1;

@@ -261,7 +261,9 @@ async function fromSnapshot(core: Core, log: string, build: string, run: string)
   if (!snap || !memory) return null;
   // The core as it loaded, to go back to when the snapshot turns out not to fit.
   const pristine = core.copyMemory();
+  const stack = core.stackPointer();
   const undo = () => {
+    core.setStackPointer(stack);
     core.putMemory(pristine, memory.length);
   };
   return {
