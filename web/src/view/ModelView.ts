@@ -94,7 +94,7 @@ export class ModelView {
   // Its meshes and joints flat; only a model the batches draw places them (a surface is drawn by
   // the scene from its own objects, which the rig's poses are copied onto).
   private readonly rig: Flattened;
-  private readonly batched: boolean;
+  readonly batched: boolean;
   private readonly joints: Joints;
   private readonly world = new Float64Array(16);
   // A map's ground sets the sky and the haze while it is shown; worked out once per model.

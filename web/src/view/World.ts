@@ -421,6 +421,11 @@ export class World {
     return v ? this.project(v.position.x, v.position.y, -v.position.z) : null;
   }
 
+  // The views drawn this frame (tests measure what they draw).
+  drawnViews(): readonly ModelView[] {
+    return this.live;
+  }
+
   // The kind of model drawn for an object id, '' when none (tests compare it with the frame):
   // a part drawn by its enemy's body counts as drawn.
   kindOf(id: number): string {
