@@ -31,6 +31,7 @@ interface Part {
   material: Material;
   joint: number;   // -1: hangs straight from the root
   local: Float64Array;  // from the joint's frame to the mesh
+  straight: boolean;    // local is the identity (a joined shape is built in its joint's frame)
   batch: Batch | null;
   deadBatch: Batch | null;
   flashBatch: Batch | null;
@@ -76,7 +77,7 @@ export class Flattened {
         const mesh = o as Mesh;
         this.parts.push({
           geometry: mesh.geometry, material: mesh.material as Material, joint, local: Float64Array.from(here.elements),
-          batch: null, deadBatch: null, flashBatch: null,
+          straight: here.equals(IDENTITY), batch: null, deadBatch: null, flashBatch: null,
         });
       }
       for (const c of o.children) visit(c, joint, here);
@@ -168,7 +169,7 @@ export class Flattened {
     const kept = this.parts.filter((p) => !(plain(p) && shapes.has(p.joint)));
     for (const [joint, geometry] of shapes) {
       kept.push({
-        geometry, material: white, joint, local: Float64Array.from(IDENTITY.elements),
+        geometry, material: white, joint, local: Float64Array.from(IDENTITY.elements), straight: true,
         batch: null, deadBatch: null, flashBatch: null,
       });
     }
@@ -208,8 +209,10 @@ export class Flattened {
       if (look === Look.Dead) batch = part.deadBatch ??= batcher.batchFor(part.geometry, deadVariant(own));
       else if (look === Look.Flash) batch = part.flashBatch ??= batcher.batchFor(part.geometry, flashVariant(own));
       else batch = part.batch ??= batcher.batchFor(part.geometry, own);
-      if (part.joint < 0) batcher.addProduct(batch, rootWorld, 0, part.local);
-      else batcher.addProduct(batch, world, part.joint * 16, part.local);
+      const m = part.joint < 0 ? rootWorld : world;
+      const at = part.joint < 0 ? 0 : part.joint * 16;
+      if (part.straight) batcher.addMatrix(batch, m, at);
+      else batcher.addProduct(batch, m, at, part.local);
     }
   }
 }

@@ -64,6 +64,17 @@ export class Batcher {
     // the identity, and a grown batch keeps them so): only the affine part is written.
   }
 
+  // Adds an affine matrix (column-major, from `at` in its array) as it is.
+  addMatrix(b: Batch, m: Float64Array, at: number): void {
+    if (b.count === b.mesh.instanceMatrix.count) this.grow(b);
+    const o = b.mesh.instanceMatrix.array as Float32Array;
+    const k = b.count++ * 16;
+    o[k] = m[at]; o[k + 1] = m[at + 1]; o[k + 2] = m[at + 2];
+    o[k + 4] = m[at + 4]; o[k + 5] = m[at + 5]; o[k + 6] = m[at + 6];
+    o[k + 8] = m[at + 8]; o[k + 9] = m[at + 9]; o[k + 10] = m[at + 10];
+    o[k + 12] = m[at + 12]; o[k + 13] = m[at + 13]; o[k + 14] = m[at + 14];
+  }
+
   end(): void {
     for (const b of this.order) {
       b.mesh.count = b.count;
