@@ -22,6 +22,7 @@
 #include "run/GameManager.h"
 #include "services/BackgroundMusic.h"
 #include "services/SoundManager.h"
+#include "upgrades/TowerLook.h"
 
 namespace th {
 namespace {
@@ -183,12 +184,15 @@ GameObject* BuildTower(Scene& s, const GameData& d, const TemplateLibrary& t, Sc
   tower->SetLocalPosition(tv.position);
 
   GameObject* base = s.CreateObject("towerBase", tower);
-  AddModel(base, "tower");
+  // The tower's pieces and its gun show the levels bought; the look sits on the foot, which never
+  // moves (so that being placed every frame changes nothing of how it is drawn).
+  auto* look = base->AddComponent<TowerLook>();
+  look->models.push_back(AddModel(base, "tower"));
   gm.towerBase = base;
   for (int i = 0; i < kTowerParts; ++i) {
     GameObject* part = s.CreateObject("towerPart" + std::to_string(i), tower);
     part->SetLocalPosition({0, tv.colliderSize.y * (static_cast<float>(i) + 0.5f) / kTowerParts, 0});
-    AddModel(part, "tower.part" + std::to_string(i));
+    look->models.push_back(AddModel(part, "tower.part" + std::to_string(i)));
     gm.tower1Parts.push_back(part);
   }
 
@@ -202,6 +206,7 @@ GameObject* BuildTower(Scene& s, const GameData& d, const TemplateLibrary& t, Sc
   m.tower = player->AddComponent<PlayerHealth>();
   gm.player = player;
   BuildGun(s, player, d.scene.gun, t, gm, *m.gun);
+  look->models.push_back(m.gun->weaponParent->GetComponent<Model>());
 
   // The gun's range: registers every enemy that walks into it.
   GameObject* range = s.CreateObject("playerShootRadius", tower);

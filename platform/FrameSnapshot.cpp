@@ -303,7 +303,8 @@ std::string_view FrameSnapshot::WriteJson(Engine& engine) {
   out_.Clear();
   models_.Clear();
   widgets_.Clear();
-  firstModel_ = firstWidget_ = true;
+  variants_.Clear();
+  firstModel_ = firstWidget_ = firstVariant_ = true;
 
   WriteHeader(engine, 1);
   if (scene) {
@@ -312,6 +313,8 @@ std::string_view FrameSnapshot::WriteJson(Engine& engine) {
   }
   out_.Put(",\"models\":[");
   out_.Put(models_.View());
+  out_.Put("],\"variants\":[");
+  out_.Put(variants_.View());
   out_.Put("],\"effects\":[");
   WriteEffects();
   out_.Put("],\"widgets\":[");
@@ -331,10 +334,11 @@ FrameSnapshot::Binary FrameSnapshot::WriteBinary(Engine& engine, bool wholeTree)
   out_.Clear();
   widgets_.Clear();
   labels_.Clear();
+  variants_.Clear();
   floats_.clear();
   ids_.clear();
   order_.clear();
-  firstWidget_ = firstLabel_ = true;
+  firstWidget_ = firstLabel_ = firstVariant_ = true;
   labelCount_ = 0;
   if (wholeTree) namesAnnounced_ = 0;
 
@@ -354,6 +358,8 @@ FrameSnapshot::Binary FrameSnapshot::WriteBinary(Engine& engine, bool wholeTree)
   namesAnnounced_ = names_.size();
   out_.Put("],\"labels\":[");
   out_.Put(labels_.View());
+  out_.Put("],\"variants\":[");
+  out_.Put(variants_.View());
   out_.Put("],\"effects\":[");
   WriteEffects();
   out_.Put("],\"widgets\":[");
@@ -623,6 +629,19 @@ void FrameSnapshot::WriteModel(GameObject* o, const Placement& at, const Model& 
     models_.Put(SpansOf(*label));
   }
   models_.Put(']');
+  if (model.HasVariant()) WriteVariant(IdOf(o->id()), model);
+}
+
+void FrameSnapshot::WriteVariant(uint64_t key, const Model& model) {
+  if (!firstVariant_) variants_.Put(',');
+  firstVariant_ = false;
+  variants_.Put('[');
+  AppendUint(variants_, key);
+  for (uint8_t v : model.variant) {
+    variants_.Put(',');
+    AppendUint(variants_, v);
+  }
+  variants_.Put(']');
 }
 
 void FrameSnapshot::WriteModelFloats(GameObject* o, const Placement& at, const Model& model, const Label* label) {
@@ -669,6 +688,7 @@ void FrameSnapshot::WriteModelFloats(GameObject* o, const Placement& at, const M
     labels_.Put(']');
     f[14] = static_cast<float>(labelCount_++);
   }
+  if (model.HasVariant()) WriteVariant(index, model);
 }
 
 // Codes start at 1: 0 marks a memo that has none yet.

@@ -10,6 +10,7 @@
 //    "step":677,"sub":0.375,
 //    "camera":{"p":[x,y,z],"q":[x,y,z,w],"fov":60,"near":0.3,"far":1000,"each":1?},
 //    "models":[[id,"kind","material",px,py,pz,qx,qy,qz,qw,sx,sy,sz,u,v,SPANS?],…],
+//    "variants":[[id,a,b,c,d],…],
 //    "effects":[["anim"|"fx",modelId,"name","kind",px,py,pz],…],
 //    "widgets":[WIDGET,…],
 //    "sounds":[["source","clip"],…],"vibrations":[10,20],
@@ -30,6 +31,9 @@
 // enabled Model, with its world position, rotation, scale and texture offset.
 // An object that also carries a Label (a damage number over the battle) adds
 // its text as SPANS, [["text","#rrggbbaa"],…].
+//
+// variants: the shown models whose Model::variant is not all 0, each with those numbers (which of
+// its kind's looks to draw).
 //
 // effects: since the previous frame, animation triggers ("anim", name: the
 // trigger) and particle plays ("fx", name "play"), each with the model it moves
@@ -122,7 +126,8 @@ class FrameSnapshot {
   //   text: the rest as compact JSON,
   //     {"v":2,"scene","frame","time","speed","fps","awake","step","sub","camera" (as in the JSON frame),
   //      "whole":0|1, "names":[FIRST,"name",…] (the names of the codes FIRST, FIRST + 1, …: those
-  //      new since the last binary frame; codes start at 1), "labels":[[modelIndex,SPANS],…], "effects":[…] (as in the JSON frame),
+  //      new since the last binary frame; codes start at 1), "labels":[[modelIndex,SPANS],…],
+  //      "variants":[[modelIndex,a,b,c,d],…] (as in the JSON frame, by the model's index), "effects":[…] (as in the JSON frame),
   //      "widgets":[WIDGET,…] (only the widgets that changed since the last binary frame),
   //      "order":[id,parent,id,parent,…]|null (every widget written, in drawing order, when that
   //      list changed), "sounds","vibrations","ad","banner" (as in the JSON frame)}
@@ -164,6 +169,8 @@ class FrameSnapshot {
   bool WidgetChanged(GameObject* o, const Drawn& d, const Rect& rect, const Rect& parentRect, uint64_t parentWidget);
   void WriteModel(GameObject* o, const Placement& at, const Model& model, const Label* label);
   void WriteModelFloats(GameObject* o, const Placement& at, const Model& model, const Label* label);
+  // A model's variant numbers under `key` (its id in the JSON frame, its index in the binary one).
+  void WriteVariant(uint64_t key, const Model& model);
   void WriteEffects();
   void WriteServices(Engine& engine);
   uint32_t NameCode(const std::string& name);
@@ -179,6 +186,8 @@ class FrameSnapshot {
   JsonText models_;
   JsonText widgets_;
   JsonText labels_;
+  JsonText variants_;
+  bool firstVariant_ = true;
   bool firstModel_ = true;
   bool firstWidget_ = true;
   bool firstLabel_ = true;

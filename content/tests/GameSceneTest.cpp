@@ -6,7 +6,9 @@
 
 #include <cmath>
 
+#include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "platform/Camera.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
+#include "platform/FrameSnapshot.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
@@ -45,6 +48,7 @@
 #include "services/AnalyticsService.h"
 #include "services/SoundManager.h"
 #include "upgrades/PanelLowering.h"
+#include "upgrades/TowerLook.h"
 #include "upgrades/UpgradeManager.h"
 #include "upgrades/UpgradePanelUI.h"
 
@@ -190,6 +194,68 @@ TEST_F(GameSceneTest, TheGunAndTheTowerAreReadyToFight) {
   ASSERT_NE(scene().mainCamera(), nullptr);
   EXPECT_NE(scene().mainCamera()->gameObject()->GetComponentInParent<AutoRotate>(), nullptr);
   EXPECT_FALSE(scene().mainCamera()->gameObject()->GetComponentInParent<AutoRotate>()->enabled());
+}
+
+// The variant numbers the frame carries for each drawn kind of the tower (all its models alike).
+std::map<std::string, nlohmann::json> TowerVariants(Engine& engine, FrameSnapshot& snapshot) {
+  const nlohmann::json f = nlohmann::json::parse(std::string(snapshot.Write(engine)));
+  std::map<double, std::string> kinds;
+  for (const auto& m : f.at("models")) kinds[m.at(0).get<double>()] = m.at(1).get<std::string>();
+  std::map<std::string, nlohmann::json> out;
+  for (const auto& v : f.at("variants")) {
+    out[kinds.at(v.at(0).get<double>())] = nlohmann::json(std::vector<int>(v.begin() + 1, v.end()));
+  }
+  return out;
+}
+
+TEST_F(GameSceneTest, TheTowersModelsShowTheBandsOfTheLevelsBought) {
+  FrameSnapshot snapshot;
+  engine.loop.Frame(1.0 / 60);
+  EXPECT_TRUE(TowerVariants(engine, snapshot).empty()) << "nothing bought yet: the plain tower";
+
+  StartRun();
+  gm().coinAmount = 1e9f;
+  UpgradeManager& um = *UpgradeManager::instance;
+  UpgradePanelUI& panel = *UpgradePanelUI::instance;
+  auto buy = [&](ItemEffect e, int times) {
+    const ItemRef item = um.ItemWith(e);
+    ASSERT_TRUE(item);
+    for (int n = 0; n < times; ++n) {
+      if (item.category == 0) panel.UpgradeAttack(item.index, false, false);
+      if (item.category == 1) panel.UpgradeDefense(item.index, false, false);
+    }
+    engine.loop.Frame(1.0 / 60);
+  };
+  buy(ItemEffect::GunDamage, 4);
+  EXPECT_TRUE(TowerVariants(engine, snapshot).empty()) << "four levels are not yet the first band";
+  buy(ItemEffect::GunDamage, 1);
+  buy(ItemEffect::GunReach, 20);
+  // Armour counts health and both defences together: 10 levels in all make its first band.
+  buy(ItemEffect::TowerHealth, 4);
+  buy(ItemEffect::DefensePercent, 3);
+  buy(ItemEffect::AbsDefense, 3);
+  const auto shown = TowerVariants(engine, snapshot);
+  for (const char* kind : {"tower", "tower.part0", "tower.part1", "tower.part2", "tower.part3", "gun.weapon"}) {
+    ASSERT_EQ(shown.count(kind), 1u) << kind;
+    EXPECT_EQ(shown.at(kind), nlohmann::json::parse("[1,0,2,1]")) << kind << ": damage, rate, reach, armour";
+  }
+  EXPECT_EQ(shown.size(), 6u) << "only the tower's own models";
+  // The levels are the game's own: the bands leave every value as it was.
+  EXPECT_EQ(um.LevelOf(ItemEffect::GunDamage), 5);
+}
+
+TEST(TowerLookTest, ABandBeginsAtItsStepAndStopsAtTheTop) {
+  struct Case {
+    TowerLook::Line line;
+    int level, band;
+  };
+  for (const Case& c : {Case{TowerLook::kDamage, 0, 0}, Case{TowerLook::kDamage, 4, 0}, Case{TowerLook::kDamage, 5, 1},
+                        Case{TowerLook::kRate, 19, 1}, Case{TowerLook::kRate, 20, 2}, Case{TowerLook::kReach, 59, 2},
+                        Case{TowerLook::kReach, 60, 3}, Case{TowerLook::kReach, 1'000'000, 3},
+                        Case{TowerLook::kArmour, 9, 0}, Case{TowerLook::kArmour, 10, 1}, Case{TowerLook::kArmour, 120, 3},
+                        Case{TowerLook::kDamage, -3, 0}}) {
+    EXPECT_EQ(TowerLook::Band(c.line, c.level), c.band) << c.line << " at level " << c.level;
+  }
 }
 
 TEST_F(GameSceneTest, TheDefenceVolumesCarryTheTagsEnemiesReactTo) {

@@ -421,3 +421,39 @@ TEST(FrameSnapshotTest, DescribingTheFrameHandsNothingOver) {
   }
   EXPECT_TRUE(rig.Frame().at("sounds").empty()) << "and not handed over twice";
 }
+
+TEST(FrameSnapshotTest, AModelsVariantNumbersTravelWithItsIdOrIndexOnlyWhileAnyIsSet) {
+  Rig rig;
+  Scene& scene = *rig.engine.loop.scene();
+  Model* plain = scene.CreateObject("plain")->AddComponent<Model>("tower");
+  Model* dressed = scene.CreateObject("dressed")->AddComponent<Model>("gun.weapon");
+  dressed->variant = {2, 0, 3, 1};
+  GameObject* hiddenOne = scene.CreateObject("hiddenDressed");
+  hiddenOne->AddComponent<Model>("gun")->variant = {1, 1, 1, 1};
+  hiddenOne->SetActive(false);
+
+  json f = rig.Frame();
+  ASSERT_EQ(f.at("variants").size(), 1u) << "only the shown model whose numbers are set: " << f.at("variants").dump();
+  const json& v = f.at("variants").at(0);
+  EXPECT_EQ(v.at(0).get<double>(), static_cast<double>(FrameSnapshot::IdOf(dressed->gameObject()->id())));
+  EXPECT_EQ(v, json::array({v.at(0), 2, 0, 3, 1}));
+
+  std::vector<std::string> names;
+  ReadBinary binary(rig.snapshot.WriteBinary(rig.engine, true), names);
+  const json& bv = binary.text.at("variants");
+  ASSERT_EQ(bv.size(), 1u);
+  const auto index = bv.at(0).at(0).get<size_t>();
+  ASSERT_LT(index, binary.kinds.size());
+  EXPECT_EQ(binary.kinds[index], "gun.weapon");
+  EXPECT_EQ(binary.ids[index], v.at(0).get<double>());
+  EXPECT_EQ(bv.at(0), json::array({index, 2, 0, 3, 1}));
+
+  // Set back to all 0 (and another set), the frame follows at once.
+  dressed->variant = {};
+  plain->variant[3] = 255;
+  ReadBinary next(rig.snapshot.WriteBinary(rig.engine, false), names);
+  ASSERT_EQ(next.text.at("variants").size(), 1u);
+  const auto at = next.text.at("variants").at(0).at(0).get<size_t>();
+  EXPECT_EQ(next.kinds.at(at), "tower");
+  EXPECT_EQ(next.text.at("variants").at(0).at(4), 255);
+}

@@ -32,7 +32,11 @@ const freePort = () => new Promise((done, fail) => {
 class WebDriver {
   static async start() {
     const port = await freePort();
-    const proc = spawn(DRIVER, [`--port=${port}`, '--host=127.0.0.1'], { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+    // The page is composited without GL: under a busy machine Mesa's software renderer, which xvfb
+    // leaves WebKit, now and then crashed the web process on the compositing thread (about one
+    // smoke in twenty at a load of 30). The game's WebGL canvas is drawn the same either way.
+    const env = { ...process.env, WEBKIT_DISABLE_COMPOSITING_MODE: '1' };
+    const proc = spawn(DRIVER, [`--port=${port}`, '--host=127.0.0.1'], { stdio: ['ignore', 'ignore', 'pipe'], detached: true, env });
     const d = new WebDriver(`http://127.0.0.1:${port}`, proc);
     try {
       for (let i = 0; i < 200; i++) {
@@ -157,6 +161,7 @@ test('WebKit: boot, a refused tap, an advertisement, a reload that keeps the sav
     await driver.run(NOTE_PROBLEMS);
   };
   const keep = async () => problems.push(...(await driver.run(() => window.smokeProblems ?? [])));
+  // A crash of the web process shows only in what the browser wrote: it goes with the failure.
   await playSmoke({
     goto: async (url) => {
       await driver.send('POST', `${driver.session}/url`, { url });
@@ -173,5 +178,8 @@ test('WebKit: boot, a refused tap, an advertisement, a reload that keeps the sav
       await keep();
       return problems;
     },
-  }, site.base, (step) => console.log(`# webkit: ${step}`));
+  }, site.base, (step) => console.log(`# webkit: ${step}`)).catch((e) => {
+    e.message += `\nthe driver and browser wrote:\n${driver.said}`;
+    throw e;
+  });
 });

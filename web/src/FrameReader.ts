@@ -17,6 +17,8 @@ interface FrameText extends FrameCommon {
   whole: 0 | 1;
   names: [number, ...string[]];
   labels: [number, Span[]][];
+  // The models that show a variant of their kind: [model index, a, b, c, d] (their variant numbers).
+  variants: number[][];
   order: number[] | null;
 }
 

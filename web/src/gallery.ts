@@ -1,9 +1,11 @@
 // Every model kind from its four sides (front, right, back, left), each with its
 // name: the page for checking that each kind reads at a glance and that every side
 // of it is finished (index.html?gallery). Drawn with the battle's own light.
-import { Color, DirectionalLight, HemisphereLight, Object3D, OrthographicCamera, Scene, Vector3, WebGLRenderer } from 'three';
+import { Color, Object3D, OrthographicCamera, Scene, Vector3, WebGLRenderer } from 'three';
 
-import { buildModel } from './view/models';
+import { addBattleLights } from './view/light';
+import { buildModel, TOP_BAND } from './view/models';
+import { packVariant } from './view/variant';
 
 export const KINDS = [
   'tower', 'tower.part0', 'tower.part1', 'tower.part2', 'tower.part3', 'gun', 'gunner', 'gun.weapon', 'gun.lobby',
@@ -16,6 +18,22 @@ export const KINDS = [
   'helicopter', 'helicopter.rotor', 'orb', 'orb.glow', 'lightningball', 'lightningball.glow', 'deathray', 'wings',
   'ankh', 'fence', 'ring.knockback', 'ring.shockwave', 'fx.muzzle', 'fx.rapidfire', 'fx.capacitor', 'fx.quicksand',
   'something.unknown',
+];
+
+// The tower's models once more at every band of the levels bought (every line at that band), so
+// that each band's parts can be checked.
+const BANDED = ['tower', 'tower.part0', 'tower.part1', 'tower.part2', 'tower.part3', 'gun.weapon'];
+interface Cell {
+  kind: string;
+  variant: number;  // packed (view/variant.ts)
+  name: string;
+}
+export const CELLS: Cell[] = [
+  ...KINDS.map((kind) => ({ kind, variant: 0, name: kind })),
+  ...Array.from({ length: TOP_BAND }, (_, b) => BANDED.map((kind) => {
+    const band = b + 1;
+    return { kind, variant: packVariant([band, band, band, band]), name: `${kind} ×${band}` };
+  })).flat(),
 ];
 
 const SIDES = ['front', 'right', 'back', 'left'];
@@ -32,10 +50,7 @@ export function showGallery(root: HTMLElement): void {
   renderer.setPixelRatio(Math.min(window.devicePixelRatio || 1, 2));
   const scene = new Scene();
   scene.background = new Color('#5d8bb5');
-  scene.add(new HemisphereLight('#e3f2fd', '#6d5a44', 1.6));
-  const sun = new DirectionalLight('#fff4e0', 2.2);
-  sun.position.set(-30, 60, 25);
-  scene.add(sun);
+  addBattleLights(scene);
   // Seen a little from above, without perspective, so every cell is drawn at one size.
   const camera = new OrthographicCamera(-1, 1, 1, -1, 0.1, 2000);
   // Each kind in a cell of its own: its four sides side by side, its name under them.
@@ -43,9 +58,11 @@ export function showGallery(root: HTMLElement): void {
   const side = 3.4;
   const cellW = side * 4 + 3;
   const cellH = 7;
-  const items: { o: Object3D; el: HTMLDivElement | null }[] = [];
-  const rows = Math.ceil(KINDS.length / perRow);
-  KINDS.forEach((kind, i) => {
+  const items: { o: Object3D; el: HTMLDivElement | null; kind: string; variant: number }[] = [];
+  const rows = Math.ceil(CELLS.length / perRow);
+  // What each cell shows, for tests: its kind, look and how many meshes its model has.
+  const shown: { kind: string; variant: number; name: string; meshes: number }[] = [];
+  CELLS.forEach(({ kind, variant, name }, i) => {
     const cx = ((i % perRow) - (perRow - 1) / 2) * cellW;
     // Rows stand one above the other, as on shelves.
     const cy = -Math.floor(i / perRow) * cellH;
@@ -54,7 +71,7 @@ export function showGallery(root: HTMLElement): void {
       o.position.set(cx + (s - 1.5) * side, cy, 0);
       // Models face -Z; the camera looks at them from +Z: the first copy turned to face it.
       o.rotation.y = Math.PI + (s * Math.PI) / 2;
-      const model = buildModel(kind, '').pose;
+      const model = buildModel(kind, '', variant).pose;
       // Big models (the tower's base, the helicopter) drawn to fit their cell.
       o.add(model);
       o.updateMatrixWorld(true);
@@ -62,14 +79,24 @@ export function showGallery(root: HTMLElement): void {
       let el: HTMLDivElement | null = null;
       if (s === 0) {
         el = document.createElement('div');
-        el.textContent = kind;
+        el.textContent = name;
+        let meshes = 0;
+        model.traverse((c) => { if ((c as { isMesh?: boolean }).isMesh) meshes++; });
+        shown.push({ kind, variant, name, meshes });
         el.style.cssText = 'position:absolute;transform:translate(-50%,0);text-shadow:0 1px 2px #000;white-space:nowrap';
         labels.appendChild(el);
       }
-      items.push({ o, el });
+      items.push({ o, el, kind, variant });
     });
   });
   fitCells(items.map((it) => it.o), side * 0.45, cellH * 0.7);
+  // A band's model at its plain model's size, so that what grows with the band shows as growth.
+  for (const it of items) {
+    if (!it.variant) continue;
+    const plain = items.find((p) => p.kind === it.kind && p.variant === 0);
+    if (plain) it.o.scale.copy(plain.o.scale);
+  }
+  Object.assign(window, { thunderholdGallery: { cells: shown } });
   const tmp = new Vector3();
   const draw = () => {
     const w = window.innerWidth;

@@ -80,4 +80,6 @@ export interface FrameCommon {
 
 export interface Frame extends FrameCommon {
   models: ModelEntry[];
+  // The models that show a variant of their kind: [id, a, b, c, d] (their variant numbers).
+  variants: number[][];
 }

@@ -31,6 +31,10 @@ export interface KindInfo {
   role: Role;
   k: number;            // drawn this much larger
   weapon: boolean;      // an enemy part that is its weapon or a piece of it (else its hat)
+  // Which look of the kind the core asks for (its variant numbers packed, view/variant.ts; 0 the
+  // plain one), and the records of the kind's other looks, made on first sight.
+  variant: number;
+  looks?: Map<number, KindInfo>;
 }
 
 const TOWER_KINDS = /^(tower\.part\d+|gun|gunner|gun\.weapon|gun\.lobby|fx\.muzzle|fx\.smoke|fx\.upgrade|fx\.rapidfire|fx\.capacitor|bullet\.case)$/;
@@ -42,7 +46,7 @@ const known = new Map<string, KindInfo>();
 export function kindInfo(kind: string): KindInfo {
   const had = known.get(kind);
   if (had) return had;
-  const info: KindInfo = { kind, role: Role.Other, k: drawScale(kind), weapon: false };
+  const info: KindInfo = { kind, role: Role.Other, k: drawScale(kind), weapon: false, variant: 0 };
   let m: RegExpMatchArray | null;
   if (kind === 'tower') info.role = Role.TowerFoot;
   else if (TOWER_KINDS.test(kind)) info.role = Role.Tower;
@@ -55,6 +59,19 @@ export function kindInfo(kind: string): KindInfo {
     info.weapon = m[1] === 'weapon';
   } else if (/^enemy\.\w+$/.test(kind)) info.role = Role.EnemyBody;
   known.set(kind, info);
+  return info;
+}
+
+// The record of a kind drawn in one of its looks: one per (kind, look) for the page's life, so that
+// a view is made again only when the look changes, and views of each look are kept apart.
+export function lookInfo(plain: KindInfo, variant: number): KindInfo {
+  if (variant === 0) return plain;
+  const looks = plain.looks ??= new Map();
+  let info = looks.get(variant);
+  if (!info) {
+    info = { kind: plain.kind, role: plain.role, k: plain.k, weapon: plain.weapon, variant };
+    looks.set(variant, info);
+  }
   return info;
 }
 

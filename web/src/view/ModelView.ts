@@ -22,14 +22,15 @@ const FLASH = 0.09;
 
 // Each kind's bounding sphere around its origin, in its own units: worked out once per kind.
 const bounds = new Map<string, Sphere>();
-function boundsOf(kind: string, built: Built): Sphere {
-  let s = bounds.get(kind);
+function boundsOf(kind: string, variant: number, built: Built): Sphere {
+  const key = variant ? `${kind}#${variant}` : kind;
+  let s = bounds.get(key);
   if (!s) {
     const box = new Box3().setFromObject(built.pose);
     s = box.isEmpty() ? new Sphere(new Vector3(), 0) : box.getBoundingSphere(new Sphere());
     // Room for what the animations swing out (a raised arm, a weapon).
     s.radius = s.radius * 1.3 + 0.2;
-    bounds.set(kind, s);
+    bounds.set(key, s);
   }
   return s;
 }
@@ -105,14 +106,15 @@ export class ModelView {
   constructor(readonly info: KindInfo, material: string) {
     const kind = info.kind;
     this.kind = kind;
-    this.built = buildModel(kind, material);
+    this.built = buildModel(kind, material, info.variant);
     this.palette = mapPalette(kind);
-    this.bound = boundsOf(kind, this.built);
+    this.bound = boundsOf(kind, info.variant, this.built);
     this.root.add(this.built.pose);
     this.root.matrixAutoUpdate = true;
     // A textured surface is drawn by the scene itself; everything else goes through the batches.
     this.batched = !this.built.surface;
-    this.rig = new Flattened(this.root, this.built, this.batched ? kind : '');
+    this.rig = new Flattened(this.root, this.built,
+      !this.batched ? '' : info.variant ? `${kind}#${info.variant}` : kind);
     this.joints = jointsOf(this.rig, this.built);
   }
 

@@ -3,10 +3,8 @@
 // bright, high-contrast light that reads on a phone at a glance.
 import {
   Color,
-  DirectionalLight,
   Fog,
   Frustum,
-  HemisphereLight,
   Matrix4,
   MeshBasicMaterial,
   PerspectiveCamera,
@@ -20,11 +18,13 @@ import type { Span } from '../snapshot';
 import { Batcher } from './batcher';
 import type { Rect } from './BattleFraming';
 import { Bursts } from './Bursts';
-import { grownPlace, type KindInfo, kindInfo, Role } from './DrawScale';
+import { grownPlace, type KindInfo, kindInfo, lookInfo, Role } from './DrawScale';
 import { setPosition, setRotation, toView } from './coords';
+import { addBattleLights } from './light';
 import { materialShapesLook } from './models';
 import { ModelView } from './ModelView';
 import { drawnStep, Motion, TRANSFORM } from './Motion';
+import { packVariant } from './variant';
 
 
 export interface WorldLabel {
@@ -76,6 +76,7 @@ export class World {
   private slotBody = new Int32Array(4096);
   private partOf = new Int32Array(1024);   // by model index: the body drawing it, or -1
   private holds = new Uint8Array(1024);    // by body's model index: 1 its hat, 2 its weapon is on it
+  private looks = new Float64Array(1024);  // by model index: its variant numbers packed, 0 for most
   // The parts drawn by their bodies this frame: their ids and kinds (for kindOf).
   private partIds = new Float64Array(1024);
   private readonly partKinds: KindInfo[] = [];
@@ -112,10 +113,7 @@ export class World {
     this.renderer.setPixelRatio(pixelRatio);
     this.scene.background = new Color('#8ec5f0');
     this.scene.fog = new Fog('#8ec5f0', 200, 330);
-    this.scene.add(new HemisphereLight('#e3f2fd', '#6d5a44', 1.6));
-    const sun = new DirectionalLight('#fff4e0', 2.2);
-    sun.position.set(-30, 60, 25);
-    this.scene.add(sun);
+    addBattleLights(this.scene);
     this.batcher = new Batcher(this.scene);
     this.bursts = new Bursts(this.scene);
   }
@@ -193,7 +191,11 @@ export class World {
     this.labelCount = 0;
     this.batcher.begin();
     this.belong(f);
+    // The few models that show a look of their own (the tower's parts for the levels bought).
+    const looks = f.variants;
+    for (const e of looks) if (e[0] < f.models) this.looks[e[0]] = packVariant(e, 1);
     for (let i = 0; i < f.models; i++) if (this.partOf[i] < 0) this.place(f, i, gameDt);
+    for (const e of looks) if (e[0] < f.models) this.looks[e[0]] = 0;
     this.dropUnseen();
     this.batcher.end();
     this.labels.length = this.labelCount;
@@ -232,6 +234,7 @@ export class World {
       this.partOf = new Int32Array(n * 2);
       this.holds = new Uint8Array(n * 2);
       this.partIds = new Float64Array(n * 2);
+      this.looks = new Float64Array(n * 2);
     }
     this.parts = 0;
     const m = f.floats;
@@ -329,7 +332,8 @@ export class World {
 
   private place(f: FrameView, i: number, gameDt: number): void {
     const id = f.ids[i];
-    const info = this.modelInfo[i];
+    // A new look is a new view: its parts are built once, when the look changes.
+    const info = lookInfo(this.modelInfo[i], this.looks[i]);
     const m = f.floats;
     const at = i * MODEL_FLOATS;
     const materialCode = m[at + M.material];
@@ -436,11 +440,22 @@ export class World {
     return '';
   }
 
-  stats(): { models: number; drawCalls: number; triangles: number; particles: number; quality: number } {
+  // The look drawn for an object id: its variant numbers packed (view/variant.ts) and how many
+  // meshes its model has; null when it is not drawn as a model of its own.
+  lookOf(id: number): { kind: string; variant: number; meshes: number } | null {
+    const v = this.viewOf(id);
+    if (!v) return null;
+    let meshes = 0;
+    v.built.pose.traverse((o) => { if ((o as { isMesh?: boolean }).isMesh) meshes++; });
+    return { kind: v.info.kind, variant: v.info.variant, meshes };
+  }
+
+  // `batches`: the draw calls of the models alone (the bursts and textured surfaces apart).
+  stats(): { models: number; drawCalls: number; batches: number; triangles: number; particles: number; quality: number } {
     const r = this.renderer.info.render;
     return {
-      models: this.live.length, drawCalls: r.calls, triangles: r.triangles, particles: this.bursts.active(),
-      quality: this.quality,
+      models: this.live.length, drawCalls: r.calls, batches: this.batcher.drawCalls(), triangles: r.triangles,
+      particles: this.bursts.active(), quality: this.quality,
     };
   }
 }

@@ -23,6 +23,8 @@ import {
   TorusGeometry,
 } from 'three';
 
+import { bakedLight } from './light';
+
 export type Shape =
   | 'box' | 'sphere' | 'hemisphere' | 'cylinder' | 'cylinder8' | 'cone' | 'cone4'
   | 'torus' | 'ring' | 'octa' | 'ico' | 'rock' | 'disc' | 'blob' | 'dome' | 'lump';
@@ -38,14 +40,11 @@ export function setShading(s: Shading): void {
   shading = s;
 }
 
-// Light from above and a little from the front left, as the lit scene's sun and sky give it.
+// The battle's key and fill light on every face (view/light.ts), as the lit scene's lights give it.
 function bakeShading(g: BufferGeometry): void {
   const n = g.getAttribute('normal');
   const colors = new Float32Array(n.count * 3);
-  for (let i = 0; i < n.count; i++) {
-    const b = Math.min(1.15, 0.62 + 0.33 * n.getY(i) + 0.1 * (-0.45 * n.getX(i) + 0.55 * n.getZ(i)));
-    colors[i * 3] = colors[i * 3 + 1] = colors[i * 3 + 2] = b;
-  }
+  for (let i = 0; i < n.count; i++) bakedLight(n.getX(i), n.getY(i), n.getZ(i), colors, i * 3);
   g.setAttribute('color', new BufferAttribute(colors, 3));
 }
 

@@ -15,6 +15,8 @@ import {
 } from 'three';
 
 import { joint, part, type Look } from './kit';
+import { groundTone } from './light';
+import { variantNumber } from './variant';
 
 export interface Built {
   // Under the core's transform: what animations move.
@@ -36,7 +38,8 @@ export interface Built {
   pieces?: Object3D[];
 }
 
-type Builder = (pose: Group, b: Built, material: string) => void;
+// `variant`: the model's variant numbers packed (view/variant.ts), 0 for the plain look.
+type Builder = (pose: Group, b: Built, material: string, variant?: number) => void;
 
 // ------------------------------------------------------------------ palette
 
@@ -86,7 +89,7 @@ function figure(pose: Group, b: Built, look: EnemyLook): void {
 }
 
 function shadow(pose: Group, size: number): void {
-  part(pose, 'blob', { color: '#000000', opacity: 0.28 }, [0, 0.02, 0], [size, 1, size]);
+  part(pose, 'blob', { color: '#000000', opacity: 0.34 }, [0, 0.02, 0], [size, 1, size]);
 }
 
 const enemyBody: Record<string, Builder> = {
@@ -220,9 +223,81 @@ const tankPart: Record<string, Builder> = {
 
 // ------------------------------------------------------------------ the tower and its gun
 
+// What the tower shows of the levels bought: the core's bands (0 … 3) of the gun's damage, its rate
+// of fire, its reach and the tower's armour, in its variant numbers in that order
+// (upgrades/TowerLook.h). Every added part is plain and solid, so it joins its model's one shape:
+// a higher band draws more parts in the same number of draw calls.
+export const TOP_BAND = 3;
+interface Bands {
+  damage: number;
+  rate: number;
+  reach: number;
+  armour: number;
+}
+function bandsOf(variant = 0): Bands {
+  const band = (i: number) => Math.min(TOP_BAND, variantNumber(variant, i));
+  return { damage: band(0), rate: band(1), reach: band(2), armour: band(3) };
+}
+
+const PLATE = '#546e7a';
+const PLATE_LIGHT = '#78909c';
+
+// Steel plates bolted over a piece's four corners, the sides and back faced too from the second
+// band on (the front keeps its door and arrow slit clear).
+function armourPlates(p: Group, faced: boolean): void {
+  for (const x of [-1.5, 1.5]) {
+    for (const z of [-1.5, 1.5]) part(p, 'box', PLATE, [x, 0, z], [0.55, 1.96, 0.55]);
+  }
+  if (!faced) return;
+  for (const [x, z, sx, sz] of [[1.56, 0, 0.1, 1.5], [-1.56, 0, 0.1, 1.5], [0, 1.56, 1.5, 0.1]]) {
+    part(p, 'box', PLATE_LIGHT, [x, -0.15, z], [sx, 1.1, sz]);
+    part(p, 'box', GOLD, [x, 0.45, z], [sx === 0.1 ? 0.12 : 1.3, 0.1, sz === 0.1 ? 0.12 : 1.3]);
+  }
+}
+
+// The gun: damage makes its barrels longer and heavier (a muzzle brake, a shroud, gold at the
+// muzzle), rate of fire hangs ammunition drums on it and at the top band a second pair of barrels,
+// reach adds a scope, an aerial and at the top band a range dish.
+function gunWeapon(p: Group, b: Bands): void {
+  const length = [0.9, 1.2, 1.45, 1.7][b.damage];
+  const bore = [0.13, 0.14, 0.16, 0.18][b.damage];
+  const front = -0.1 - length;
+  part(p, 'box', '#37474f', [0, 0.55, 0.05], [0.6, 0.42, 0.8]);
+  const rows = b.rate >= TOP_BAND ? [0.6, 0.4] : [0.6];
+  for (const y of rows) {
+    for (const x of [-0.12, 0.12]) part(p, 'cylinder8', '#263238', [x, y, -0.1 - length / 2], [bore, length, bore], [90, 0, 0]);
+  }
+  part(p, 'box', GOLD, [0, 0.8, 0.05], [0.2, 0.06, 0.6]);
+  const lowest = rows[rows.length - 1];
+  const barrelsH = 0.6 - lowest + 0.24;
+  const barrelsY = (0.6 + lowest) / 2;
+  if (b.damage >= 1) part(p, 'box', '#37474f', [0, barrelsY, front], [0.52, barrelsH, 0.18]);
+  if (b.damage >= 2) part(p, 'box', '#455a64', [0, barrelsY, -0.1 - length * 0.3], [0.46, barrelsH + 0.04, length * 0.42]);
+  if (b.damage >= TOP_BAND) part(p, 'box', GOLD, [0, barrelsY, front - 0.1], [0.54, barrelsH + 0.02, 0.05]);
+  // Drums on the right, then the left too.
+  for (const side of b.rate >= 2 ? [1, -1] : b.rate >= 1 ? [1] : []) {
+    part(p, 'cylinder8', '#6d4c41', [0.44 * side, 0.52, 0.1], [0.42, 0.26, 0.42], [0, 0, 90]);
+    part(p, 'box', GOLD, [0.58 * side, 0.52, 0.1], [0.04, 0.1, 0.3]);
+  }
+  if (b.reach >= 1) {
+    part(p, 'cylinder8', '#263238', [0.18, 0.88, -0.05], [0.13, 0.55, 0.13], [90, 0, 0]);
+    part(p, 'box', '#81d4fa', [0.18, 0.88, -0.33], [0.1, 0.1, 0.02]);
+  }
+  if (b.reach >= 2) {
+    part(p, 'box', '#263238', [-0.22, 1.15, 0.35], [0.05, 0.8, 0.05]);
+    part(p, 'box', GOLD, [-0.22, 1.58, 0.35], [0.11, 0.11, 0.11]);
+  }
+  if (b.reach >= TOP_BAND) {
+    part(p, 'box', '#455a64', [0.05, 1.0, 0.42], [0.1, 0.5, 0.1]);
+    part(p, 'cylinder', STEEL, [0.05, 1.38, 0.5], [1.1, 0.08, 1.1], [65, 0, 0]);
+    part(p, 'box', '#263238', [0.05, 1.4, 0.36], [0.08, 0.08, 0.4]);
+  }
+}
+
 function towerPart(i: number): Builder {
-  return (p) => {
+  return (p, _b, _m, variant) => {
     // Each piece is 2 tall around its origin; the top one is a parapet around the gun.
+    const armour = bandsOf(variant).armour;
     const stone = i % 2 === 0 ? STONE : STONE_DARK;
     if (i < 3) {
       part(p, 'box', stone, [0, 0, 0], [3, 2, 3]);
@@ -233,23 +308,37 @@ function towerPart(i: number): Builder {
         part(p, 'box', '#263238', [-1.51, 0.1, 0], [0.04, 0.8, 0.3]);
       }
       if (i === 0) part(p, 'box', '#5d4037', [0, -0.35, -1.52], [0.9, 1.3, 0.06]);  // door
+      // The plates climb the tower band by band: the lowest piece first, all three at the top band.
+      if (armour > i) armourPlates(p, armour >= 2);
       return;
     }
     part(p, 'box', STONE, [0, -0.85, 0], [3.3, 0.3, 3.3]);
     for (const [x, z, sx, sz] of [[0, -1.5, 3.3, 0.3], [0, 1.5, 3.3, 0.3], [-1.5, 0, 0.3, 3.3], [1.5, 0, 0.3, 3.3]]) {
-      part(p, 'box', STONE_DARK, [x, -0.45, z], [sx, 0.5, sz]);
+      part(p, 'box', armour >= 2 ? PLATE : STONE_DARK, [x, -0.45, z], [sx, 0.5, sz]);
     }
     for (const x of [-1.5, 1.5]) {
-      for (const z of [-1.5, 1.5]) part(p, 'box', STONE, [x, -0.05, z], [0.5, 0.35, 0.5]);
+      for (const z of [-1.5, 1.5]) {
+        part(p, 'box', STONE, [x, -0.05, z], [0.5, 0.35, 0.5]);
+        // The top band crowns the battlements with gold and spikes.
+        if (armour >= TOP_BAND) {
+          part(p, 'box', GOLD, [x, 0.16, z], [0.58, 0.1, 0.58]);
+          part(p, 'cone4', STEEL, [x, 0.45, z], [0.35, 0.5, 0.35]);
+        }
+      }
     }
     part(p, 'box', TRIM, [0, -0.68, -1.66], [1.0, 0.2, 0.04]);
   };
 }
 
 const world: Record<string, Builder> = {
-  tower: (p) => {
+  tower: (p, _b, _m, variant) => {
     part(p, 'cylinder8', '#8a8d91', [0, 0.2, 0], [5.2, 0.4, 5.2]);
     part(p, 'cylinder8', '#6f7378', [0, 0.05, 0], [6.2, 0.1, 6.2]);
+    // Armour raises the foot: a steel step from the first band, a gold edge on it at the top.
+    const armour = bandsOf(variant).armour;
+    if (armour >= 1) part(p, 'cylinder8', PLATE_LIGHT, [0, 0.52, 0], [4.5, 0.24, 4.5]);
+    if (armour >= 2) part(p, 'cylinder8', PLATE, [0, 0.7, 0], [3.9, 0.14, 3.9]);
+    if (armour >= TOP_BAND) part(p, 'cylinder8', GOLD, [0, 0.41, 0], [5.3, 0.05, 5.3]);
     shadow(p, 7);
   },
   gun: (p) => {
@@ -264,12 +353,7 @@ const world: Record<string, Builder> = {
     part(p, 'box', '#1565c0', [-0.3, 0.6, 0.45], [0.14, 0.14, 0.5]);
     part(p, 'box', '#1565c0', [0.3, 0.6, 0.45], [0.14, 0.14, 0.5]);
   },
-  'gun.weapon': (p) => {
-    part(p, 'box', '#37474f', [0, 0.55, 0.05], [0.6, 0.42, 0.8]);
-    part(p, 'cylinder8', '#263238', [-0.12, 0.6, -0.55], [0.13, 0.9, 0.13], [90, 0, 0]);
-    part(p, 'cylinder8', '#263238', [0.12, 0.6, -0.55], [0.13, 0.9, 0.13], [90, 0, 0]);
-    part(p, 'box', GOLD, [0, 0.8, 0.05], [0.2, 0.06, 0.6]);
-  },
+  'gun.weapon': (p, _b, _m, variant) => gunWeapon(p, bandsOf(variant)),
   'gun.lobby': (p, b) => {
     part(p, 'cylinder', '#455a64', [0, 0.15, 0], [2.0, 0.3, 2.0]);
     const head = joint(p, [0, 0.9, 0]);
@@ -499,16 +583,19 @@ function rng(seed: number): () => number {
 
 const MAP_GROUND = ['#c8a96a', '#b9d3e0', '#6b3b2e', '#4a5568'];
 
-// Each map's own light: sky and haze behind the field, and a second ground tone for its patches.
+// Each map's own light: sky and haze behind the field, a second ground tone for its patches, and
+// how much of the battle's light its field takes (view/light.ts: less on the dark fields, so that
+// the figures on them stand out).
 export interface MapPalette {
   sky: string;
   patch: string;
+  groundLight: number;
 }
 const MAP_PALETTES: MapPalette[] = [
-  { sky: '#f3c98b', patch: '#b8955a' },  // desert outpost: a warm, dusty afternoon
-  { sky: '#cfe8f7', patch: '#e8f1f6' },  // frozen canyon: a pale winter sky
-  { sky: '#5a2a22', patch: '#3e2723' },  // lava fortress: smoke lit from below
-  { sky: '#39415a', patch: '#5a6677' },  // thunder peak: storm clouds
+  { sky: '#f3c98b', patch: '#b8955a', groundLight: 0.82 },  // desert outpost: a warm, dusty afternoon
+  { sky: '#cfe8f7', patch: '#e8f1f6', groundLight: 0.86 },  // frozen canyon: a pale winter sky
+  { sky: '#5a2a22', patch: '#3e2723', groundLight: 0.58 },  // lava fortress: smoke lit from below
+  { sky: '#39415a', patch: '#5a6677', groundLight: 0.62 },  // thunder peak: storm clouds
 ];
 export function mapPalette(kind: string): MapPalette | null {
   const m = kind.match(/^map\.(\d+)$/);
@@ -517,7 +604,9 @@ export function mapPalette(kind: string): MapPalette | null {
 
 function mapBuilder(index: number): Builder {
   return (p, _b, material) => {
-    const ground = /^#[0-9a-f]{6}$/i.test(material) ? material : MAP_GROUND[index] ?? '#8d8d8d';
+    const palette = MAP_PALETTES[index];
+    const light = palette?.groundLight ?? 0.84;
+    const ground = groundTone(/^#[0-9a-f]{6}$/i.test(material) ? material : MAP_GROUND[index] ?? '#8d8d8d', light);
     part(p, 'disc', ground, [0, -0.5, 0], [700, 1, 700]);
     // The tower's yard.
     part(p, 'disc', { color: '#ffffff', opacity: 0.1 }, [0, 0.02, 0], [16, 0.01, 16]);
@@ -530,9 +619,9 @@ function mapBuilder(index: number): Builder {
       }
     };
     // Patches of the second tone break the ground up, near the tower too.
-    const palette = MAP_PALETTES[index];
     if (palette) {
-      place(28, 10, 60, (x, z, s) => part(p, 'disc', palette.patch, [x, -0.47, z], [7 * s, 1, 4.5 * s]));
+      const patch = groundTone(palette.patch, light);
+      place(28, 10, 60, (x, z, s) => part(p, 'disc', patch, [x, -0.47, z], [7 * s, 1, 4.5 * s]));
     }
     // Low scenery between the yard and the far ring: seen in every battle, never taller than a
     // soldier's knee, so nothing hides an enemy.
@@ -642,10 +731,10 @@ function builderFor(kind: string): Builder {
   return neutral;
 }
 
-export function buildModel(kind: string, material: string): Built {
+export function buildModel(kind: string, material: string, variant = 0): Built {
   const pose = new Group();
   const b: Built = { pose };
-  builderFor(kind)(pose, b, material);
+  builderFor(kind)(pose, b, material, variant);
   return b;
 }
 
