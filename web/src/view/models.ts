@@ -255,29 +255,27 @@ function armourPlates(p: Group, faced: boolean): void {
   }
 }
 
-// The gun: damage makes its barrels longer and heavier (a muzzle brake, a shroud, gold at the
-// muzzle), rate of fire hangs ammunition drums on it and at the top band a second pair of barrels,
-// reach adds a scope, an aerial and at the top band a range dish.
+// The gun: damage makes its barrels heavier (thicker, a muzzle brake, a shroud, gold at the
+// muzzle), rate of fire hangs ammunition drums on it and at the top band a second pair of barrels
+// beside the first, reach adds a scope, an aerial and at the top band a range dish. The muzzles
+// stay where the core's muzzle is (its flash and rounds start there), one unit ahead.
 function gunWeapon(p: Group, b: Bands): void {
-  const length = [0.9, 1.2, 1.45, 1.7][b.damage];
-  const bore = [0.13, 0.14, 0.16, 0.18][b.damage];
-  const front = -0.1 - length;
-  part(p, 'box', '#37474f', [0, 0.55, 0.05], [0.6, 0.42, 0.8]);
-  const rows = b.rate >= TOP_BAND ? [0.6, 0.4] : [0.6];
-  for (const y of rows) {
-    for (const x of [-0.12, 0.12]) part(p, 'cylinder8', '#263238', [x, y, -0.1 - length / 2], [bore, length, bore], [90, 0, 0]);
-  }
+  const bore = [0.13, 0.16, 0.19, 0.22][b.damage];
+  const muzzle = -1.0;
+  const back = -0.1;
+  const length = back - muzzle;
+  part(p, 'box', '#37474f', [0, 0.55, 0.05], [0.6 + 0.06 * b.damage, 0.42, 0.8]);
+  const xs = b.rate >= TOP_BAND ? [-0.36, -0.12, 0.12, 0.36] : [-0.12, 0.12];
+  for (const x of xs) part(p, 'cylinder8', '#263238', [x, 0.6, (back + muzzle) / 2], [bore, length, bore], [90, 0, 0]);
   part(p, 'box', GOLD, [0, 0.8, 0.05], [0.2, 0.06, 0.6]);
-  const lowest = rows[rows.length - 1];
-  const barrelsH = 0.6 - lowest + 0.24;
-  const barrelsY = (0.6 + lowest) / 2;
-  if (b.damage >= 1) part(p, 'box', '#37474f', [0, barrelsY, front], [0.52, barrelsH, 0.18]);
-  if (b.damage >= 2) part(p, 'box', '#455a64', [0, barrelsY, -0.1 - length * 0.3], [0.46, barrelsH + 0.04, length * 0.42]);
-  if (b.damage >= TOP_BAND) part(p, 'box', GOLD, [0, barrelsY, front - 0.1], [0.54, barrelsH + 0.02, 0.05]);
+  const span = xs[xs.length - 1] - xs[0] + bore + 0.16;
+  if (b.damage >= 1) part(p, 'box', '#37474f', [0, 0.6, muzzle + 0.06], [span, bore + 0.12, 0.16]);
+  if (b.damage >= 2) part(p, 'box', '#455a64', [0, 0.6, back - length * 0.35], [span - 0.08, bore + 0.08, length * 0.4]);
+  if (b.damage >= TOP_BAND) part(p, 'box', GOLD, [0, 0.6, muzzle + 0.15], [span + 0.02, bore + 0.14, 0.05]);
   // Drums on the right, then the left too.
   for (const side of b.rate >= 2 ? [1, -1] : b.rate >= 1 ? [1] : []) {
-    part(p, 'cylinder8', '#6d4c41', [0.44 * side, 0.52, 0.1], [0.42, 0.26, 0.42], [0, 0, 90]);
-    part(p, 'box', GOLD, [0.58 * side, 0.52, 0.1], [0.04, 0.1, 0.3]);
+    part(p, 'cylinder8', '#6d4c41', [(0.44 + 0.03 * b.damage) * side, 0.52, 0.12], [0.42, 0.26, 0.42], [0, 0, 90]);
+    part(p, 'box', GOLD, [(0.58 + 0.03 * b.damage) * side, 0.52, 0.12], [0.04, 0.1, 0.3]);
   }
   if (b.reach >= 1) {
     part(p, 'cylinder8', '#263238', [0.18, 0.88, -0.05], [0.13, 0.55, 0.13], [90, 0, 0]);
