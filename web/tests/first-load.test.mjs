@@ -7,6 +7,7 @@ import { firstLoad } from '../serve.mjs';
 import { GamePage, newContext, launchForFile } from './helpers.mjs';
 
 const host = launchForFile();
+const FIRST_LOAD_BROTLI_MAX = 350_000;  // bytes
 
 test('a first visit downloads the page and the lean core compressed, and a second visit only the page', async () => {
   const context = await newContext(host.browser);
@@ -35,6 +36,11 @@ test('a first visit downloads the page and the lean core compressed, and a secon
   console.log(`# first load in chromium: ${(bytes / 1000).toFixed(1)} kB transferred ` +
     `(${files[0].headers['content-encoding']}); as served: brotli ${(served.br / 1000).toFixed(1)} kB, ` +
     `gzip ${(served.gzip / 1000).toFixed(1)} kB`);
+  // A phone on a slow network waits for every byte of it: the first load as served stays within
+  // 350 kB of brotli.
+  assert.ok(served.br <= FIRST_LOAD_BROTLI_MAX, `the first load is ${(served.br / 1000).toFixed(1)} kB of brotli as ` +
+    `served, over ${FIRST_LOAD_BROTLI_MAX / 1000} kB: ` +
+    served.files.map((f) => `${f.file} ${(f.br / 1000).toFixed(1)} kB`).join(', '));
 
   // The lean core has no script runner; the game still plays, and the page's JSON view of the
   // frame is there for debugging.
