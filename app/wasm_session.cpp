@@ -340,10 +340,7 @@ EMSCRIPTEN_KEEPALIVE int th_resume_from_snapshot(const char* log, double offset)
     // The journal is carried on by the rebuild (th_resume_finish) from the kept log itself.
     s.journal.reset();
     // This page's storage, held: the snapshot's backend answered to the page that took it.
-    s.engine->save.WrapBackend([&](std::unique_ptr<th::SaveBackend> old) {
-      old.reset();
-      return rebuild->Save(BrowserSave());
-    });
+    s.engine->save.ReplaceBackend(rebuild->Save(BrowserSave()));
     // A new game for the page: its first frame is read whole, and nothing of the frame the page
     // before was handed stands for this one.
     ++s.games;

@@ -154,9 +154,9 @@ void SaveStore::EndFrame() {
   if (dirty_) Write();
 }
 
-void SaveStore::WrapBackend(
-    const std::function<std::unique_ptr<SaveBackend>(std::unique_ptr<SaveBackend>)>& wrap) {
-  backend_ = wrap(std::move(backend_));
+std::unique_ptr<SaveBackend> SaveStore::ReplaceBackend(std::unique_ptr<SaveBackend> backend) {
+  std::swap(backend, backend_);
+  return backend;
 }
 
 void SaveStore::Flush() {

@@ -69,9 +69,9 @@ class SaveStore {
   // Replaces the whole progress with entries (an import) and writes it at once. False, with the
   // reason in Problem() and the progress as it was, when it could not be written.
   bool ReplaceAll(const std::vector<SaveEntry>& entries);
-  // Goes on writing through `wrap(old backend)` instead (a session brought back from a snapshot
-  // holds its writes until it is known to be right); the progress held stays as it is.
-  void WrapBackend(const std::function<std::unique_ptr<SaveBackend>(std::unique_ptr<SaveBackend>)>& wrap);
+  // Goes on writing to `backend` instead (a session brought back from a snapshot holds its writes
+  // until it is known to be right); the progress held stays as it is. Returns the one before.
+  std::unique_ptr<SaveBackend> ReplaceBackend(std::unique_ptr<SaveBackend> backend);
 
  private:
   void Load();

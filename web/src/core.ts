@@ -177,48 +177,17 @@ export class Core {
     const rc = this.m.ccall('th_resume_begin', 'number', ['number'], [at]) as number;
     return rc === 0 ? null : this.error();
   }
-  // After a journal take: the bytes of log kept when a snapshot of the core should be taken now, else 0.
-  snapshotDue(hidden: boolean): number {
-    return this.m.ccall('th_snapshot_due', 'number', ['number'], [hidden ? 1 : 0]) as number;
+  // The bridge's calls of numbers by name, and the module itself: for the snapshots' modules
+  // (web/src/coreMemory.ts), loaded only once a run is played, so that they weigh nothing on the
+  // first load.
+  call(name: string, ...args: number[]): number {
+    return this.m.ccall(name, 'number', args.map(() => 'number'), args) as number;
   }
-  // The core's stack pointer, and putting it back: a call that failed part way (a snapshot that
-  // did not fit, trapping) leaves it where that call stood.
-  stackPointer(): number {
-    return (this.m as unknown as { stackSave(): number }).stackSave();
-  }
-  setStackPointer(at: number): void {
-    (this.m as unknown as { stackRestore(at: number): void }).stackRestore(at);
-  }
-  // A snapshot would be due at the next take: the page takes one at an idle moment.
-  snapshotWanted(): boolean {
-    return (this.m.ccall('th_snapshot_wanted', 'number', [], []) as number) === 1;
-  }
-  // A copy of the core's memory up to the allocator's top: taken between calls, it is the whole
-  // game as it stands (web/src/runSnapshot.ts).
-  copyMemory(): Uint8Array<ArrayBuffer> {
-    const used = this.m.ccall('th_memory_used', 'number', [], []) as number;
-    return this.m.HEAPU8.slice(0, used);
-  }
-  // Puts a copy from copyMemory() back (the rest of the memory above it cleared); false when the
-  // memory cannot be made that long.
-  putMemory(bytes: Uint8Array, clearTo = 0): boolean {
-    const end = Math.max(bytes.length, clearTo);
-    if ((this.m.ccall('th_memory_room', 'number', ['number'], [end]) as number) !== 1) return false;
-    const heap = this.m.HEAPU8;
-    heap.set(bytes, 0);
-    if (end > bytes.length) heap.fill(0, bytes.length, end);
-    return true;
-  }
-  // After putMemory with a snapshot that stands `offset` bytes into the kept `log`: the rest of
-  // the log is rebuilt with resumeStep and resumeFinish. Null, or why not.
-  resumeFromSnapshot(log: string, offset: number): string | null {
-    const at = this.handOver(log);
-    if (at === 0) return 'the kept run is longer than the core takes';
-    const rc = this.m.ccall('th_resume_from_snapshot', 'number', ['number', 'number'], [at, offset]) as number;
-    return rc === 0 ? null : this.error();
+  get module(): CoreMemory & { stackSave(): number; stackRestore(at: number): void } {
+    return this.m as unknown as CoreMemory & { stackSave(): number; stackRestore(at: number): void };
   }
   // Text written into the core's room for it (th_buffer); its address, 0 when it does not fit.
-  private handOver(text: string): number {
+  handOver(text: string): number {
     const bytes = new TextEncoder().encode(text);
     const at = this.m.ccall('th_buffer', 'number', ['number'], [bytes.length]) as number;
     if (at === 0) return 0;

@@ -14,7 +14,7 @@ import { Input } from './input';
 import { browserEnvironment, Keeper } from './keeping';
 import { Music } from './music';
 import { RunKeeper, startOrResume } from './runKeeper';
-import { SnapshotTaker } from './runSnapshot';
+import type { SnapshotTaker } from './runSnapshot';
 import { SaveGuard } from './storage';
 import { Access } from './ui/Access';
 import { AdOverlay } from './ui/AdOverlay';
@@ -74,8 +74,11 @@ async function main(): Promise<void> {
   const build = tools ? toolsUrl('thunderhold_tools.wasm') : wasmUrl;
   const start = await startOrResume(core, seed, document.body, build);
   const failure = start.error;
-  const snapshots = new SnapshotTaker(core, saves, build);
-  const runKeeper = new RunKeeper(core, saves, snapshots);
+  let snapshots: SnapshotTaker | null = null;
+  const runKeeper = new RunKeeper(core, saves, () => import('./runSnapshot').then((m) => {
+    snapshots = new m.SnapshotTaker(core, saves, build);
+    return snapshots;
+  }));
   if (start.kept) runKeeper.adopt(start.kept);
   if (failure) {
     boot.textContent = `游戏无法启动：${failure}`;
@@ -474,9 +477,9 @@ async function main(): Promise<void> {
       // last snapshot written (0 before one), how long its copy held the page, and whether none is
       // on its way.
       resumedFrom: () => (window as unknown as { thunderholdResumedFrom?: string }).thunderholdResumedFrom ?? null,
-      snapshotWritten: () => snapshots.written,
-      snapshotPauseMs: () => snapshots.pauseMs,
-      snapshotSettled: () => snapshots.settled,
+      snapshotWritten: () => snapshots?.written ?? 0,
+      snapshotPauseMs: () => snapshots?.pauseMs ?? 0,
+      snapshotSettled: () => snapshots?.settled ?? true,
       // The first shown widget of a name (its frame entry), and the element drawn for a widget id.
       widget: (name: string) => core.describe().widgets.find((w) => w.n === name && w.on === 1) ?? null,
       element: (id: number) => widgets.element(id),

@@ -18,24 +18,14 @@
 // A kept run that does not rebuild to its digest (another build of the game, a damaged storage) is
 // put aside under ASIDE_KEY with a notice; the save is not touched by a failed rebuild.
 import type { Core } from './core';
-import { clearSnapshot, readSnapshot, type SnapshotTaker, unpack } from './runSnapshot';
+import type { SnapshotTaker } from './runSnapshot';
 import type { SaveGuard } from './storage';
-import './ui/cover.css';
-import './ui/resume.css';
 
 const HEAD_KEY = 'thunderhold.run';
 const ASIDE_KEY = 'thunderhold.run.aside';
 const CHUNK = 32 * 1024;
 const VERSION = 1;
 
-export const ResumeText = {
-  title: '上一局还没有打完',
-  wave: (n: number) => `第 ${n} 波的战斗还在等你。`,
-  goOn: '继续上一局',
-  giveUp: '放弃',
-  rebuilding: '正在恢复上一局…',
-  setAside: '上一局无法恢复，已另行保存；你的存档没有受到影响。',
-} as const;
 
 interface Head {
   v: number;
@@ -136,8 +126,13 @@ export class RunKeeper {
   private tail = '';
   private games = -1;
 
+  // The snapshots' taker (web/src/runSnapshot.ts), loaded at the first take of a run so that it
+  // weighs nothing on the first load: `loadSnapshots` makes it.
+  private snapshots: SnapshotTaker | null = null;
+  private loading = false;
+
   constructor(private readonly core: Core, private readonly saves: SaveGuard,
-    private readonly snapshots: SnapshotTaker | null = null) {}
+    private readonly loadSnapshots: (() => Promise<SnapshotTaker>) | null = null) {}
 
   // A rebuilt run goes on: its journal is the one already kept.
   adopt(kept: KeptRun): void {
@@ -179,7 +174,16 @@ export class RunKeeper {
     }
     // A snapshot only where the journal it stands in is kept: as the page goes out of sight at once,
     // else at the next idle moment, when the journal is kept again first.
-    if (!this.write(part.digest, part.wave) || !this.snapshots) return;
+    if (!this.write(part.digest, part.wave)) return;
+    if (!this.snapshots) {
+      if (this.loadSnapshots && !this.loading) {
+        this.loading = true;
+        this.loadSnapshots().then((taker) => {
+          this.snapshots = taker;
+        }, () => undefined);
+      }
+      return;
+    }
     if (hidden) this.snapshots.afterTake(this.id, part.digest);
     else if (this.snapshots.wanted()) this.snapshots.atIdle(() => {
       if (this.saves.owned) this.afterFrame(true);
@@ -208,13 +212,19 @@ export class RunKeeper {
 
   private clear(): void {
     if (this.saves.mayWrite()) clearKept();
-    this.snapshots?.clear();
+    if (this.snapshots) this.snapshots.clear();
+    else if (this.saves.mayWrite() && this.loadSnapshots) clearSnapshot();
     this.id = '';
     this.chunks = [];
     this.sums = [];
     this.stored = 0;
     this.tail = '';
   }
+}
+
+// Clears the kept snapshot of the core (a run given up or ended).
+function clearSnapshot(): void {
+  import('./runSnapshot').then((m) => m.clearSnapshot(), () => undefined);
 }
 
 // Starts the game: when a run was kept, first offers to go on with it and rebuilds it. Resolves
@@ -225,162 +235,31 @@ export async function startOrResume(core: Core, seed: number, host: HTMLElement,
   const kept = readKept();
   if (kept === null) {
     clearKept();
-    void clearSnapshot();
     return { error: core.init(seed), kept: null };
   }
+  // The offer, its cover and notices: loaded only when there is a run to offer.
+  const offer = await import('./resumeOffer');
   if ('damaged' in kept) {
     setAside(kept.damaged, 'the kept run is damaged');
     clearKept();
-    void clearSnapshot();
-    notice(host, ResumeText.setAside);
+    clearSnapshot();
+    offer.notice(host, offer.ResumeText.setAside);
     return { error: core.init(seed), kept: null };
   }
-  if (!(await ask(host, kept.wave))) {
+  if (!(await offer.ask(host, kept.wave))) {
     clearKept();
-    void clearSnapshot();
+    clearSnapshot();
     return { error: core.init(seed), kept: null };
   }
   const log = `${kept.chunks.join('')}${kept.tail}end ${kept.digest}\n`;
-  const problem = await rebuild(core, log, host, build ? () => fromSnapshot(core, log, build, kept.id) : null);
+  const problem = await offer.rebuild(core, log, host,
+    build ? () => import('./snapshotRestore').then((r) => r.fromSnapshot(core, log, build, kept.id)) : null);
   if (problem) {
     setAside(log, problem);
     clearKept();
-    notice(host, ResumeText.setAside);
+    offer.notice(host, offer.ResumeText.setAside);
     return { error: core.init(seed), kept: null };
   }
   return { error: null, kept };
 }
 
-// The core brought back from the kept run's snapshot, when there is one that fits: the rebuild
-// then plays only the log after it (a function that begins that, for rebuild()). Null when there
-// is none; the memory is as it was then.
-async function fromSnapshot(core: Core, log: string, build: string, run: string):
-  Promise<{ begin: () => string | null; undo: () => void } | null> {
-  const snap = await readSnapshot(build, run);
-  const memory = snap && await unpack(snap);
-  if (!snap || !memory) return null;
-  // The core as it loaded, to go back to when the snapshot turns out not to fit.
-  const pristine = core.copyMemory();
-  const stack = core.stackPointer();
-  const undo = () => {
-    core.setStackPointer(stack);
-    core.putMemory(pristine, memory.length);
-  };
-  return {
-    undo,
-    begin: () => {
-      if (!core.putMemory(memory)) return 'the memory cannot hold the snapshot';
-      try {
-        if (core.digest() !== snap.digest) return 'the snapshot does not come to the digest it was taken at';
-        return core.resumeFromSnapshot(log, snap.at);
-      } catch (e) {
-        return `the snapshot fails in the core (${String(e)})`;
-      }
-    },
-  };
-}
-
-// Plays the kept log in the core in slices of about 100 ms, the bar showing how far it has come:
-// from the snapshot when one fits, else (or when the one put back does not come to the digest)
-// from the start.
-async function rebuild(core: Core, log: string, host: HTMLElement,
-  findSnapshot: (() => Promise<{ begin: () => string | null; undo: () => void } | null>) | null):
-  Promise<string | null> {
-  const cover = el('div', 'resume-cover cover on');
-  cover.setAttribute('role', 'status');
-  cover.innerHTML = `<div class="resume-card cover-card"><div class="resume-title cover-title">${ResumeText.rebuilding}</div>
-    <div class="resume-bar"><div class="resume-fill"></div></div><div class="resume-share">0%</div></div>`;
-  host.appendChild(cover);
-  const fill = cover.querySelector<HTMLElement>('.resume-fill')!;
-  const share = cover.querySelector<HTMLElement>('.resume-share')!;
-  const started = performance.now();
-  const play = async (begin: () => string | null): Promise<string | null> => {
-    try {
-      const begun = begin();
-      if (begun) return begun;
-      let work = 2000;
-      for (;;) {
-        const t0 = performance.now();
-        const done = core.resumeStep(work);
-        const spent = performance.now() - t0;
-        if (done < 0) return core.error() || 'the kept run does not fit this version of the game';
-        fill.style.width = `${Math.round(done * 100)}%`;
-        share.textContent = `${Math.floor(done * 100)}%`;
-        if (done >= 1) break;
-        work = Math.max(200, Math.min(1e6, Math.round(work * 100 / Math.max(1, spent))));
-        await new Promise((r) => setTimeout(r, 0));
-      }
-      return core.resumeFinish();
-    } catch (e) {
-      return `the core failed while rebuilding (${String(e)})`;
-    }
-  };
-  const w = window as unknown as { thunderholdResumeMs?: number; thunderholdResumedFrom?: string };
-  w.thunderholdResumedFrom = undefined;
-  try {
-    const snapshot = findSnapshot ? await findSnapshot().catch(() => null) : null;
-    let problem: string | null = 'no snapshot';
-    if (snapshot) {
-      problem = await play(snapshot.begin);
-      if (problem) {
-        console.warn(`thunderhold: the run's snapshot does not fit (${problem}); the whole journal is replayed`);
-        snapshot.undo();
-      }
-    }
-    w.thunderholdResumedFrom = problem ? 'journal' : 'snapshot';
-    if (problem) problem = await play(() => core.resumeBegin(log));
-    console.info(`thunderhold: the kept run was rebuilt in ${Math.round(performance.now() - started)} ms`
-      + ` from the ${w.thunderholdResumedFrom}`);
-    w.thunderholdResumeMs = performance.now() - started;
-    return problem;
-  } finally {
-    cover.remove();
-  }
-}
-
-// The offer: true to go on with the kept run, false to give it up.
-function ask(host: HTMLElement, wave: number): Promise<boolean> {
-  const cover = el('div', 'resume-cover cover on');
-  // A modal dialog: named by its title, focus on its first answer.
-  cover.setAttribute('role', 'dialog');
-  cover.setAttribute('aria-modal', 'true');
-  cover.setAttribute('aria-label', ResumeText.title);
-  cover.innerHTML = `<div class="resume-card cover-card">
-      <div class="resume-title cover-title">${ResumeText.title}</div>
-      ${wave > 0 ? `<div class="resume-hint">${ResumeText.wave(wave)}</div>` : ''}
-      <button class="resume-go" type="button">${ResumeText.goOn}</button>
-      <button class="resume-drop" type="button">${ResumeText.giveUp}</button>
-    </div>`;
-  host.appendChild(cover);
-  return new Promise((resolve) => {
-    const answer = (goOn: boolean) => {
-      cover.remove();
-      resolve(goOn);
-    };
-    const go = cover.querySelector<HTMLButtonElement>('.resume-go')!;
-    const drop = cover.querySelector<HTMLButtonElement>('.resume-drop')!;
-    go.addEventListener('click', () => answer(true));
-    drop.addEventListener('click', () => answer(false));
-    // Tab goes between the two answers.
-    cover.addEventListener('keydown', (e) => {
-      if (e.key !== 'Tab') return;
-      e.preventDefault();
-      (document.activeElement === go ? drop : go).focus();
-    });
-    go.focus();
-  });
-}
-
-function notice(host: HTMLElement, text: string): void {
-  const n = el('div', 'resume-notice on');
-  n.textContent = text;
-  n.addEventListener('click', () => n.remove());
-  host.appendChild(n);
-  window.setTimeout(() => n.remove(), 8000);
-}
-
-function el(tag: string, className: string): HTMLElement {
-  const e = document.createElement(tag);
-  e.className = className;
-  return e;
-}

@@ -1,12 +1,13 @@
 // Packs and writes the page's snapshots of the core (web/src/runSnapshot.ts) away from the page,
-// so that compressing megabytes never holds up a frame: one job at a time, answered true once the
-// record is in the storage.
-import { packAndWrite, type SnapshotJob } from './runSnapshot';
+// so that compressing megabytes never holds up a frame: one job at a time (a snapshot to write, or
+// none: clear the kept one), answered true once it is done.
+import { clearSnapshot, packAndWrite, type SnapshotJob } from './snapshotStore';
 
-self.onmessage = async (e: MessageEvent<SnapshotJob>) => {
+self.onmessage = async (e: MessageEvent<SnapshotJob | null>) => {
   let ok = false;
   try {
-    ok = await packAndWrite(e.data);
+    if (e.data) ok = await packAndWrite(e.data);
+    else ok = (await clearSnapshot(), true);
   } catch {
     ok = false;
   }
