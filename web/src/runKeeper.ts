@@ -15,22 +15,11 @@
 // put aside under ASIDE_KEY with a notice; the save is not touched by a failed rebuild.
 import type { Core } from './core';
 import type { SaveGuard } from './storage';
-import './ui/cover.css';
-import './ui/resume.css';
 
 const HEAD_KEY = 'thunderhold.run';
 const ASIDE_KEY = 'thunderhold.run.aside';
 const CHUNK = 32 * 1024;
 const VERSION = 1;
-
-export const ResumeText = {
-  title: '上一局还没有打完',
-  wave: (n: number) => `第 ${n} 波的战斗还在等你。`,
-  goOn: '继续上一局',
-  giveUp: '放弃',
-  rebuilding: '正在恢复上一局…',
-  setAside: '上一局无法恢复，已另行保存；你的存档没有受到影响。',
-} as const;
 
 interface Head {
   v: number;
@@ -211,6 +200,9 @@ export async function startOrResume(core: Core, seed: number, host: HTMLElement)
     clearKept();
     return { error: core.init(seed), kept: null };
   }
+  // The offer and the rebuild's screens come only when there is a run to go on with: a first
+  // visit never downloads them.
+  const { ask, notice, rebuild, ResumeText } = await import('./resumeOffer');
   if ('damaged' in kept) {
     setAside(kept.damaged, 'the kept run is damaged');
     clearKept();
@@ -230,85 +222,4 @@ export async function startOrResume(core: Core, seed: number, host: HTMLElement)
     return { error: core.init(seed), kept: null };
   }
   return { error: null, kept };
-}
-
-// Plays the kept log in the core in slices of about 100 ms, the bar showing how far it has come.
-async function rebuild(core: Core, log: string, host: HTMLElement): Promise<string | null> {
-  const cover = el('div', 'resume-cover cover on');
-  cover.setAttribute('role', 'status');
-  cover.innerHTML = `<div class="resume-card cover-card"><div class="resume-title cover-title">${ResumeText.rebuilding}</div>
-    <div class="resume-bar"><div class="resume-fill"></div></div><div class="resume-share">0%</div></div>`;
-  host.appendChild(cover);
-  const fill = cover.querySelector<HTMLElement>('.resume-fill')!;
-  const share = cover.querySelector<HTMLElement>('.resume-share')!;
-  const started = performance.now();
-  try {
-    const begun = core.resumeBegin(log);
-    if (begun) return begun;
-    let work = 2000;
-    for (;;) {
-      const t0 = performance.now();
-      const done = core.resumeStep(work);
-      const spent = performance.now() - t0;
-      if (done < 0) return core.error() || 'the kept run does not fit this version of the game';
-      fill.style.width = `${Math.round(done * 100)}%`;
-      share.textContent = `${Math.floor(done * 100)}%`;
-      if (done >= 1) break;
-      work = Math.max(200, Math.min(1e6, Math.round(work * 100 / Math.max(1, spent))));
-      await new Promise((r) => setTimeout(r, 0));
-    }
-    const finished = core.resumeFinish();
-    console.info(`thunderhold: the kept run was rebuilt in ${Math.round(performance.now() - started)} ms`);
-    (window as unknown as { thunderholdResumeMs?: number }).thunderholdResumeMs = performance.now() - started;
-    return finished;
-  } finally {
-    cover.remove();
-  }
-}
-
-// The offer: true to go on with the kept run, false to give it up.
-function ask(host: HTMLElement, wave: number): Promise<boolean> {
-  const cover = el('div', 'resume-cover cover on');
-  // A modal dialog: named by its title, focus on its first answer.
-  cover.setAttribute('role', 'dialog');
-  cover.setAttribute('aria-modal', 'true');
-  cover.setAttribute('aria-label', ResumeText.title);
-  cover.innerHTML = `<div class="resume-card cover-card">
-      <div class="resume-title cover-title">${ResumeText.title}</div>
-      ${wave > 0 ? `<div class="resume-hint">${ResumeText.wave(wave)}</div>` : ''}
-      <button class="resume-go" type="button">${ResumeText.goOn}</button>
-      <button class="resume-drop" type="button">${ResumeText.giveUp}</button>
-    </div>`;
-  host.appendChild(cover);
-  return new Promise((resolve) => {
-    const answer = (goOn: boolean) => {
-      cover.remove();
-      resolve(goOn);
-    };
-    const go = cover.querySelector<HTMLButtonElement>('.resume-go')!;
-    const drop = cover.querySelector<HTMLButtonElement>('.resume-drop')!;
-    go.addEventListener('click', () => answer(true));
-    drop.addEventListener('click', () => answer(false));
-    // Tab goes between the two answers.
-    cover.addEventListener('keydown', (e) => {
-      if (e.key !== 'Tab') return;
-      e.preventDefault();
-      (document.activeElement === go ? drop : go).focus();
-    });
-    go.focus();
-  });
-}
-
-function notice(host: HTMLElement, text: string): void {
-  const n = el('div', 'resume-notice on');
-  n.textContent = text;
-  n.addEventListener('click', () => n.remove());
-  host.appendChild(n);
-  window.setTimeout(() => n.remove(), 8000);
-}
-
-function el(tag: string, className: string): HTMLElement {
-  const e = document.createElement(tag);
-  e.className = className;
-  return e;
 }
