@@ -151,8 +151,9 @@ function probePage() {
   const cam = world.camera;
   const span = (v) => {
     const s = { top: Infinity, bottom: -Infinity };
-    // A model drawn flat keeps its place beside its tree: put the tree there to measure it.
-    if (v.flat) {
+    // A model the batches draw keeps its place beside its tree (its joints as built): put the
+    // tree there to measure it.
+    if (v.batched) {
       v.root.position.copy(v.position);
       v.root.quaternion.copy(v.quaternion);
       v.root.scale.copy(v.scale);
@@ -176,7 +177,7 @@ function probePage() {
   };
   // Drawn height of every ordinary enemy and of the boss.
   const enemies = [];
-  for (const v of world.views.values()) {
+  for (const v of world.drawnViews()) {
     const m = /^enemy\.(melee|shooter|shotgun|specialMelee|sniper|boss|tank)$/.exec(v.kind);
     if (!m || v.dead) continue;
     const { top, bottom } = span(v);
@@ -187,7 +188,7 @@ function probePage() {
   // The tower's drawn height: every part of it from its foot to the gun's top.
   let towerTop = Infinity;
   let towerBottom = -Infinity;
-  for (const v of world.views.values()) {
+  for (const v of world.drawnViews()) {
     if (!/^(tower|tower\.part\d|gun|gunner|gun\.weapon)$/.test(v.kind)) continue;
     const { top, bottom } = span(v);
     towerTop = Math.min(towerTop, top);

@@ -9,9 +9,14 @@ import { calm } from './ViewSettings';
 interface Shown {
   el: HTMLDivElement;
   text: HTMLDivElement;
-  key: string;
+  runs: string[];  // the text drawn: each run's text and colour in turn
   seen: number;
   at: { x: number; y: number } | null;  // where it first showed
+  // Where and how large it is drawn (tenths of a pixel, thousandths): its style is set again
+  // only when one of them changed.
+  x: number;
+  y: number;
+  scale: number;
 }
 
 const ICON_OF: Record<string, string> = { 'popup.coin': 'coin', 'popup.thunder': 'thunder' };
@@ -35,23 +40,30 @@ export class WorldLabels {
         if (ICON_OF[l.kind]) this.picked(l.kind, l.x, l.y);
       }
       s.seen = f;
-      const key = l.spans.map((x) => x[0] + x[1]).join('|');
-      if (key !== s.key) {
-        s.key = key;
+      if (!sameRuns(s.runs, l.spans)) {
+        s.runs.length = 0;
+        for (const run of l.spans) s.runs.push(run[0], run[1]);
         fillSpans(s.text, l.spans);
       }
       s.at ??= { x: l.x, y: l.y };
-      const x = still ? s.at.x : l.x;
-      const y = still ? s.at.y : l.y;
-      s.el.style.transform =
-        `translate(${x.toFixed(1)}px, ${y.toFixed(1)}px) translate(-50%, -50%) scale(${still ? 1 : l.scale.toFixed(3)})`;
+      const x = Math.round((still ? s.at.x : l.x) * 10);
+      const y = Math.round((still ? s.at.y : l.y) * 10);
+      const scale = still ? 1000 : Math.round(l.scale * 1000);
+      if (x !== s.x || y !== s.y || scale !== s.scale) {
+        s.x = x;
+        s.y = y;
+        s.scale = scale;
+        s.el.style.transform = `translate(${x / 10}px, ${y / 10}px) translate(-50%, -50%) scale(${scale / 1000})`;
+      }
     }
-    for (const [id, s] of this.shown) {
-      if (s.seen === f) continue;
-      s.el.remove();
-      this.shown.delete(id);
-    }
+    this.shown.forEach(this.dropUnseen);
   }
+
+  private readonly dropUnseen = (s: Shown, id: number) => {
+    if (s.seen === this.frameNo) return;
+    s.el.remove();
+    this.shown.delete(id);
+  };
 
   private create(kind: string): Shown {
     const el = document.createElement('div');
@@ -68,6 +80,15 @@ export class WorldLabels {
     const text = document.createElement('div');
     el.appendChild(text);
     this.root.appendChild(el);
-    return { el, text, key: '', seen: 0, at: null };
+    return { el, text, runs: [], seen: 0, at: null, x: NaN, y: NaN, scale: NaN };
   }
+}
+
+// Whether a label's runs are the ones drawn.
+function sameRuns(runs: string[], spans: readonly (readonly [string, string])[]): boolean {
+  if (runs.length !== spans.length * 2) return false;
+  for (let i = 0; i < spans.length; i++) {
+    if (runs[i * 2] !== spans[i][0] || runs[i * 2 + 1] !== spans[i][1]) return false;
+  }
+  return true;
 }

@@ -2,11 +2,11 @@
 // the motions the animation triggers ask for ("run", "attack", "fire", "death",
 // "recoil"), played on the model's pose and joints. A figure walks whenever the
 // core moves it, at a pace that follows the ground it covers.
-import { Box3, type Frustum, Matrix4, Object3D, Quaternion, Sphere, Vector3 } from 'three';
+import { Box3, type Frustum, Object3D, Quaternion, Sphere, Vector3 } from 'three';
 
 import type { Batcher } from './batcher';
 import type { KindInfo } from './DrawScale';
-import { Flattened, Look } from './Flattened';
+import { Flattened, Look, P, POSE } from './Flattened';
 import { buildModel, type Built, mapPalette, type MapPalette } from './models';
 import { Motion } from './Motion';
 
@@ -36,6 +36,34 @@ function boundsOf(kind: string, variant: number, built: Built): Sphere {
 }
 const seen = new Sphere();
 
+// The rig's joints the animations move, by what they are to the figure (-1: the model has none).
+interface Joints {
+  pose: number;
+  legL: number;
+  legR: number;
+  armL: number;
+  armR: number;
+  spin: number;
+  swirl: number;
+  pulse: number;
+  blink: number;
+  flicker: number;
+  hat: number;
+  held: number;
+  pieces: number[];  // what a death throws apart
+}
+
+function jointsOf(rig: Flattened, b: Built): Joints {
+  const l = b.limbs;
+  return {
+    pose: rig.jointOf(b.pose),
+    legL: rig.jointOf(l?.legL), legR: rig.jointOf(l?.legR), armL: rig.jointOf(l?.armL), armR: rig.jointOf(l?.armR),
+    spin: rig.jointOf(b.spin), swirl: rig.jointOf(b.swirl), pulse: rig.jointOf(b.pulse), blink: rig.jointOf(b.blink),
+    flicker: rig.jointOf(b.flicker), hat: rig.jointOf(b.hat), held: rig.jointOf(b.held),
+    pieces: (b.pieces ?? []).map((o) => rig.jointOf(o)).filter((j) => j >= 0),
+  };
+}
+
 export class ModelView {
   readonly root = new Object3D();
   readonly built: Built;
@@ -45,6 +73,8 @@ export class ModelView {
   readonly motion = new Motion();
   dead = false;
   seen = 0;  // the last snapshot frame that had it
+  id = -1;   // the object it draws
+  listed = -1;  // its place in the world's list of drawn views, -1 when not drawn
 
   private readonly shot: OneShot = { name: '', t: 0, length: 0 };
   private shooting = false;
@@ -53,7 +83,6 @@ export class ModelView {
   private stride = 0;
   private moving = 0;  // smoothed ground speed
   private readonly last = new Vector3();
-  private readonly homes: Vector3[] = [];
   private placed = false;
   private age = 0;
 
@@ -63,8 +92,12 @@ export class ModelView {
   readonly position = new Vector3();
   readonly quaternion = new Quaternion();
   readonly scale = new Vector3(1, 1, 1);
-  private readonly flat: Flattened | null;
-  private readonly world = new Matrix4();
+  // Its meshes and joints flat; only a model the batches draw places them (a surface is drawn by
+  // the scene from its own objects, which the rig's poses are copied onto).
+  private readonly rig: Flattened;
+  readonly batched: boolean;
+  private readonly joints: Joints;
+  private readonly world = new Float64Array(16);
   // A map's ground sets the sky and the haze while it is shown; worked out once per model.
   readonly palette: MapPalette | null;
 
@@ -79,8 +112,10 @@ export class ModelView {
     this.root.add(this.built.pose);
     this.root.matrixAutoUpdate = true;
     // A textured surface is drawn by the scene itself; everything else goes through the batches.
-    this.flat = this.built.surface ? null
-      : new Flattened(this.root, this.built, info.variant ? `${kind}#${info.variant}` : kind);
+    this.batched = !this.built.surface;
+    this.rig = new Flattened(this.root, this.built,
+      !this.batched ? '' : info.variant ? `${kind}#${info.variant}` : kind);
+    this.joints = jointsOf(this.rig, this.built);
   }
 
   // Puts the model where the core says (view coordinates).
@@ -89,7 +124,7 @@ export class ModelView {
     this.position.set(px, py, pz);
     this.quaternion.set(qx, qy, qz, qw);
     this.scale.set(sx, sy, sz);
-    if (!this.flat) {
+    if (!this.batched) {
       this.root.position.copy(this.position);
       this.root.quaternion.copy(this.quaternion);
       this.root.scale.copy(this.scale);
@@ -110,13 +145,8 @@ export class ModelView {
     this.moving = 0;
     this.placed = false;
     this.age = 0;
-    const pieces = this.built.pieces;
-    if (pieces) {
-      for (let i = 0; i < pieces.length && i < this.homes.length; i++) {
-        pieces[i].position.copy(this.homes[i]);
-        pieces[i].rotation.set(0, 0, 0);
-      }
-    }
+    this.rig.toRest();
+    if (!this.batched) this.rig.apply();
     this.setMaterial(material);
   }
 
@@ -132,16 +162,16 @@ export class ModelView {
 
   // Which of its own objects an enemy's body has on it this frame: 1 its hat, 2 its weapon.
   hold(bits: number): void {
-    const b = this.built;
-    if (b.hat) b.hat.visible = (bits & 1) !== 0;
-    if (b.held) b.held.visible = (bits & 2) !== 0;
+    const j = this.joints;
+    if (j.hat >= 0) this.rig.visible[j.hat] = bits & 1;
+    if (j.held >= 0) this.rig.visible[j.held] = (bits >> 1) & 1;
   }
 
   // Adds the model's meshes to the batches where place() put it.
   draw(batcher: Batcher): void {
-    if (!this.flat) return;
-    this.world.compose(this.position, this.quaternion, this.scale);
-    this.flat.place(this.world, batcher, this.dead ? Look.Dead : this.flash > 0 ? Look.Flash : Look.Own);
+    if (!this.batched) return;
+    compose(this.position, this.quaternion, this.scale, this.world);
+    this.rig.place(this.world, batcher, this.dead ? Look.Dead : this.flash > 0 ? Look.Flash : Look.Own);
   }
 
   // The death material turns everything dark; a colour (a map's ground) is part of the look.
@@ -168,10 +198,12 @@ export class ModelView {
     this.shooting = true;
   }
 
-  // dt and clock in game seconds (they stop while the game is paused).
+  // dt and clock in game seconds (they stop while the game is paused). Writes the joints' poses
+  // as numbers (view/Flattened.ts): no object of the model's tree is touched per frame.
   animate(dt: number, clock: number): void {
-    const b = this.built;
-    const pose = b.pose;
+    const j = this.joints;
+    const q = this.rig.pose;
+    const rest = this.rig.rest;
     this.age += dt;
     const p = this.position;
     if (this.placed && dt > 0) {
@@ -182,18 +214,17 @@ export class ModelView {
     this.last.copy(p);
     this.placed = true;
 
-    pose.position.set(0, 0, 0);
-    // Setting a rotation works out its quaternion: only when there is one to undo.
-    const r = pose.rotation;
-    if (r.x !== 0 || r.y !== 0 || r.z !== 0) r.set(0, 0, 0);
-    const limbs = b.limbs;
+    const pose = j.pose * POSE;
+    q[pose + P.px] = 0; q[pose + P.py] = 0; q[pose + P.pz] = 0;
+    q[pose + P.rx] = 0; q[pose + P.ry] = 0; q[pose + P.rz] = 0;
+    const limbs = j.legL >= 0;
     if (limbs) {
       const swing = Math.sin(this.stride) * 0.7 * this.moving;
-      limbs.legL.rotation.x = swing;
-      limbs.legR.rotation.x = -swing;
-      limbs.armL.rotation.x = -swing * 0.8;
-      limbs.armR.rotation.x = swing * 0.8;
-      pose.position.y = Math.abs(Math.cos(this.stride)) * 0.07 * this.moving;
+      q[j.legL * POSE + P.rx] = swing;
+      q[j.legR * POSE + P.rx] = -swing;
+      q[j.armL * POSE + P.rx] = -swing * 0.8;
+      q[j.armR * POSE + P.rx] = swing * 0.8;
+      q[pose + P.py] = Math.abs(Math.cos(this.stride)) * 0.07 * this.moving;
     }
 
     if (this.flash > 0) this.flash -= dt;
@@ -205,21 +236,21 @@ export class ModelView {
       switch (s.name) {
         case 'attack':
           if (limbs) {
-            limbs.armR.rotation.x = -2.4 * bump;
-            limbs.armL.rotation.x = -0.8 * bump;
+            q[j.armR * POSE + P.rx] = -2.4 * bump;
+            q[j.armL * POSE + P.rx] = -0.8 * bump;
           }
-          pose.rotation.x = -0.3 * bump;
-          pose.position.z -= 0.25 * bump;
+          q[pose + P.rx] = -0.3 * bump;
+          q[pose + P.pz] -= 0.25 * bump;
           break;
         case 'fire':
-          if (limbs) limbs.armR.rotation.x = -1.5;
-          pose.position.z += 0.15 * (1 - k);
+          if (limbs) q[j.armR * POSE + P.rx] = -1.5;
+          q[pose + P.pz] += 0.15 * (1 - k);
           break;
         case 'recoil':
-          pose.position.z += 0.28 * (1 - k);
+          q[pose + P.pz] += 0.28 * (1 - k);
           break;
         default:
-          pose.position.y += 0.3 * bump;
+          q[pose + P.py] += 0.3 * bump;
           break;
       }
       if (k >= 1) this.shooting = false;
@@ -229,42 +260,61 @@ export class ModelView {
       this.dying += dt;
       const k = Math.min(1, this.dying / SHOT_LENGTH.death);
       const ease = 1 - (1 - k) * (1 - k);
-      pose.rotation.x = 1.5 * ease;  // falls onto its back
-      pose.position.y = 0.15 * Math.sin(k * Math.PI);
+      q[pose + P.rx] = 1.5 * ease;  // falls onto its back
+      q[pose + P.py] = 0.15 * Math.sin(k * Math.PI);
       if (limbs) {
-        limbs.armL.rotation.x = -1.2 * ease;
-        limbs.armR.rotation.x = -1.2 * ease;
+        q[j.armL * POSE + P.rx] = -1.2 * ease;
+        q[j.armR * POSE + P.rx] = -1.2 * ease;
       }
       // And comes apart: limbs and hat thrown out from the body, tumbling down to the ground.
-      const pieces = b.pieces;
-      if (pieces) {
-        for (let i = 0; i < pieces.length; i++) {
-          const piece = pieces[i];
-          const home = this.homes[i] ??= piece.position.clone();
-          // Outward from the middle of the body.
-          const dx = home.x;
-          const dy = home.y - 1;
-          const d = Math.hypot(dx, dy) || 1;
-          piece.position.set(home.x + (dx / d) * 1.1 * ease, home.y + (dy / d) * 1.1 * ease, home.z + 0.3 * ease);
-          piece.rotation.z = (i % 2 ? 1 : -1) * 2.2 * ease;
-        }
+      const pieces = j.pieces;
+      for (let i = 0; i < pieces.length; i++) {
+        const at = pieces[i] * POSE;
+        // Outward from the middle of the body.
+        const hx = rest[at + P.px], hy = rest[at + P.py], hz = rest[at + P.pz];
+        const dy = hy - 1;
+        const d = Math.hypot(hx, dy) || 1;
+        q[at + P.px] = hx + (hx / d) * 1.1 * ease;
+        q[at + P.py] = hy + (dy / d) * 1.1 * ease;
+        q[at + P.pz] = hz + 0.3 * ease;
+        q[at + P.rz] = (i % 2 ? 1 : -1) * 2.2 * ease;
       }
     }
 
-    if (b.spin) b.spin.rotation.y = clock * 3;
-    if (b.swirl) b.swirl.rotation.y = clock * 0.6;
-    if (b.pulse) scaled(b.pulse, 1 + Math.sin(clock * 5) * 0.06);
-    if (b.blink) b.blink.visible = Math.floor(clock * 3) % 2 === 0;
-    if (b.flicker) {
-      b.flicker.visible = true;
-      scaled(b.flicker, 0.8 + ((Math.sin(this.age * 90) + 1) / 2) * 0.5);
-      b.flicker.rotation.z = this.age * 25;
+    if (j.spin >= 0) q[j.spin * POSE + P.ry] = clock * 3;
+    if (j.swirl >= 0) q[j.swirl * POSE + P.ry] = clock * 0.6;
+    if (j.pulse >= 0) this.scaled(j.pulse, 1 + Math.sin(clock * 5) * 0.06);
+    if (j.blink >= 0) this.rig.visible[j.blink] = Math.floor(clock * 3) % 2 === 0 ? 1 : 0;
+    if (j.flicker >= 0) {
+      this.rig.visible[j.flicker] = 1;
+      this.scaled(j.flicker, 0.8 + ((Math.sin(this.age * 90) + 1) / 2) * 0.5);
+      q[j.flicker * POSE + P.rz] = this.age * 25;
     }
+    // A surface is drawn by the scene from its own objects.
+    if (this.built.surface) this.rig.apply();
+  }
+
+  // Sizes a joint by a factor of the size it was built with.
+  private scaled(joint: number, factor: number): void {
+    const at = joint * POSE;
+    const q = this.rig.pose;
+    const rest = this.rig.rest;
+    q[at + P.sx] = rest[at + P.sx] * factor;
+    q[at + P.sy] = rest[at + P.sy] * factor;
+    q[at + P.sz] = rest[at + P.sz] * factor;
   }
 }
 
-// Sizes a part by a factor of the size it was built with.
-function scaled(o: Object3D, factor: number): void {
-  const base = (o.userData.baseScale ??= o.scale.clone()) as Vector3;
-  o.scale.copy(base).multiplyScalar(factor);
+// The matrix of a place, a turn and a size (column-major), into out.
+function compose(p: Vector3, q: Quaternion, s: Vector3, out: Float64Array): void {
+  const x = q.x, y = q.y, z = q.z, w = q.w;
+  const x2 = x + x, y2 = y + y, z2 = z + z;
+  const xx = x * x2, xy = x * y2, xz = x * z2;
+  const yy = y * y2, yz = y * z2, zz = z * z2;
+  const wx = w * x2, wy = w * y2, wz = w * z2;
+  const sx = s.x, sy = s.y, sz = s.z;
+  out[0] = (1 - (yy + zz)) * sx; out[1] = (xy + wz) * sx; out[2] = (xz - wy) * sx; out[3] = 0;
+  out[4] = (xy - wz) * sy; out[5] = (1 - (xx + zz)) * sy; out[6] = (yz + wx) * sy; out[7] = 0;
+  out[8] = (xz + wy) * sz; out[9] = (yz - wx) * sz; out[10] = (1 - (xx + yy)) * sz; out[11] = 0;
+  out[12] = p.x; out[13] = p.y; out[14] = p.z; out[15] = 1;
 }

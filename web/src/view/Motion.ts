@@ -30,9 +30,10 @@ export function drawnStep(step: number, sub: number): number {
 }
 
 export class Motion {
-  // Previous and current stepped transforms, and the step counts they were taken at.
-  private readonly before = new Float64Array(TRANSFORM);
-  private readonly now = new Float64Array(TRANSFORM);
+  // Previous and current stepped transforms (their storage traded at each step rather than
+  // copied), and the step counts they were taken at.
+  private before = new Float64Array(TRANSFORM);
+  private now = new Float64Array(TRANSFORM);
   private beforeStep = 0;
   private nowStep = -1;
   private pace = -1;       // units per step of the last move, -1 before the first
@@ -49,12 +50,12 @@ export class Motion {
   // core says something moves it every frame. True when the thing jumped (it is then drawn where
   // it landed).
   receive(t: ArrayLike<number>, at: number, step: number, each = false): boolean {
-    const now = this.now;
+    let now = this.now;
     if (this.asIs > 0) this.asIs--;
     if (each) this.asIs = Math.max(this.asIs, 1);
     if (this.nowStep < 0) {
       copy(t, at, now);
-      this.before.set(now);
+      copy(now, 0, this.before);
       this.nowStep = step;
       this.beforeStep = step - 1;
       return true;
@@ -64,7 +65,7 @@ export class Motion {
       if (!same(t, at, now)) {
         this.asIs = FRAME_MOVER_FRAMES;
         copy(t, at, now);
-        this.before.set(now);
+        copy(now, 0, this.before);
       }
       return false;
     }
@@ -75,10 +76,13 @@ export class Motion {
     this.pace = jumped ? -1 : d;
     if (jumped) {
       copy(t, at, now);
-      this.before.set(now);
+      copy(now, 0, this.before);
       this.beforeStep = step - 1;
     } else {
-      this.before.set(now);
+      // What was the current transform becomes the previous one.
+      this.now = this.before;
+      this.before = now;
+      now = this.now;
       this.beforeStep = this.nowStep;
       copy(t, at, now);
     }
@@ -93,7 +97,7 @@ export class Motion {
     const span = this.nowStep - this.beforeStep;
     const k = this.asIs > 0 || span <= 0 ? 1 : Math.min(1, Math.max(0, (drawn - this.beforeStep) / span));
     if (k >= 1) {
-      out.set(b);
+      copy(b, 0, out);
       return;
     }
     for (let i = 0; i < 3; i++) out[i] = a[i] + (b[i] - a[i]) * k;

@@ -59,7 +59,10 @@ export class World {
   readonly camera = new PerspectiveCamera(60, 1080 / 1920, 0.3, 1000);
   private readonly batcher: Batcher;
   private readonly bursts: Bursts;
-  private readonly views = new Map<number, ModelView>();
+  // The views drawn, by the object slot of their ids (an object's id holds its slot), and all
+  // of them in one list: no map looked up per model per frame.
+  private bySlot: (ModelView | undefined)[] = [];
+  private readonly live: ModelView[] = [];
   private readonly labels: WorldLabel[] = [];
   private readonly tmp = new Vector3();
   private readonly at = { x: 0, y: 0 };
@@ -78,6 +81,8 @@ export class World {
   private partIds = new Float64Array(1024);
   private readonly partKinds: KindInfo[] = [];
   private parts = 0;
+  // What each model of the frame is to the drawing, by model index (worked out in belong()).
+  private readonly modelInfo: KindInfo[] = [];
   private towerX = 0;
   private towerZ = 0;
   private readonly placed = new Float64Array(3);
@@ -86,11 +91,6 @@ export class World {
   private readonly viewProjection = new Matrix4();
   // Views of objects gone, kept per kind for the next object of that kind.
   private readonly spare = new Map<KindInfo, ModelView[]>();
-  private readonly dropUnseen = (v: ModelView, id: number) => {
-    if (v.seen === this.frameNo) return;
-    this.views.delete(id);
-    this.retire(v);
-  };
   private frameNo = 0;
   // The frame's point between the last two fixed steps (view/Motion.ts), and the transforms handed
   // to and taken from the motions, reused every frame.
@@ -196,13 +196,13 @@ export class World {
     for (const e of looks) if (e[0] < f.models) this.looks[e[0]] = packVariant(e, 1);
     for (let i = 0; i < f.models; i++) if (this.partOf[i] < 0) this.place(f, i, gameDt);
     for (const e of looks) if (e[0] < f.models) this.looks[e[0]] = 0;
-    this.views.forEach(this.dropUnseen);
+    this.dropUnseen();
     this.batcher.end();
     this.labels.length = this.labelCount;
 
     for (const e of f.effects) {
       if (e[0] === 'anim') {
-        this.views.get(e[1])?.trigger(e[2]);
+        this.viewOf(e[1])?.trigger(e[2]);
       } else {
         grownPlace(kindInfo(e[3]), e[4], e[5], e[6], this.towerX, this.towerZ, this.placed);
         this.bursts.play(e[3], toView(this.placed[0], this.placed[1], this.placed[2], this.tmp));
@@ -242,6 +242,7 @@ export class World {
     for (let i = 0; i < n; i++) {
       this.partOf[i] = -1;
       const info = this.info(f, i);
+      this.modelInfo[i] = info;
       if (info.role === Role.TowerFoot) {
         this.towerX = m[i * MODEL_FLOATS + M.px];
         this.towerZ = m[i * MODEL_FLOATS + M.pz];
@@ -300,18 +301,55 @@ export class World {
     this.slotBody = bodies;
   }
 
+  // The view drawn for an object id, if any.
+  private viewOf(id: number): ModelView | undefined {
+    const v = this.bySlot[id % SLOTS];
+    return v && v.id === id ? v : undefined;
+  }
+
+  // Views of objects the frame no longer has go back to their kinds' spares.
+  private dropUnseen(): void {
+    const live = this.live;
+    for (let k = live.length - 1; k >= 0; k--) {
+      const v = live[k];
+      if (v.seen === this.frameNo) continue;
+      this.unlist(v);
+      this.retire(v);
+    }
+  }
+
+  private unlist(v: ModelView): void {
+    const live = this.live;
+    const last = live.pop()!;
+    if (last !== v) {
+      live[v.listed] = last;
+      last.listed = v.listed;
+    }
+    const slot = v.id % SLOTS;
+    if (this.bySlot[slot] === v) this.bySlot[slot] = undefined;
+    v.listed = -1;
+  }
+
   private place(f: FrameView, i: number, gameDt: number): void {
     const id = f.ids[i];
     // A new look is a new view: its parts are built once, when the look changes.
-    const info = lookInfo(this.info(f, i), this.looks[i]);
+    const info = lookInfo(this.modelInfo[i], this.looks[i]);
     const m = f.floats;
     const at = i * MODEL_FLOATS;
     const materialCode = m[at + M.material];
-    let v = this.views.get(id);
-    if (!v || v.info !== info || (v.materialCode !== materialCode && materialShapesLook(info.kind))) {
-      if (v) this.retire(v);
+    const slot = id % SLOTS;
+    let v = this.bySlot[slot];
+    if (!v || v.id !== id || v.info !== info || (v.materialCode !== materialCode && materialShapesLook(info.kind))) {
+      // The slot's object is another now (or looks another way): its view goes.
+      if (v) {
+        this.unlist(v);
+        this.retire(v);
+      }
       v = this.viewFor(info, f.material(i));
-      this.views.set(id, v);
+      v.id = id;
+      v.listed = this.live.length;
+      this.live.push(v);
+      this.bySlot[slot] = v;
     }
     v.seen = this.frameNo;
     if (v.materialCode !== materialCode) {
@@ -344,8 +382,7 @@ export class World {
     } else if (v.inView(this.frustum)) {
       v.draw(this.batcher);
     }
-    const spans = f.label(i);
-    if (spans) this.label(id, info.kind, s[0], s[1], -s[2], m[at + M.sx], spans);
+    if (m[at + M.label] >= 0) this.label(id, info.kind, s[0], s[1], -s[2], m[at + M.sx], f.label(i)!);
   }
 
   private labelCount = 0;
@@ -384,14 +421,19 @@ export class World {
   // Where the view draws the model of an object id (its root, between steps as drawn), in canvas
   // pixels from the top left; null when it is not drawn.
   drawnAt(id: number): { x: number; y: number } | null {
-    const v = this.views.get(id);
+    const v = this.viewOf(id);
     return v ? this.project(v.position.x, v.position.y, -v.position.z) : null;
+  }
+
+  // The views drawn this frame (tests measure what they draw).
+  drawnViews(): readonly ModelView[] {
+    return this.live;
   }
 
   // The kind of model drawn for an object id, '' when none (tests compare it with the frame):
   // a part drawn by its enemy's body counts as drawn.
   kindOf(id: number): string {
-    const v = this.views.get(id);
+    const v = this.viewOf(id);
     if (v) return v.info.kind;
     // A hat or weapon drawn as a joint of its enemy's body.
     for (let i = 0; i < this.parts; i++) if (this.partIds[i] === id) return this.partKinds[i].kind;
@@ -401,7 +443,7 @@ export class World {
   // The look drawn for an object id: its variant numbers packed (view/variant.ts) and how many
   // meshes its model has; null when it is not drawn as a model of its own.
   lookOf(id: number): { kind: string; variant: number; meshes: number } | null {
-    const v = this.views.get(id);
+    const v = this.viewOf(id);
     if (!v) return null;
     let meshes = 0;
     v.built.pose.traverse((o) => { if ((o as { isMesh?: boolean }).isMesh) meshes++; });
@@ -412,7 +454,7 @@ export class World {
   stats(): { models: number; drawCalls: number; batches: number; triangles: number; particles: number; quality: number } {
     const r = this.renderer.info.render;
     return {
-      models: this.views.size, drawCalls: r.calls, batches: this.batcher.drawCalls(), triangles: r.triangles,
+      models: this.live.length, drawCalls: r.calls, batches: this.batcher.drawCalls(), triangles: r.triangles,
       particles: this.bursts.active(), quality: this.quality,
     };
   }

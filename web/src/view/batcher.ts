@@ -41,25 +41,38 @@ export class Batcher {
     matrix.toArray(b.mesh.instanceMatrix.array as Float32Array, b.count++ * 16);
   }
 
-  // Adds the product of two affine matrices (column-major elements, last row 0 0 0 1), written
-  // straight into the batch: no matrix object, no copy, a quarter of the multiplications.
-  addProduct(b: Batch, a: ArrayLike<number>, l: ArrayLike<number>): void {
+  // Adds the product of two affine matrices (column-major elements, last row 0 0 0 1; the first
+  // from `at` in its array), written straight into the batch: no matrix object, no copy, a
+  // quarter of the multiplications.
+  addProduct(b: Batch, m: Float64Array, at: number, l: Float64Array): void {
     if (b.count === b.mesh.instanceMatrix.count) this.grow(b);
     const o = b.mesh.instanceMatrix.array as Float32Array;
     const k = b.count++ * 16;
-    const a0 = a[0], a1 = a[1], a2 = a[2], a4 = a[4], a5 = a[5], a6 = a[6], a8 = a[8], a9 = a[9], a10 = a[10];
+    const a0 = m[at], a1 = m[at + 1], a2 = m[at + 2], a4 = m[at + 4], a5 = m[at + 5], a6 = m[at + 6];
+    const a8 = m[at + 8], a9 = m[at + 9], a10 = m[at + 10];
     for (let c = 0; c < 12; c += 4) {
       const x = l[c], y = l[c + 1], z = l[c + 2];
       o[k + c] = a0 * x + a4 * y + a8 * z;
       o[k + c + 1] = a1 * x + a5 * y + a9 * z;
       o[k + c + 2] = a2 * x + a6 * y + a10 * z;
-      o[k + c + 3] = 0;
     }
     const x = l[12], y = l[13], z = l[14];
-    o[k + 12] = a0 * x + a4 * y + a8 * z + a[12];
-    o[k + 13] = a1 * x + a5 * y + a9 * z + a[13];
-    o[k + 14] = a2 * x + a6 * y + a10 * z + a[14];
-    o[k + 15] = 1;
+    o[k + 12] = a0 * x + a4 * y + a8 * z + m[at + 12];
+    o[k + 13] = a1 * x + a5 * y + a9 * z + m[at + 13];
+    o[k + 14] = a2 * x + a6 * y + a10 * z + m[at + 14];
+    // The last row stays 0 0 0 1 as every instance starts (an instanced mesh's matrices are made
+    // the identity, and a grown batch keeps them so): only the affine part is written.
+  }
+
+  // Adds an affine matrix (column-major, from `at` in its array) as it is.
+  addMatrix(b: Batch, m: Float64Array, at: number): void {
+    if (b.count === b.mesh.instanceMatrix.count) this.grow(b);
+    const o = b.mesh.instanceMatrix.array as Float32Array;
+    const k = b.count++ * 16;
+    o[k] = m[at]; o[k + 1] = m[at + 1]; o[k + 2] = m[at + 2];
+    o[k + 4] = m[at + 4]; o[k + 5] = m[at + 5]; o[k + 6] = m[at + 6];
+    o[k + 8] = m[at + 8]; o[k + 9] = m[at + 9]; o[k + 10] = m[at + 10];
+    o[k + 12] = m[at + 12]; o[k + 13] = m[at + 13]; o[k + 14] = m[at + 14];
   }
 
   end(): void {
