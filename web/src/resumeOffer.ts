@@ -1,6 +1,6 @@
-// The offer to go on with a kept run (web/src/runKeeper.ts) and its rebuild in the core with a
-// progress bar, from the run's snapshot when one fits: loaded only when the page finds a kept run,
-// so that none of it weighs on a first load.
+// Going on with a kept run (web/src/runKeeper.ts keeps it): the offer, the rebuild's progress (from
+// the run's snapshot when one fits) and the notice when a kept run cannot be gone on with. Loaded
+// only when the page finds a kept run.
 import type { Core } from './core';
 import './ui/cover.css';
 import './ui/resume.css';

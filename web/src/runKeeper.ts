@@ -237,7 +237,8 @@ export async function startOrResume(core: Core, seed: number, host: HTMLElement,
     clearKept();
     return { error: core.init(seed), kept: null };
   }
-  // The offer, its cover and notices: loaded only when there is a run to offer.
+  // The offer and the rebuild's screens come only when there is a run to go on with: a first
+  // visit never downloads them.
   const offer = await import('./resumeOffer');
   if ('damaged' in kept) {
     setAside(kept.damaged, 'the kept run is damaged');
