@@ -133,10 +133,15 @@ export function iconPng(size, options) {
   ihdr.writeUInt32BE(size, 4);
   ihdr[8] = 8;  // bits per channel
   ihdr[9] = 6;  // RGBA
-  const raw = Buffer.alloc(size * (size * 4 + 1));
+  // Each row filtered by the byte above it (PNG filter 2), which shrinks the icon's flat fields and
+  // smooth gradients: the touch icon is part of the first load.
+  const row = size * 4;
+  const raw = Buffer.alloc(size * (row + 1));
+  const bytes = new Uint8Array(px.buffer, px.byteOffset, size * row);
   for (let y = 0; y < size; y++) {
-    raw[y * (size * 4 + 1)] = 0;  // no filter
-    Buffer.from(px.buffer, y * size * 4, size * 4).copy(raw, y * (size * 4 + 1) + 1);
+    const at = y * (row + 1);
+    raw[at] = 2;
+    for (let i = 0; i < row; i++) raw[at + 1 + i] = bytes[y * row + i] - (y ? bytes[(y - 1) * row + i] : 0);
   }
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),

@@ -15,6 +15,7 @@ import { browserEnvironment, Keeper } from './keeping';
 import { Music } from './music';
 import { RunKeeper, startOrResume } from './runKeeper';
 import type { SnapshotTaker } from './runSnapshot';
+import { ScreenAwake } from './screenAwake';
 import { SaveGuard } from './storage';
 import { Access } from './ui/Access';
 import { AdOverlay } from './ui/AdOverlay';
@@ -211,16 +212,7 @@ async function main(): Promise<void> {
     flush();
   });
 
-  let wakeLock: { release(): Promise<void> } | null = null;
-  const keepAwake = async (on: boolean) => {
-    const nav = navigator as Navigator & { wakeLock?: { request(t: 'screen'): Promise<{ release(): Promise<void> }> } };
-    if (on && !wakeLock && nav.wakeLock) {
-      wakeLock = await nav.wakeLock.request('screen').catch(() => null);
-    } else if (!on && wakeLock) {
-      await wakeLock.release().catch(() => undefined);
-      wakeLock = null;
-    }
-  };
+  const screenAwake = new ScreenAwake();
 
   // A tap near a drawn first-aid kit or mine reaches it: within the pickup's drawn size, and never
   // less than a thumb's width (22 CSS px) from its middle, unless a widget is under the finger.
@@ -418,7 +410,7 @@ async function main(): Promise<void> {
       banner.classList.toggle('on', bannerShown);
       layout();
     }
-    void keepAwake(f.awake === 1);
+    screenAwake.want(f.awake === 1);
     saves.afterFrame(widgets.shownNamed('panelSettingsHome'));
     if (saves.owned) runKeeper.afterFrame();
   };
