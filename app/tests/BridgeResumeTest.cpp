@@ -62,20 +62,32 @@ struct BridgeGame {
   }
   std::string KeptLog() const { return kept + "end " + digest + "\n"; }
   // Rebuilds the kept run in slices, as the page does; 0 when it goes on.
-  int Rebuild(const std::string& log) {
-    if (th_resume_begin(log.c_str()) != 0) return -1;
+  int Rebuild(const std::string& log) { return th_resume_begin(log.c_str()) != 0 ? -1 : PlayRebuild(); }
+
+  // Goes on with the kept log from the core as it stands `offset` bytes into it (a snapshot put
+  // back), in slices; 0 when it goes on.
+  int RebuildFrom(const std::string& log, size_t offset) {
+    return th_resume_from_snapshot(log.c_str(), static_cast<double>(offset)) != 0 ? -1 : PlayRebuild();
+  }
+
+  // A rebuild begun, played to its end in slices; 0 when it goes on.
+  int PlayRebuild() {
     double done = 0;
     for (int slices = 0; done < 1 && done >= 0 && slices < 100000; ++slices) done = th_resume_step(500);
     return done < 0 ? -1 : th_resume_finish();
   }
 
-  // Goes on with the kept log from the core as it stands `offset` bytes into it (a snapshot put
-  // back), in slices; 0 when it goes on.
-  int RebuildFrom(const std::string& log, size_t offset) {
-    if (th_resume_from_snapshot(log.c_str(), static_cast<double>(offset)) != 0) return -1;
-    double done = 0;
-    for (int slices = 0; done < 1 && done >= 0 && slices < 100000; ++slices) done = th_resume_step(500);
-    return done < 0 ? -1 : th_resume_finish();
+  // A rebuilt run goes on and is kept on: played `seconds` more, stopped and rebuilt again, it
+  // comes back again.
+  void ExpectKeptOn(double seconds) {
+    Press(&UIManager::btnPause);
+    th_advance(seconds, 1.0 / 30);
+    Keep();
+    th_pause_battle();
+    Keep(true);
+    const std::string later = th_journal_digest();
+    ASSERT_EQ(Rebuild(KeptLog()), 0) << S().error;
+    EXPECT_EQ(th_journal_digest(), later);
   }
 
   std::string kept, digest;
@@ -104,15 +116,8 @@ TEST(BridgeResume, AKeptRunComesBackToTheStateItWasInAndGoesOnPaused) {
   EXPECT_GT(th_games(), games);
   EXPECT_TRUE(UIManager::instance.get()->paused);
 
-  // The rebuilt run goes on and is kept on: stopped and rebuilt again, it comes back again.
-  g.Press(&UIManager::btnPause);
-  th_advance(5, 1.0 / 30);
-  g.Keep();
-  th_pause_battle();
-  g.Keep(true);
-  const std::string later = th_journal_digest();
-  ASSERT_EQ(g.Rebuild(g.KeptLog()), 0) << S().error;
-  EXPECT_EQ(th_journal_digest(), later);
+  // The rebuilt run goes on and is kept on.
+  g.ExpectKeptOn(5);
 }
 
 // A snapshot is due right after a take: the first of a run at once, then every couple of minutes
@@ -189,15 +194,8 @@ TEST(BridgeResume, ARunBroughtBackWhereASnapshotStoodReplaysTheRestToTheSameStat
   EXPECT_EQ(th_journal_digest(), before);
   EXPECT_GT(th_games(), games) << "a new game for the page, read whole";
   EXPECT_TRUE(UIManager::instance.get()->paused);
-  // Journaled on from the whole log: stopped and rebuilt again, it comes back again.
-  g.Press(&UIManager::btnPause);
-  th_advance(3, 1.0 / 30);
-  g.Keep();
-  th_pause_battle();
-  g.Keep(true);
-  const std::string later = th_journal_digest();
-  ASSERT_EQ(g.Rebuild(g.KeptLog()), 0) << S().error;
-  EXPECT_EQ(th_journal_digest(), later);
+  // Journaled on from the whole log, the run is kept on.
+  g.ExpectKeptOn(3);
 }
 
 // A snapshot said to stand where no event of the kept log begins is refused before anything is
