@@ -60,6 +60,13 @@ struct BridgeGame {
       digest = th_journal_digest();
     }
   }
+  // From the home screen into a run played `seconds`, and kept as the page keeps it on hiding.
+  void StartRunAndKeep(double seconds) {
+    th_advance(2, 1.0 / 30);
+    Press(&UIManager::btnStart);
+    th_advance(seconds, 1.0 / 30);
+    Keep(true);
+  }
   std::string KeptLog() const { return kept + "end " + digest + "\n"; }
   // Rebuilds the kept run in slices, as the page does; 0 when it goes on.
   int Rebuild(const std::string& log) { return th_resume_begin(log.c_str()) != 0 ? -1 : PlayRebuild(); }
@@ -203,10 +210,7 @@ TEST(BridgeResume, ARunBroughtBackWhereASnapshotStoodReplaysTheRestToTheSameStat
 // log). One that stands at an event the state is not at drifts and leaves no game.
 TEST(BridgeResume, ASnapshotStandingNowhereInTheLogIsRefusedAndOneAtAnotherPointDrifts) {
   BridgeGame g;
-  th_advance(2, 1.0 / 30);
-  g.Press(&UIManager::btnStart);
-  th_advance(3, 1.0 / 30);
-  g.Keep(true);
+  g.StartRunAndKeep(3);
   th_advance(3, 1.0 / 30);
   g.Keep(true);
   const std::string log = g.KeptLog();
@@ -232,10 +236,7 @@ TEST(BridgeResume, ASnapshotStandingNowhereInTheLogIsRefusedAndOneAtAnotherPoint
 
 TEST(BridgeResume, AJournalThatDoesNotComeToItsDigestIsRefusedAndLeavesNoGame) {
   BridgeGame g;
-  th_advance(2, 1.0 / 30);
-  g.Press(&UIManager::btnStart);
-  th_advance(5, 1.0 / 30);
-  g.Keep(true);
+  g.StartRunAndKeep(5);
   ASSERT_FALSE(g.kept.empty());
   EXPECT_EQ(g.Rebuild(g.kept + "end 0123456789abcdef\n"), 1);
   EXPECT_NE(S().error.find("0123456789abcdef"), std::string::npos) << S().error;
